@@ -1,0 +1,22 @@
+#include "alerts/state.h"
+
+namespace pommeray::alerts {
+
+OrderedJson to_json(const CheckResult& result) {
+  OrderedJson out = OrderedJson::object();
+  out["at"] = result.at;
+  out["ok"] = result.ok;
+  out["message"] = result.message;
+  out["alerts"] = result.alerts;
+  out["newAlerts"] = result.newAlerts;
+  return out;
+}
+
+AlertsState::AlertsState(app::Clock& clock) : wake(clock) {}
+
+std::optional<CheckResult> last_check(const AlertsState& state) {
+  auto last = state.last.read();
+  return last ? *last : std::nullopt;
+}
+
+}  // namespace pommeray::alerts

@@ -1,0 +1,55 @@
+#pragma once
+// The alerts member of AppState: everything the alerts work keeps between checks, in memory.
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "app/clock.h"
+#include "app/guarded.h"
+#include "app/wake_signal.h"
+#include "platform/json.h"
+
+namespace pommeray::alerts {
+
+// The outcome of one alerts check.
+struct CheckResult {
+  std::uint64_t at = 0;
+  bool ok = false;
+  std::string message;
+  std::uint64_t alerts = 0;
+  std::uint64_t newAlerts = 0;
+  // In memory only: the check received and read the alerts list.
+  bool listRead = false;
+
+  bool operator==(const CheckResult&) const = default;
+};
+
+// {"at", "ok", "message", "alerts", "newAlerts"} in this order; listRead is never written.
+OrderedJson to_json(const CheckResult& result);
+
+struct AlertsState {
+  explicit AlertsState(app::Clock& clock = app::real_clock());
+
+  AlertsState(const AlertsState&) = delete;
+  AlertsState& operator=(const AlertsState&) = delete;
+
+  // Given when the settings are saved; awaited by the alerts loop.
+  app::WakeSignal wake;
+  // One check at a time, held for the whole check (its request included). Only task-pool
+  // threads take it: the main thread never waits for it.
+  std::mutex check_lock;
+  // Alert key → when it was last notified (ms since the Unix epoch).
+  app::Guarded<std::map<std::string, std::uint64_t>> seen;
+  app::Guarded<std::optional<CheckResult>> last;
+  std::atomic<bool> unseenAlerts{false};
+  std::atomic<bool> timer_started{false};
+  std::atomic<bool> sessionExpired{false};
+};
+
+// A copy of the last stored result; none before the first check and when its lock is broken.
+std::optional<CheckResult> last_check(const AlertsState& state);
+
+}  // namespace pommeray::alerts

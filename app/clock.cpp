@@ -1,0 +1,35 @@
+#include "app/clock.h"
+
+namespace pommeray::app {
+namespace {
+
+class RealClock final : public Clock {
+ public:
+  std::uint64_t wall_ms() const override {
+    const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count();
+    return ms < 0 ? 0 : static_cast<std::uint64_t>(ms);
+  }
+
+  SteadyTime steady_now() const override { return std::chrono::steady_clock::now(); }
+
+  void wait_until(std::condition_variable_any& cv, std::unique_lock<std::mutex>& lock,
+                  SteadyTime deadline, std::stop_token stop,
+                  const std::function<bool()>& done) const override {
+    if (deadline == SteadyTime::max()) {
+      cv.wait(lock, stop, done);
+    } else {
+      cv.wait_until(lock, stop, deadline, done);
+    }
+  }
+};
+
+}  // namespace
+
+Clock& real_clock() {
+  // Never destroyed: loops may still wait on it while the process exits.
+  static auto* clock = new RealClock();
+  return *clock;
+}
+
+}  // namespace pommeray::app

@@ -1,0 +1,78 @@
+#include "app/dispatch.h"
+
+#include <exception>
+#include <memory>
+#include <utility>
+
+#include "app/log.h"
+#include "app/tasks.h"
+
+namespace pommeray::app {
+namespace {
+
+// The body of an unexpected failure; it must not leave the page waiting for ever.
+constexpr std::string_view kUnexpectedFailure = "Something went wrong on this computer. Please try again.";
+
+void answer(const std::shared_ptr<platform::Reply>& reply, const Answer& outcome) {
+  if (!reply) return;
+  if (outcome.rejected()) {
+    reply->reject(outcome.payload());
+  } else {
+    reply->resolve(outcome.payload());
+  }
+}
+
+// Decodes, runs the body and answers. Nothing escapes: a body's own failure is logged
+// without its arguments and the call is still answered.
+void run_command(const Command& command, platform::AppHandle& app, AppState& state,
+                 const platform::Invocation& invocation) {
+  Answer outcome;
+  try {
+    const Args args(invocation.command, invocation.args);
+    CommandCall call{app, state, args};
+    outcome = command.wrapper(call);
+  } catch (const ArgError& e) {
+    outcome = Answer::error(e.what());
+  } catch (const std::exception& e) {
+    log_line("[commands] " + command.name + " failed: " + e.what());
+    outcome = Answer::error(std::string(kUnexpectedFailure));
+  } catch (...) {
+    log_line("[commands] " + command.name + " failed");
+    outcome = Answer::error(std::string(kUnexpectedFailure));
+  }
+  try {
+    answer(invocation.reply, outcome);
+  } catch (const std::exception& e) {
+    log_line("[commands] could not answer " + command.name + ": " + e.what());
+  }
+}
+
+}  // namespace
+
+bool dispatch_from(const CommandTable& table, platform::AppHandle& app, AppState& state,
+                   platform::Invocation invocation) {
+  const Command* found = nullptr;
+  for (const auto& command : table) {
+    if (command.name == invocation.command) {  // whole name, byte for byte
+      found = &command;
+      break;
+    }
+  }
+  if (found == nullptr) return false;
+
+  if (found->run == Run::sync) {
+    run_command(*found, app, state, invocation);
+  } else {
+    // The arguments are decoded inside the task, too.
+    spawn([command = *found, &app, &state, invocation = std::move(invocation)] {
+      run_command(command, app, state, invocation);
+    });
+  }
+  return true;
+}
+
+bool dispatch_command(platform::AppHandle& app, AppState& state, platform::Invocation invocation) {
+  return dispatch_from(command_table(), app, state, std::move(invocation));
+}
+
+}  // namespace pommeray::app

@@ -1,0 +1,128 @@
+#pragma once
+// The one shared HTTP client of the desktop side, on libcurl. Cheap to copy: copies share
+// one CURLSH (DNS cache and TLS sessions) and a small stock of idle easy handles, which
+// keep their connections for reuse. Each request takes one easy handle to itself.
+//
+// http and https only, also on redirects; the bearer never follows a redirect to another
+// host, port or scheme; a header with a control character is refused before anything is
+// sent; never verbose.
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/json.h"
+
+namespace pommeray::app {
+
+enum class Method { get, post, put, del };
+
+struct HttpHeader {
+  std::string name;
+  std::string value;
+};
+
+// One part of a multipart form: a text part, or a file part when filename is set.
+struct FormPart {
+  std::string name;
+  std::string data;  // the text, or the file's bytes
+  std::optional<std::string> filename;
+  std::optional<std::string> content_type;
+
+  static FormPart text(std::string name, std::string value);
+  static FormPart file(std::string name, std::string filename, std::string content_type, std::string bytes);
+};
+
+struct JsonBody {
+  Json value;  // sent as application/json
+};
+struct RawBody {
+  std::string bytes;
+  std::string content_type;
+};
+struct FormBody {
+  std::vector<FormPart> parts;  // multipart/form-data, in this order
+};
+using HttpBody = std::variant<std::monostate, JsonBody, RawBody, FormBody>;
+
+struct HttpRequest {
+  Method method = Method::get;
+  std::string url;
+  std::vector<HttpHeader> headers;
+  // Sent as "Authorization: Bearer {token}".
+  std::optional<std::string> bearer;
+  HttpBody body;
+  // Only a shorter time-out than the client's overall one takes effect.
+  std::optional<std::chrono::milliseconds> timeout;
+};
+
+struct HttpResponse {
+  long status = 0;
+  std::vector<HttpHeader> headers;  // of the final answer, in the order received
+  std::string body;
+
+  // The first header of that name, in any letter case.
+  std::optional<std::string> header(std::string_view name) const;
+  bool success() const { return status >= 200 && status <= 299; }
+};
+
+enum class HttpFailureKind {
+  unreachable,      // the host could not be resolved or refused the connection
+  timed_out,        // the connect time-out or the request's overall time-out ran out
+  cut_off,          // the connection broke off in the middle of the answer
+  invalid_request,  // refused before sending (a header with a control character)
+  other,            // TLS, a refused redirect, a malformed address, ...
+};
+
+struct HttpFailure {
+  HttpFailureKind kind = HttpFailureKind::other;
+  std::string message;  // the client's description; never holds a header value
+  // The final answer's status and headers had arrived when it failed.
+  bool answer_started = false;
+};
+
+class HttpResult {
+ public:
+  HttpResult(HttpResponse response) : value_(std::move(response)) {}  // NOLINT
+  HttpResult(HttpFailure failure) : value_(std::move(failure)) {}     // NOLINT
+
+  // An answer arrived whole, whatever its status.
+  bool ok() const { return std::holds_alternative<HttpResponse>(value_); }
+  const HttpResponse& response() const { return std::get<HttpResponse>(value_); }
+  HttpResponse& response() { return std::get<HttpResponse>(value_); }
+  const HttpFailure& failure() const { return std::get<HttpFailure>(value_); }
+
+ private:
+  std::variant<HttpResponse, HttpFailure> value_;
+};
+
+// The client could not be built; start-up stops with "could not build the HTTP client".
+class HttpClientBuildError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class HttpClient {
+ public:
+  static constexpr std::string_view kUserAgent = "PommerayDesktop/1.16.0";
+  static constexpr std::chrono::milliseconds kConnectTimeout{10'000};
+  // From sending until the answer's body has been read; no separate read time-out.
+  static constexpr std::chrono::milliseconds kOverallTimeout{300'000};
+
+  // Throws HttpClientBuildError.
+  static HttpClient build();
+
+  // Sends one request and reads its whole answer. Blocks: never on the main thread.
+  HttpResult send(const HttpRequest& request) const;
+
+ private:
+  struct Shared;
+  explicit HttpClient(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
+  std::shared_ptr<Shared> shared_;
+};
+
+}  // namespace pommeray::app

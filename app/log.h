@@ -1,0 +1,10 @@
+#pragma once
+// Diagnostics: one line on standard error, beginning with the component in brackets.
+// Never pass a token, a PIN, a verifier or a command's arguments.
+#include <string_view>
+
+namespace pommeray::app {
+
+void log_line(std::string_view line);
+
+}  // namespace pommeray::app

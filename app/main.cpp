@@ -1,0 +1,12 @@
+#include <cstdlib>
+
+#include "app/run_app.h"
+
+int main(int argc, char** argv) {
+#ifndef POMMERAY_TEST_HOOKS
+  // Any WebKitGTK program opens an unauthenticated remote inspector when these are set.
+  unsetenv("WEBKIT_INSPECTOR_SERVER");
+  unsetenv("WEBKIT_INSPECTOR_HTTP_SERVER");
+#endif
+  return pommeray::app::run_app(argc, argv);
+}

@@ -1,0 +1,209 @@
+#include "app/run_app.h"
+
+#include <gtk/gtk.h>
+#include <pthread.h>
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/dispatch.h"
+#include "app/setup.h"
+#include "app/state.h"
+#include "config/app_config.h"
+#include "config/context.h"
+#include "platform/known_folders.h"
+#include "platform/main_thread.h"
+#include "platform/message_box.h"
+#include "platform/opener.h"
+#include "platform/page_scripts.h"
+#include "platform/runtime_probe.h"
+#include "platform/webview_host.h"
+#include "platform/window_state.h"
+#include "web/embed/assets.h"
+
+namespace pommeray::app {
+namespace {
+
+constexpr std::size_t kContextStack = 8 * 1024 * 1024;
+
+[[noreturn]] void stop(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  std::fflush(stderr);
+  std::_Exit(kExitStartupFailure);
+}
+
+struct ContextJob {
+  const web::AssetTable* assets = nullptr;
+  std::optional<config::AppContext> context;
+  std::string error;
+};
+
+void* context_thread(void* data) {
+  auto* job = static_cast<ContextJob*>(data);
+  try {
+    job->context = config::context_thread_body(*job->assets);
+  } catch (const std::exception& e) {
+    job->error = e.what();
+  } catch (...) {
+    job->error = "unknown failure";
+  }
+  return nullptr;
+}
+
+// The large configuration value is built on a stack of its own, not the main thread's.
+config::AppContext build_context(const web::AssetTable& assets) {
+  ContextJob job;
+  job.assets = &assets;
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, kContextStack);
+  pthread_t thread;
+  int created = pthread_create(&thread, &attr, context_thread, &job);
+  pthread_attr_destroy(&attr);
+  if (created != 0) stop(std::string("unable to create thread with 8MiB stack: ") + std::strerror(created));
+  pthread_setname_np(thread, "app-context");
+  pthread_join(thread, nullptr);
+  if (!job.error.empty()) stop("the generated application context failed during creation: " + job.error);
+  if (!job.context) stop("threads should not terminate unexpectedly");
+  return std::move(*job.context);
+}
+
+void set_default_icon(const config::WindowIcon& icon) {
+  GBytes* bytes = g_bytes_new(icon.data(), icon.size());
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, config::kIconSize,
+                                                config::kIconSize, config::kIconSize * 4);
+  g_bytes_unref(bytes);
+  gtk_window_set_default_icon(pixbuf);
+  g_object_unref(pixbuf);
+}
+
+std::optional<platform::AssetAnswer> serve_asset(const web::AssetTable& table, std::string_view path) {
+  auto found = web::lookup(table, path);
+  if (!found) return std::nullopt;
+  platform::AssetAnswer answer;
+  answer.body.assign(found->body.begin(), found->body.end());
+  answer.media_type = std::move(found->media_type);
+  if (found->is_html) answer.policy = std::move(found->content_security_policy);
+  return answer;
+}
+
+struct Running {
+  LaunchOptions* launch;
+  AppState* state;
+  platform::WebviewHost* host;
+  bool started = false;
+};
+
+int on_command_line(GApplication*, GApplicationCommandLine* command_line, gpointer data) {
+  auto* running = static_cast<Running*>(data);
+  if (!g_application_command_line_get_is_remote(command_line) && !running->started) {
+    running->started = true;
+    running->host->create_configured_windows();
+    if (auto failed = setup_app(*running->host, *running->state, *running->launch)) {
+      stop("error while running the application: the setup step failed: " + *failed);
+    }
+    return 0;
+  }
+  int argc = 0;
+  char** argv = g_application_command_line_get_arguments(command_line, &argc);
+  on_second_instance(*running->host, *running->state, argc, argv,
+                     g_application_command_line_get_cwd(command_line));
+  g_strfreev(argv);
+  return 0;
+}
+
+}  // namespace
+
+LaunchOptions read_launch_options(int argc, char** argv) {
+  LaunchOptions options;
+  for (int i = 0; i < argc; ++i) {
+    std::string_view arg = argv[i] ? argv[i] : "";
+#ifdef POMMERAY_TEST_HOOKS
+    if (i > 0 && arg == "--automation") {
+      options.automation = true;
+      continue;
+    }
+#endif
+    if (i > 0 && arg == "--autostart") options.autostart = true;
+    options.gtk_argv.push_back(argv[i]);
+  }
+  options.gtk_argv.push_back(nullptr);
+  return options;
+}
+
+int run_app(int argc, char** argv) {
+  platform::mark_main_thread();
+  LaunchOptions launch = read_launch_options(argc, argv);
+  int gtk_argc = static_cast<int>(launch.gtk_argv.size()) - 1;
+
+  // 1. The webview runtime. Without it: the box, and an end without a window.
+  if (!platform::installed_runtime_version()) {
+    if (gtk_init_check(nullptr, nullptr)) {
+      if (platform::show_runtime_missing_box()) (void)platform::open_address(config::kRuntimeDownloadAddress);
+    } else {
+      std::fprintf(stderr, "[window] the webview runtime is missing and no display can show why\n");
+    }
+    return 0;
+  }
+
+  // 2. The application. A second launch hands its command line to the running one and ends.
+  auto flags = static_cast<GApplicationFlags>(G_APPLICATION_HANDLES_COMMAND_LINE |
+                                              (launch.automation ? G_APPLICATION_NON_UNIQUE : 0));
+  GtkApplication* gtk_app = gtk_application_new(std::string(config::kIdentifier).c_str(), flags);
+  GError* error = nullptr;
+  if (!g_application_register(G_APPLICATION(gtk_app), nullptr, &error)) {
+    stop(std::string("error while running the application: ") + (error ? error->message : "unknown"));
+  }
+  if (g_application_get_is_remote(G_APPLICATION(gtk_app))) {
+    g_application_run(G_APPLICATION(gtk_app), gtk_argc, launch.gtk_argv.data());
+    g_object_unref(gtk_app);
+    return 0;
+  }
+
+  // 3. The application state with the one shared HTTP client.
+  std::unique_ptr<AppState> state;
+  try {
+    state = std::make_unique<AppState>(HttpClient::build());
+  } catch (const HttpClientBuildError& e) {
+    stop(std::string("could not build the HTTP client: ") + e.what());
+  }
+
+  // 5. The application context, on a thread of its own.
+  const web::AssetTable& assets = web::embedded_assets();
+  config::AppContext context = build_context(assets);
+
+  platform::HostOptions options;
+  options.identifier = context.identifier;
+  options.product_name = context.package.name;
+  options.version = std::string(config::kVersion);
+  options.developer_tools = context.development;
+  options.automation = launch.automation;
+#ifdef POMMERAY_TEST_HOOKS
+  const char* hydration = std::getenv("POMMERAY_TEST_REPORT_HYDRATION");
+  options.report_hydration = hydration && std::string_view(hydration) == "1";
+#endif
+  options.website_data_dir = (platform::local_app_data_folder(context.identifier) / "webview").string();
+  if (!launch.automation) options.window_state_file = platform::window_state_file(context.identifier).string();
+
+  set_default_icon(context.icon);
+  platform::WebviewHost host(gtk_app, options,
+                             [&assets](std::string_view path) { return serve_asset(assets, path); },
+                             {context.scripts.bridge, context.scripts.relay, context.scripts.link_click});
+  // 4. The command dispatcher.
+  host.set_command_sink([&host, &state](platform::Invocation call) {
+    return dispatch_command(host, *state, std::move(call));
+  });
+
+  Running running{&launch, state.get(), &host};
+  g_signal_connect(gtk_app, "command-line", G_CALLBACK(on_command_line), &running);
+  int status = g_application_run(G_APPLICATION(gtk_app), gtk_argc, launch.gtk_argv.data());
+  platform::flush_window_states();
+  g_object_unref(gtk_app);
+  return host.exit_status() != 0 ? host.exit_status() : status;
+}
+
+}  // namespace pommeray::app

@@ -1,0 +1,26 @@
+#include "app/setup.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/state.h"
+#include "platform/webview_host.h"
+
+namespace pommeray::app {
+
+std::optional<std::string> setup_app(platform::WebviewHost& host, AppState&, const LaunchOptions&) {
+  host.show_main_window();
+  return std::nullopt;
+}
+
+void on_second_instance(platform::WebviewHost& host, AppState&, int argc, char** argv, const char*) {
+  std::string args;
+  for (int i = 1; i < argc; ++i) {
+    if (!args.empty()) args += ' ';
+    args += argv[i];
+  }
+  std::fprintf(stderr, "[window] another launch handed over its arguments: %s\n", args.c_str());
+  host.show_main_window();
+}
+
+}  // namespace pommeray::app

@@ -1,0 +1,74 @@
+#pragma once
+// AppState: the one application state of the desktop side. run_app builds it once and it
+// lives until the process ends; every command, handler and task reaches the same instance.
+// Each member sits behind its own lock (app/guarded.h) or is an atomic flag, so nothing
+// ever locks the whole state. Flags use sequentially consistent operations; a test for the
+// first time something happens is one exchange.
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "alerts/state.h"
+#include "app/clock.h"
+#include "app/guarded.h"
+#include "app/http_client.h"
+#include "app/settings.h"
+#include "bridge/state.h"
+#include "scan/state.h"
+
+namespace pommeray::app {
+
+struct LockState {
+  Guarded<std::uint64_t> last_activity{0};  // ms since the Unix epoch
+  Guarded<std::uint64_t> wait_until{0};     // ms since the Unix epoch
+  Guarded<std::uint32_t> wrong_tries{0};
+  std::atomic<bool> locked{false};
+  std::atomic<bool> hasPin{false};
+  std::atomic<bool> storeWorks{true};  // the credential store answered the last probe
+  std::atomic<bool> timer_started{false};
+};
+
+struct AppState {
+  explicit AppState(HttpClient http_client, Clock& clock = real_clock());
+
+  AppState(const AppState&) = delete;
+  AppState& operator=(const AppState&) = delete;
+  AppState(AppState&&) = delete;
+  AppState& operator=(AppState&&) = delete;
+
+  HttpClient http;
+  RwGuarded<std::optional<std::string>> server_url;
+  RwGuarded<std::optional<std::string>> access_token;
+  RwGuarded<std::optional<std::string>> refresh_token;
+  RwGuarded<Settings> settings;
+  Guarded<std::optional<std::string>> pending_route;
+  Guarded<double> zoom{1.0};
+  LockState lock;
+  alerts::AlertsState alerts;
+  scan::WatcherState watcher;
+  scan::QueueState queue;
+  scan::PageJobs page_jobs;
+  bridge::QuarroState quarro;
+
+  // Wall time for stored times, steady time for waits; a fake one in tests.
+  Clock& clock;
+};
+
+// Accessors of the shell's members. Each copies the value out or in and holds the member's
+// lock only for that; when the lock is broken a reader gets none (the settings: the
+// defaults; the zoom: 1.0) and a writer's value is dropped.
+std::optional<std::string> get_server_url(const AppState& state);
+void set_server_url(AppState& state, std::optional<std::string> value);
+std::optional<std::string> get_access_token(const AppState& state);
+void set_access_token(AppState& state, std::optional<std::string> value);
+std::optional<std::string> get_refresh_token(const AppState& state);
+void set_refresh_token(AppState& state, std::optional<std::string> value);
+Settings get_settings(const AppState& state);
+void set_settings(AppState& state, Settings value);
+void set_pending_route(AppState& state, std::string route);
+std::optional<std::string> take_pending_route(AppState& state);
+double get_zoom(const AppState& state);
+void set_zoom(AppState& state, double value);
+
+}  // namespace pommeray::app

@@ -1,0 +1,117 @@
+#include "app/tasks.h"
+
+#include <exception>
+#include <limits>
+#include <system_error>
+
+#include "app/log.h"
+
+namespace pommeray::app {
+
+TaskPool::TaskPool(Options options) : options_(std::move(options)) {}
+
+TaskPool::~TaskPool() {
+  std::vector<std::thread> to_join;
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  cv_.notify_all();
+  {
+    std::unique_lock lock(mutex_);
+    cv_.wait(lock, [&] { return workers_.size() == finished_.size(); });
+    to_join = take_finished_locked();
+  }
+  for (auto& thread : to_join) thread.join();
+}
+
+void TaskPool::spawn(Task task) {
+  if (!task) return;
+  std::vector<std::thread> to_join;
+  {
+    std::lock_guard lock(mutex_);
+    to_join = take_finished_locked();
+    queue_.push_back(std::move(task));
+    // Every queued task needs an idle worker of its own, or a new one.
+    const std::size_t live = workers_.size() - finished_.size();
+    if (queue_.size() > idle_ && live < options_.max_threads) start_worker_locked();
+  }
+  cv_.notify_one();
+  // Threads that already left have nothing more to do; joining them is immediate.
+  for (auto& thread : to_join) thread.join();
+}
+
+std::size_t TaskPool::threads() const {
+  std::lock_guard lock(mutex_);
+  return workers_.size() - finished_.size();
+}
+
+void TaskPool::start_worker_locked() {
+  try {
+    std::thread thread([this] { worker_main(); });
+    const auto id = thread.get_id();
+    workers_.emplace(id, std::move(thread));
+  } catch (const std::system_error& e) {
+    // The task stays queued for the workers there are.
+    log_line("[tasks] " + options_.name + ": could not start a worker: " + e.what());
+  }
+}
+
+std::vector<std::thread> TaskPool::take_finished_locked() {
+  std::vector<std::thread> out;
+  out.reserve(finished_.size());
+  for (const auto id : finished_) {
+    auto it = workers_.find(id);
+    if (it == workers_.end()) continue;
+    out.push_back(std::move(it->second));
+    workers_.erase(it);
+  }
+  finished_.clear();
+  return out;
+}
+
+void TaskPool::worker_main() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    if (queue_.empty()) {
+      if (stopping_) break;
+      ++idle_;
+      const bool woken = cv_.wait_for(lock, options_.idle_timeout, [&] { return !queue_.empty() || stopping_; });
+      --idle_;
+      if (!woken) break;  // idle for long enough: leave
+      continue;
+    }
+    Task task = std::move(queue_.front());
+    queue_.pop_front();
+    lock.unlock();
+    try {
+      task();
+    } catch (const std::exception& e) {
+      log_line("[tasks] " + options_.name + ": a task failed: " + e.what());
+    } catch (...) {
+      log_line("[tasks] " + options_.name + ": a task failed");
+    }
+    task = Task();  // whatever it captured goes before the lock is taken again
+    lock.lock();
+  }
+  finished_.push_back(std::this_thread::get_id());
+  lock.unlock();
+  cv_.notify_all();
+}
+
+TaskPool& task_pool() {
+  static auto* pool = new TaskPool(
+      {"tasks", std::numeric_limits<std::size_t>::max(), std::chrono::seconds(10)});
+  return *pool;
+}
+
+TaskPool& blocking_pool() {
+  static auto* pool = new TaskPool({"blocking", 512, std::chrono::seconds(10)});
+  return *pool;
+}
+
+void spawn(Task task) { task_pool().spawn(std::move(task)); }
+
+void spawn_blocking(Task task) { blocking_pool().spawn(std::move(task)); }
+
+}  // namespace pommeray::app

@@ -1,0 +1,57 @@
+#pragma once
+// The Quarro bridge's member of AppState.
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "app/clock.h"
+#include "app/guarded.h"
+#include "app/wake_signal.h"
+
+namespace pommeray::bridge {
+
+enum class QuarroLinkState {
+  off,
+  starting,
+  no_session,
+  not_linked,
+  server,
+  ok,
+  logged_out,
+  not_ready,
+  wrong_org,
+  error,
+  standby,
+};
+
+struct LastCheck {
+  std::optional<std::string> message;
+  std::optional<std::string> readerMachine;
+  std::uint64_t checkedAt = 0;
+  QuarroLinkState state = QuarroLinkState::starting;
+};
+
+struct LinkRecord {
+  std::optional<std::uint64_t> lastOkAt;
+  std::optional<std::string> appUrl;
+  std::optional<LastCheck> lastCheck;
+  std::optional<bool> linked;
+};
+
+struct QuarroState {
+  explicit QuarroState(app::Clock& clock = app::real_clock());
+
+  QuarroState(const QuarroState&) = delete;
+  QuarroState& operator=(const QuarroState&) = delete;
+
+  app::WakeSignal wake;  // the reading loop's
+  app::Guarded<LinkRecord> link;
+  app::Guarded<std::optional<std::string>> client_id;
+  std::atomic<bool> loopStarted{false};
+  std::atomic<bool> signInNoticeShown{false};
+  std::atomic<bool> isReader{false};
+  std::atomic<bool> releaseOwed{false};
+};
+
+}  // namespace pommeray::bridge

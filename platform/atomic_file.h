@@ -1,0 +1,17 @@
+#pragma once
+// Replacing a file so that readers see either the old content or the new, never a part.
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+namespace pommeray::platform {
+
+// Writes bytes to a temporary file beside path (created exclusively, mode 0600), flushes it
+// to disk, renames it over path and flushes the folder. Missing parent folders are created
+// with mode 0700. On any failure the temporary file is removed and path keeps its old
+// content. Returns an empty error code on success; message() of a failure is the OS's text
+// for the "{e}" of a caller's sentence.
+[[nodiscard]] std::error_code write_file_atomically(const std::filesystem::path& path,
+                                                    std::string_view bytes);
+
+}  // namespace pommeray::platform

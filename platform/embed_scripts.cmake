@@ -1,0 +1,15 @@
+# Writes a C++ source holding the page scripts as raw string literals.
+# -DOUT=<file> -DBRIDGE=<js> -DRELAY=<js> -DLINK_CLICK=<js>
+set(body "#include \"platform/page_scripts.h\"\nnamespace pommeray::platform {\n")
+foreach(pair "kBridgeScript;${BRIDGE}" "kRelayScript;${RELAY}" "kLinkClickScript;${LINK_CLICK}")
+  list(GET pair 0 name)
+  list(GET pair 1 file)
+  file(READ "${file}" text)
+  string(FIND "${text}" ")JS\"" clash)
+  if(NOT clash EQUAL -1)
+    message(FATAL_ERROR "${file} contains the raw-string delimiter")
+  endif()
+  string(APPEND body "const std::string_view ${name} = R\"JS(${text})JS\";\n")
+endforeach()
+string(APPEND body "}  // namespace pommeray::platform\n")
+file(WRITE "${OUT}" "${body}")

@@ -1,0 +1,107 @@
+#pragma once
+// Our desktop webview layer: windows by label, the main window's webview serving the
+// embedded front end, the command channel, events and popups.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/app_handle.h"
+#include "platform/ipc.h"
+
+namespace pommeray::platform {
+
+struct AssetAnswer {
+  std::string body;
+  std::string media_type;
+  std::optional<std::string> policy;  // only for HTML pages
+};
+// Answers a request path of the app's origin; nothing means "not served".
+using AssetServer = std::function<std::optional<AssetAnswer>(std::string_view path)>;
+
+// The application's own commands. Returns false for a name it does not know.
+using CommandSink = std::function<bool(Invocation)>;
+
+struct HostScripts {
+  std::string_view bridge;      // main world: window.__DRUVO_DESKTOP__
+  std::string_view relay;       // our own script world: the only road to the channel
+  std::string_view link_click;  // the opener's link handling
+};
+
+struct HostOptions {
+  std::string identifier;
+  std::string product_name;
+  std::string version;
+  bool developer_tools = false;
+  bool automation = false;        // test builds only
+  bool report_hydration = false;  // test builds only: log when the main page has hydrated
+  std::string website_data_dir;   // the main window's own browsing data
+  std::string window_state_file;
+};
+
+class WebviewHost final : public AppHandle {
+ public:
+  WebviewHost(GtkApplication* app, HostOptions options, AssetServer assets, HostScripts scripts);
+  ~WebviewHost() override;
+  WebviewHost(const WebviewHost&) = delete;
+  WebviewHost& operator=(const WebviewHost&) = delete;
+
+  void set_command_sink(CommandSink sink) { commands_ = std::move(sink); }
+
+  // Creates the windows of the configuration: "main", hidden.
+  void create_configured_windows();
+  void show_main_window();
+  GtkWindow* window(std::string_view label) const;
+
+  // AppHandle
+  const std::string& identifier() const override { return options_.identifier; }
+  void emit(std::string_view event, Json payload) override;
+  void post_to_main(std::function<void()> fn) override;
+  void request_exit(int status) override;
+
+  int exit_status() const { return exit_status_.load(); }
+
+ private:
+  struct Popup;
+
+  WebKitWebView* build_main_view(bool controlled_by_automation);
+  void attach_main_view(WebKitWebView* view);
+  void deliver_event(const std::string& envelope);
+  void take_call(WebKitUserContentManager* manager, JSCValue* message, WebKitScriptMessageReply* reply);
+  bool run_framework_command(const Invocation& call);
+  void open_popup_or_address(WebKitWebView* parent, WebKitNavigationAction* action, GtkWidget** created);
+
+  static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self);
+  static gboolean on_script_message(WebKitUserContentManager* manager, JSCValue* message,
+                                    WebKitScriptMessageReply* reply, gpointer self);
+  static GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer self);
+  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+  static void on_automation_started(WebKitWebContext* context, WebKitAutomationSession* session, gpointer self);
+  static WebKitWebView* on_automation_create_view(WebKitAutomationSession* session, gpointer self);
+  static void on_main_view_close(WebKitWebView* view, gpointer self);
+
+  GtkApplication* app_;
+  HostOptions options_;
+  AssetServer assets_;
+  HostScripts scripts_;
+  CommandSink commands_;
+
+  WebKitWebContext* context_ = nullptr;
+  WebKitUserContentManager* main_content_ = nullptr;
+  WebKitSettings* settings_ = nullptr;
+  GtkWindow* main_window_ = nullptr;
+  GtkWidget* main_box_ = nullptr;
+  WebKitWebView* main_view_ = nullptr;
+  std::map<std::string, GtkWindow*, std::less<>> windows_;
+  int next_popup_ = 1;
+
+  std::atomic<int> exit_status_{0};
+};
+
+}  // namespace pommeray::platform

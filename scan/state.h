@@ -1,0 +1,129 @@
+#pragma once
+// The scanning subsystem's members of AppState: the folder watcher's, the scan queue's and
+// the page-job broker's. The operations on them live beside their own Parts.
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <future>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "app/clock.h"
+#include "app/guarded.h"
+#include "app/wake_signal.h"
+
+namespace pommeray::scan {
+
+// ---- folder watcher
+
+// A file seen in the scan folder that has not yet been found ready.
+struct SeenFile {
+  std::uint64_t size = 0;
+  std::uint64_t modified = 0;  // ms since the Unix epoch
+  std::uint64_t since = 0;     // ms since the Unix epoch
+};
+
+struct WatchStatus {
+  std::uint64_t at = 0;
+  bool ok = false;
+  std::string message;
+  std::uint64_t files = 0;
+};
+
+struct WatcherState {
+  explicit WatcherState(app::Clock& clock);
+
+  WatcherState(const WatcherState&) = delete;
+  WatcherState& operator=(const WatcherState&) = delete;
+
+  app::WakeSignal wake;
+  app::Guarded<std::map<std::string, SeenFile>> seen;  // full path → file
+  app::Guarded<std::optional<WatchStatus>> status;
+  std::atomic<bool> started{false};
+};
+
+WatcherState new_watcher_state(app::Clock& clock = app::real_clock());
+
+// ---- scan queue
+
+enum class ItemState { waiting, sending, landed, failed };
+
+struct QueueItem {
+  std::string id;
+  std::string path;
+  std::string name;
+  std::uint64_t size = 0;
+  std::string digest;
+  std::uint64_t addedAt = 0;
+  ItemState state = ItemState::waiting;
+  std::uint32_t attempts = 0;
+  std::optional<std::string> reason;
+  std::optional<std::string> note;
+  std::optional<std::string> batchId;
+  std::optional<std::uint64_t> pages;
+  std::optional<std::uint64_t> finishedAt;
+  std::optional<std::uint64_t> retryAt;
+};
+
+struct SentFile {
+  std::string digest;
+  std::uint64_t at = 0;
+};
+
+struct OpenBatch {
+  std::string id;
+  std::uint64_t lastAt = 0;
+  std::uint64_t files = 0;
+};
+
+// The whole queue, as kept in memory and in scan-queue.json.
+struct Stored {
+  std::vector<QueueItem> items;
+  std::map<std::string, SentFile> sent;  // full path → the file that landed
+  std::optional<OpenBatch> batch;
+};
+
+struct QueueState {
+  explicit QueueState(app::Clock& clock);
+
+  QueueState(const QueueState&) = delete;
+  QueueState& operator=(const QueueState&) = delete;
+
+  app::WakeSignal wake;  // the uploader's
+  app::Guarded<Stored> stored;
+  std::atomic<bool> started{false};  // the uploader has been started
+};
+
+QueueState new_queue_state(app::Clock& clock = app::real_clock());
+
+// ---- page-job broker
+
+struct PageJob {
+  std::string id;
+  std::string name;
+  std::string pdf;  // the whole file in standard base64
+};
+
+// The answer to one job: the page images in page order, or why there are none.
+struct PagesDrawn {
+  std::vector<std::string> pages;
+};
+struct PagesFailed {
+  std::string reason;
+};
+using PageReply = std::variant<PagesDrawn, PagesFailed>;
+
+struct PageJobs {
+  PageJobs() = default;
+  PageJobs(const PageJobs&) = delete;
+  PageJobs& operator=(const PageJobs&) = delete;
+
+  app::Guarded<std::deque<PageJob>> jobs;
+  app::Guarded<std::map<std::string, std::promise<PageReply>>> waiters;  // job id → the upload
+  std::atomic<std::uint64_t> next_job{0};
+};
+
+}  // namespace pommeray::scan

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "alerts/state.h"
+#include "app/fake_clock.h"
+#include "app/state.h"
+
+namespace pommeray::app {
+namespace {
+
+class StateTest : public ::testing::Test {
+ protected:
+  // A holder whose work throws while it holds the member's lock.
+  template <class G>
+  static void break_lock(G& member) {
+    EXPECT_THROW(member.with([](auto&) { throw std::runtime_error("holder failed"); }), std::runtime_error);
+    ASSERT_TRUE(member.broken());
+  }
+
+  FakeClock clock;
+  AppState state{HttpClient::build(), clock};
+};
+
+TEST_F(StateTest, StartsWithTheInitialValues) {
+  EXPECT_EQ(get_server_url(state), std::nullopt);
+  EXPECT_EQ(get_access_token(state), std::nullopt);
+  EXPECT_EQ(get_refresh_token(state), std::nullopt);
+  EXPECT_EQ(take_pending_route(state), std::nullopt);
+  EXPECT_EQ(get_zoom(state), 1.0);
+
+  const Settings settings = get_settings(state);
+  EXPECT_TRUE(settings.keepRunningInTray);
+  EXPECT_TRUE(settings.startMinimised);
+  EXPECT_TRUE(settings.notificationsEnabled);
+  EXPECT_EQ(settings.checkIntervalMinutes, 5u);
+  EXPECT_FALSE(settings.closeToTrayExplained);
+  EXPECT_EQ(settings.scanFolder, std::nullopt);
+  EXPECT_FALSE(settings.watchEnabled);
+  EXPECT_EQ(settings.lockAfterMinutes, 15u);
+  EXPECT_FALSE(settings.quarroEnabled);
+
+  EXPECT_EQ(state.lock.last_activity.read(), 0u);
+  EXPECT_EQ(state.lock.wait_until.read(), 0u);
+  EXPECT_EQ(state.lock.wrong_tries.read(), 0u);
+  EXPECT_FALSE(state.lock.locked);
+  EXPECT_FALSE(state.lock.hasPin);
+  EXPECT_TRUE(state.lock.storeWorks);
+  EXPECT_FALSE(state.lock.timer_started);
+
+  EXPECT_EQ(alerts::last_check(state.alerts), std::nullopt);
+  EXPECT_FALSE(state.alerts.unseenAlerts || state.alerts.timer_started || state.alerts.sessionExpired);
+  EXPECT_FALSE(state.watcher.started || state.queue.started || state.quarro.loopStarted ||
+               state.quarro.signInNoticeShown || state.quarro.isReader || state.quarro.releaseOwed);
+  EXPECT_EQ(state.page_jobs.next_job, 0u);
+}
+
+TEST_F(StateTest, PendingRouteIsTakenOnceAndTheLastOneWins) {
+  set_pending_route(state, "/settings/");
+  set_pending_route(state, "/scanner/");
+  EXPECT_EQ(take_pending_route(state), "/scanner/");
+  EXPECT_EQ(take_pending_route(state), std::nullopt);
+}
+
+TEST_F(StateTest, SessionCopiesReadNoneAndDropWritesOnceBroken) {
+  using Getter = std::optional<std::string> (*)(const AppState&);
+  using Setter = void (*)(AppState&, std::optional<std::string>);
+  struct Case {
+    const char* name;
+    RwGuarded<std::optional<std::string>> AppState::*member;
+    Getter get;
+    Setter set;
+  };
+  const Case cases[] = {
+      {"server_url", &AppState::server_url, get_server_url, set_server_url},
+      {"access_token", &AppState::access_token, get_access_token, set_access_token},
+      {"refresh_token", &AppState::refresh_token, get_refresh_token, set_refresh_token},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.set(state, "before");
+    EXPECT_EQ(c.get(state), "before");
+    break_lock(state.*c.member);
+    EXPECT_EQ(c.get(state), std::nullopt);
+    c.set(state, "after");
+    EXPECT_EQ(c.get(state), std::nullopt);
+    // The other copies are not touched by this one's broken lock.
+    for (const auto& other : cases) {
+      if (&other != &c && !(state.*other.member).broken()) {
+        other.set(state, "fine");
+        EXPECT_EQ(other.get(state), "fine");
+      }
+    }
+  }
+}
+
+TEST_F(StateTest, BrokenSettingsLockGivesTheDefaultsAndDropsWrites) {
+  Settings changed;
+  changed.scanFolder = "/home/office/Scans";
+  changed.watchEnabled = true;
+  changed.lockAfterMinutes = 0;
+  set_settings(state, changed);
+  ASSERT_EQ(get_settings(state), changed);
+
+  break_lock(state.settings);
+  EXPECT_EQ(get_settings(state), Settings{});
+  set_settings(state, changed);
+  EXPECT_EQ(get_settings(state), Settings{});
+}
+
+TEST_F(StateTest, BrokenZoomAndRouteLocksFallBack) {
+  set_zoom(state, 1.25);
+  EXPECT_EQ(get_zoom(state), 1.25);
+  break_lock(state.zoom);
+  EXPECT_EQ(get_zoom(state), 1.0);
+  set_zoom(state, 2.0);
+  EXPECT_EQ(get_zoom(state), 1.0);
+
+  set_pending_route(state, "/alerts/");
+  break_lock(state.pending_route);
+  EXPECT_EQ(take_pending_route(state), std::nullopt);
+  set_pending_route(state, "/later/");
+  EXPECT_EQ(take_pending_route(state), std::nullopt);
+}
+
+TEST(GuardedTest, OnlyAnExclusiveHolderThatThrowsBreaksTheValue) {
+  RwGuarded<int> value(1);
+  EXPECT_THROW(value.with_shared([](const int&) { throw std::runtime_error("reader failed"); }), std::runtime_error);
+  EXPECT_FALSE(value.broken());
+  EXPECT_EQ(value.with([](int& v) { return ++v; }), 2);
+
+  EXPECT_THROW(value.with([](int& v) {
+    v = 99;  // half done
+    throw std::runtime_error("writer failed");
+  }), std::runtime_error);
+  EXPECT_TRUE(value.broken());
+  EXPECT_EQ(value.read(), std::nullopt);
+  EXPECT_EQ(value.with([](int& v) { return v; }), std::nullopt);
+  EXPECT_FALSE(value.write(3));
+}
+
+TEST(CheckResultTest, WritesItsKeysInOrderWithoutListRead) {
+  const alerts::CheckResult result{1700000000000, true, "2 vehicles need attention.", 2, 1, true};
+  EXPECT_EQ(alerts::to_json(result).dump(),
+            R"({"at":1700000000000,"ok":true,"message":"2 vehicles need attention.","alerts":2,"newAlerts":1})");
+}
+
+}  // namespace
+}  // namespace pommeray::app

@@ -1,0 +1,195 @@
+// A small WebDriver client over the W3C protocol (plain fetch), and the start of
+// WebKitWebDriver with the program as its browser.
+import { execFileSync } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import { LoggedChild, privateSession } from './processes.mjs';
+import { freePort, sleep, waitFor } from './util.mjs';
+
+// What the program reports to the driver as its browser name.
+export const BROWSER_NAME = 'Pommeray';
+
+// Generous limits: a slow machine must fail a test by time-out, never hang it.
+const SCRIPT_TIMEOUT = 30_000;
+const PAGE_LOAD_TIMEOUT = 30_000;
+const SESSION_TIMEOUT = 60_000;
+
+export function driverPath() {
+  if (existsSync('/usr/bin/WebKitWebDriver')) return '/usr/bin/WebKitWebDriver';
+  const listed = execFileSync('dpkg', ['-L', 'webkit2gtk-driver'], { encoding: 'utf8' })
+    .split('\n')
+    .find((file) => file.endsWith('/WebKitWebDriver'));
+  if (!listed) throw new Error('WebKitWebDriver not found: install webkit2gtk-driver');
+  return listed;
+}
+
+export class WebDriverError extends Error {
+  constructor(error, message, status) {
+    super(`${error}: ${message}`);
+    this.error = error;
+    this.status = status;
+  }
+}
+
+// WebKitWebDriver on a free loopback port, with `env` (the browser inherits it).
+export async function startDriver(scope, env) {
+  for (let attempt = 1; ; attempt++) {
+    const port = await freePort();
+    const driver = new LoggedChild(driverPath(), [`--port=${port}`, '--host=127.0.0.1'], {
+      env,
+      name: 'WebKitWebDriver',
+    });
+    const url = `http://127.0.0.1:${port}`;
+    try {
+      await waitFor(
+        async () => {
+          if (!driver.running) throw new Error(`the driver ended\n${driver.tail()}`);
+          const answer = await fetch(`${url}/status`, { signal: AbortSignal.timeout(2000) });
+          return answer.ok;
+        },
+        { timeout: 10_000, what: 'WebKitWebDriver to answer /status' },
+      );
+      scope.defer(() => driver.stop());
+      return { url, process: driver };
+    } catch (error) {
+      await driver.stop();
+      if (attempt >= 3) throw error; // the port may have been taken meanwhile
+    }
+  }
+}
+
+export class Session {
+  constructor(url, id, driver) {
+    this.url = url;
+    this.id = id;
+    this.driver = driver;
+  }
+
+  static async create(driver, bin, { args = ['--automation'], browserName = BROWSER_NAME } = {}) {
+    const capabilities = {
+      alwaysMatch: {
+        browserName,
+        'webkitgtk:browserOptions': { binary: bin, args },
+        timeouts: { script: SCRIPT_TIMEOUT, pageLoad: PAGE_LOAD_TIMEOUT, implicit: 0 },
+      },
+    };
+    const value = await command(driver.url, 'POST', '/session', { capabilities }, SESSION_TIMEOUT, driver.process);
+    return new Session(driver.url, value.sessionId, driver.process);
+  }
+
+  send(method, path, body, timeout = SCRIPT_TIMEOUT + 10_000) {
+    return command(this.url, method, `/session/${this.id}${path}`, body, timeout, this.driver);
+  }
+
+  executeScript(script, args = []) {
+    return this.send('POST', '/execute/sync', { script, args });
+  }
+
+  // The script finishes by calling `arguments[arguments.length - 1](value)`.
+  executeAsyncScript(script, args = []) {
+    return this.send('POST', '/execute/async', { script, args });
+  }
+
+  navigate(url) {
+    return this.send('POST', '/url', { url }, PAGE_LOAD_TIMEOUT + 10_000);
+  }
+
+  currentUrl() {
+    return this.send('GET', '/url');
+  }
+
+  windowHandle() {
+    return this.send('GET', '/window');
+  }
+
+  windowHandles() {
+    return this.send('GET', '/window/handles');
+  }
+
+  switchToWindow(handle) {
+    return this.send('POST', '/window', { handle });
+  }
+
+  // The first element matching a CSS selector; resolves with its reference.
+  async findElement(selector) {
+    const value = await this.send('POST', '/element', { using: 'css selector', value: selector });
+    return Object.values(value)[0];
+  }
+
+  // A real click through the input system, so the page sees a user gesture.
+  clickElement(element) {
+    return this.send('POST', `/element/${element}/click`, {});
+  }
+
+  async screenshot() {
+    return Buffer.from(await this.send('GET', '/screenshot'), 'base64');
+  }
+
+  // Polls an expression in the page until it is truthy; resolves with its value.
+  async waitUntil(expression, { timeout = 20_000, what = expression } = {}) {
+    try {
+      return await waitFor(() => this.executeScript(`return (${expression});`), { timeout, interval: 100, what });
+    } catch (error) {
+      error.message += `\n${this.driver?.tail() ?? ''}`;
+      throw error;
+    }
+  }
+
+  async deleteSession() {
+    if (!this.id) return;
+    const id = this.id;
+    this.id = null;
+    await command(this.url, 'DELETE', `/session/${id}`, undefined, 15_000, this.driver);
+  }
+}
+
+async function command(base, method, path, body, timeout, driver) {
+  let answer;
+  try {
+    answer = await fetch(`${base}${path}`, {
+      method,
+      headers: body === undefined ? {} : { 'content-type': 'application/json; charset=utf-8' },
+      body: body === undefined ? undefined : JSON.stringify(body),
+      signal: AbortSignal.timeout(timeout),
+    });
+  } catch (error) {
+    const why = error.name === 'TimeoutError' ? `no answer within ${timeout} ms` : error.message;
+    throw new Error(`WebDriver ${method} ${path}: ${why}\n${driver?.tail() ?? ''}`);
+  }
+  const text = await answer.text();
+  let json;
+  try {
+    json = JSON.parse(text);
+  } catch {
+    throw new Error(`WebDriver ${method} ${path}: answer ${answer.status} is not JSON: ${text.slice(0, 200)}`);
+  }
+  if (!answer.ok || json?.value?.error) {
+    const { error = `HTTP ${answer.status}`, message = '' } = json?.value ?? {};
+    throw new WebDriverError(error, message, answer.status);
+  }
+  return json.value;
+}
+
+// The program's main window driven over WebDriver, in its own bus, keyring and
+// XDG folders. Everything is ended through `scope`.
+export async function openApp(scope, display, bin, { extraEnv = {} } = {}) {
+  const { env, home } = await privateSession(scope, display, { extra: extraEnv });
+  const driver = await startDriver(scope, env);
+  const session = await Session.create(driver, bin);
+  scope.defer(async () => {
+    try {
+      await session.deleteSession();
+    } catch {
+      // the driver is stopped next either way
+    }
+    await sleep(100);
+  });
+  return { session, driver: driver.process, env, home };
+}
+
+// The root page is up and React has hydrated it.
+export async function waitForHydration(session, timeout = 30_000) {
+  await session.waitUntil(
+    "document.readyState !== 'loading' && !!(window.next && window.next.router) && location.protocol === 'app:'",
+    { timeout, what: 'the main page to hydrate (window.next.router)' },
+  );
+}

@@ -1,0 +1,134 @@
+// The main window's page, driven over WebDriver: how it is served, that it
+// hydrates, moves between routes in place, and what the command channel answers.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { createHash } from 'node:crypto';
+import { mkdir, writeFile } from 'node:fs/promises';
+import path from 'node:path';
+import { Scope, programPath, repoRoot } from './lib/util.mjs';
+import { startXvfb } from './lib/processes.mjs';
+import { openApp, waitForHydration } from './lib/webdriver.mjs';
+
+// The policy every page is served under; script-src gets the hashes added.
+const POLICY =
+  "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; " +
+  "media-src 'self' blob:; connect-src 'self' ipc: http://ipc.localhost https: http:; object-src 'none'; " +
+  "frame-src 'self' blob:; base-uri 'self'; form-action 'self'";
+
+const fileScope = new Scope();
+let display;
+let bin;
+
+before(async () => {
+  bin = programPath();
+  display = await startXvfb(fileScope);
+});
+after(() => fileScope.close());
+
+async function app(t) {
+  const scope = new Scope();
+  t.after(() => scope.close());
+  const opened = await openApp(scope, display, bin);
+  await waitForHydration(opened.session);
+  return opened;
+}
+
+function directives(policy) {
+  return new Map(
+    policy
+      .split(';')
+      .map((part) => part.trim().split(/\s+/))
+      .filter((tokens) => tokens[0])
+      .map(([name, ...sources]) => [name, sources]),
+  );
+}
+
+// Inline scripts as the webview hashes them: the raw bytes between a <script>
+// tag without src and its closing tag.
+function inlineScriptHashes(html) {
+  const hashes = [];
+  for (const match of html.matchAll(/<script\b([^>]*)>([\s\S]*?)<\/script/gi)) {
+    if (/\bsrc\s*=/i.test(match[1])) continue;
+    hashes.push(`'sha256-${createHash('sha256').update(match[2], 'utf8').digest('base64')}'`);
+  }
+  return hashes;
+}
+
+function pngSize(png) {
+  assert.equal(png.subarray(0, 8).toString('hex'), '89504e470d0a1a0a', 'the screenshot is not a PNG');
+  return { width: png.readUInt32BE(16), height: png.readUInt32BE(20) };
+}
+
+test('the root page is served from app://localhost under its policy and hydrates', { timeout: 120_000 }, async (t) => {
+  const { session } = await app(t);
+
+  assert.match(await session.currentUrl(), /^app:\/\/localhost\//);
+  assert.match(await session.executeScript('return document.location.href'), /^app:\/\/localhost\//);
+
+  const root = await session.executeAsyncScript(`
+    const done = arguments[arguments.length - 1];
+    fetch('/').then(async (answer) => done({
+      status: answer.status,
+      type: answer.headers.get('content-type'),
+      policy: answer.headers.get('content-security-policy'),
+      html: await answer.text(),
+    }), (error) => done({ error: String(error) }));`);
+  assert.equal(root.error, undefined, root.error);
+  assert.equal(root.status, 200);
+  assert.match(root.type ?? '', /^text\/html/);
+  assert.ok(root.policy, 'the root page came without a Content-Security-Policy header');
+
+  const served = directives(root.policy);
+  for (const [name, sources] of directives(POLICY)) {
+    if (name === 'script-src') continue;
+    assert.deepEqual(served.get(name), sources, `directive ${name}`);
+  }
+  const scriptSources = served.get('script-src') ?? [];
+  assert.equal(scriptSources[0], "'self'");
+  assert.ok(!scriptSources.includes("'unsafe-inline'"), 'script-src allows any inline script');
+  const inline = inlineScriptHashes(root.html);
+  assert.ok(inline.length > 0, 'the root page has no inline scripts to check');
+  for (const hash of inline) assert.ok(scriptSources.includes(hash), `inline script ${hash} is not in script-src`);
+
+  // An inline script whose hash the policy does not list is refused.
+  const refused = await session.executeAsyncScript(`
+    const done = arguments[arguments.length - 1];
+    const violations = [];
+    document.addEventListener('securitypolicyviolation', (event) => violations.push(event.effectiveDirective));
+    const script = document.createElement('script');
+    script.textContent = 'window.__e2eInlineRan = true;';
+    document.head.appendChild(script);
+    setTimeout(() => done({ ran: window.__e2eInlineRan === true, violations }), 500);`);
+  assert.equal(refused.ran, false, 'an unlisted inline script ran');
+  assert.ok(
+    refused.violations.some((directive) => directive.startsWith('script-src')),
+    `no script-src violation was reported: ${JSON.stringify(refused.violations)}`,
+  );
+
+  const png = await session.screenshot();
+  const size = pngSize(png);
+  assert.ok(size.width > 0 && size.height > 0);
+  const artifacts = process.env.E2E_ARTIFACTS ?? path.join(repoRoot, 'build/test/e2e-artifacts');
+  await mkdir(artifacts, { recursive: true });
+  await writeFile(path.join(artifacts, 'main-page.png'), png);
+  t.diagnostic(`screenshot ${size.width}x${size.height}: ${path.join(artifacts, 'main-page.png')}`);
+});
+
+test('a client-side move between routes makes no full page load', { timeout: 120_000 }, async (t) => {
+  const { session } = await app(t);
+  await session.executeScript("window.__e2eMarker = 1; window.next.router.push('/apply/-/');");
+  await session.waitUntil("location.pathname === '/apply/-/'", { what: 'the route /apply/-/' });
+  assert.equal(await session.executeScript('return window.__e2eMarker'), 1, 'the page was loaded anew');
+  assert.match(await session.currentUrl(), /^app:\/\/localhost\/apply\/-\/$/);
+});
+
+test('invoking an unknown command rejects with the framework’s sentence', { timeout: 120_000 }, async (t) => {
+  const { session } = await app(t);
+  const outcome = await session.executeAsyncScript(`
+    const done = arguments[arguments.length - 1];
+    window.__DRUVO_DESKTOP__.invoke('no_such_command', {}).then(
+      (value) => done({ resolved: value ?? null }),
+      (error) => done({ rejected: typeof error === 'string' ? error : String(error?.message ?? error) }),
+    );`);
+  assert.deepEqual(outcome, { rejected: 'Command no_such_command not found' });
+});

@@ -1,0 +1,116 @@
+// Start-up as a user sees it: the program started directly (no driver) under Xvfb,
+// each run with its own session bus, keyring and XDG folders.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { existsSync, readFileSync } from 'node:fs';
+import { chmod, mkdir, writeFile } from 'node:fs/promises';
+import path from 'node:path';
+import { Scope, programPath, sleep, waitFor } from './lib/util.mjs';
+import { privateSession, startProgram, startXvfb, visibleWindows } from './lib/processes.mjs';
+
+const CREATED_HIDDEN = /^\[window\] main window created hidden$/;
+const CREATED = /^\[window\] main window created/;
+const SHOWN = /^\[window\] main window shown$/;
+const LOADED = /^\[window\] main page loaded: (.*)$/;
+
+const fileScope = new Scope();
+let display;
+let bin;
+
+before(async () => {
+  bin = programPath();
+  display = await startXvfb(fileScope);
+});
+after(() => fileScope.close());
+
+async function launch(t, { args = [] } = {}) {
+  const scope = new Scope();
+  t.after(() => scope.close());
+  const { env } = await privateSession(scope, display);
+  const program = startProgram(scope, bin, { args, env });
+  return { program, env, scope };
+}
+
+test('the main window is created hidden, then shown and mapped', { timeout: 90_000 }, async (t) => {
+  const { program } = await launch(t);
+  await program.waitForLine(SHOWN, 45_000);
+  const created = program.indexOf(CREATED_HIDDEN);
+  assert.ok(created >= 0, `no "[window] main window created hidden" line\n${program.tail()}`);
+  assert.ok(created < program.indexOf(SHOWN), 'the window was shown before it was created hidden');
+
+  const windows = await waitFor(async () => (await visibleWindows(display, 'Vantrelle')).length > 0 || undefined, {
+    timeout: 15_000,
+    what: 'a visible X window titled "Vantrelle"',
+  });
+  assert.ok(windows);
+
+  const loaded = LOADED.exec(await program.waitForLine(LOADED, 45_000));
+  assert.match(loaded[1], /^app:\/\/localhost\//);
+  assert.equal(program.running, true, 'the program ended on its own');
+});
+
+test('a second launch hands its arguments to the running one and ends with status 0', { timeout: 120_000 }, async (t) => {
+  const first = await launch(t);
+  await first.program.waitForLine(LOADED, 45_000);
+
+  // Same bus and folders: the same user starting the program again.
+  const second = startProgram(first.scope, bin, { args: ['--autostart'], env: first.env, name: 'pommeray (second)' });
+  const status = await second.waitForExit(30_000);
+  assert.deepEqual({ code: status.code, signal: status.signal }, { code: 0, signal: null }, second.tail());
+  assert.equal(second.hasLine(CREATED), false, `the second launch created a window\n${second.tail()}`);
+
+  await first.program.waitForLine(/^\[window\] another launch handed over its arguments: --autostart$/, 15_000);
+  assert.equal(first.program.running, true, 'the first instance ended');
+});
+
+// A stand-in default browser that records each address it is asked to open.
+async function recordingBrowser(home) {
+  const record = path.join(home.root, 'opened.txt');
+  const script = path.join(home.root, 'record-browser');
+  await writeFile(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${record}'\n`);
+  await chmod(script, 0o755);
+  const apps = path.join(home.data, 'applications');
+  await mkdir(apps, { recursive: true });
+  await writeFile(
+    path.join(apps, 'record-browser.desktop'),
+    `[Desktop Entry]\nType=Application\nName=Record\nExec=${script} %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n`,
+  );
+  await writeFile(
+    path.join(home.config, 'mimeapps.list'),
+    '[Default Applications]\nx-scheme-handler/http=record-browser.desktop\nx-scheme-handler/https=record-browser.desktop\n',
+  );
+  return () => (existsSync(record) ? readFileSync(record, 'utf8').split('\n').filter(Boolean) : []);
+}
+
+for (const { answer, opens } of [
+  { answer: 'cancel', opens: 0 },
+  { answer: 'ok', opens: 1 },
+]) {
+  test(`a missing runtime shows the box; ${answer} ends with status 0 and no window`, { timeout: 60_000 }, async (t) => {
+    const scope = new Scope();
+    t.after(() => scope.close());
+    const { env, home } = await privateSession(scope, display, {
+      extra: { POMMERAY_TEST_RUNTIME: 'missing', POMMERAY_TEST_BOX_ANSWER: answer },
+    });
+    const opened = await recordingBrowser(home);
+    const program = startProgram(scope, bin, { env });
+
+    await program.waitForLine(/^\[window\] message box shown: Vantrelle$/, 30_000);
+    const status = await program.waitForExit(30_000);
+    assert.deepEqual({ code: status.code, signal: status.signal }, { code: 0, signal: null }, program.tail());
+    assert.equal(program.hasLine(CREATED), false, `a main window was created\n${program.tail()}`);
+
+    if (opens) {
+      const addresses = await waitFor(() => (opened().length ? opened() : undefined), {
+        timeout: 10_000,
+        what: 'the download page to be opened in the default browser',
+      });
+      await sleep(500); // a second open would show up by now
+      assert.equal(opened().length, 1, `opened: ${opened().join(', ')}`);
+      assert.match(addresses[0], /^https:\/\//);
+    } else {
+      await sleep(1000); // the launcher runs asynchronously; give a stray open time to land
+      assert.deepEqual(opened(), []);
+    }
+  });
+}

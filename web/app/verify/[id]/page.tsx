@@ -1,0 +1,10 @@
+// A link target that exists only as an empty page; "-" is its one exported value.
+export const dynamicParams = false;
+
+export function generateStaticParams() {
+  return [{ id: "-" }];
+}
+
+export default function EmptyLinkTarget() {
+  return null;
+}

@@ -1,0 +1,41 @@
+import type { Metadata } from "next";
+import type { ReactNode } from "react";
+import { SITE_DESCRIPTION, SITE_TITLE, SOCIAL_IMAGE, siteOrigin } from "./site";
+import { TEXT_SIZE_SCRIPT } from "./text-size-script";
+import "./global.css";
+
+export const rootMetadata: Metadata = {
+  metadataBase: siteOrigin(),
+  title: SITE_TITLE,
+  description: SITE_DESCRIPTION,
+  openGraph: {
+    title: SITE_TITLE,
+    description: SITE_DESCRIPTION,
+    images: [SOCIAL_IMAGE],
+  },
+  twitter: {
+    card: "summary_large_image",
+    title: SITE_TITLE,
+    description: SITE_DESCRIPTION,
+    images: [SOCIAL_IMAGE.url],
+  },
+  icons: {
+    icon: [
+      { url: "/favicon.ico", sizes: "16x16" },
+      { url: "/icon.png", sizes: "512x512", type: "image/png" },
+    ],
+    apple: [{ url: "/apple-icon.png", sizes: "180x180", type: "image/png" }],
+  },
+};
+
+export function RootDocument({ children }: { children: ReactNode }) {
+  return (
+    // The text-size script sets the root font size before hydration.
+    <html lang="en" suppressHydrationWarning>
+      <head>
+        <script dangerouslySetInnerHTML={{ __html: TEXT_SIZE_SCRIPT }} />
+      </head>
+      <body>{children}</body>
+    </html>
+  );
+}

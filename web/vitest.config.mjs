@@ -1,0 +1,26 @@
+import { fileURLToPath } from "node:url";
+import { defineConfig } from "vitest/config";
+
+const web = fileURLToPath(new URL(".", import.meta.url));
+const tests = fileURLToPath(new URL("../tests/web/", import.meta.url));
+
+// The front end's tests live in tests/web/ and run with the checkout as root
+// (`npm test` passes --root ..); their bare imports ("react", "vitest")
+// resolve from web/, where the packages are installed.
+const packagesFromWeb = {
+  name: "packages-from-web",
+  enforce: "pre",
+  async resolveId(source, importer, options) {
+    if (!importer?.startsWith(tests) || /^[./]|^\0|^@\//.test(source)) return null;
+    return this.resolve(source, `${web}package.json`, { ...options, skipSelf: true });
+  },
+};
+
+export default defineConfig({
+  plugins: [packagesFromWeb],
+  resolve: { alias: { "@/": web } },
+  test: {
+    include: ["tests/web/**/*.test.{mjs,ts,tsx}"],
+    environment: "node",
+  },
+});
