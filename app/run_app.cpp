@@ -1,8 +1,10 @@
 #include "app/run_app.h"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <pthread.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -190,19 +192,28 @@ int run_app(int argc, char** argv) {
   if (!launch.automation) options.window_state_file = platform::window_state_file(context.identifier).string();
 
   set_default_icon(context.icon);
-  platform::WebviewHost host(gtk_app, options,
-                             [&assets](std::string_view path) { return serve_asset(assets, path); },
-                             {context.scripts.bridge, context.scripts.relay, context.scripts.link_click});
+  // The state and the host live until the process ends: tasks on the pools may still hold them.
+  auto& host = *new platform::WebviewHost(gtk_app, options,
+                                          [&assets](std::string_view path) { return serve_asset(assets, path); },
+                                          {context.scripts.bridge, context.scripts.relay, context.scripts.link_click});
   // 4. The command dispatcher.
-  host.set_command_sink([&host, &state](platform::Invocation call) {
-    return dispatch_command(host, *state, std::move(call));
+  AppState& app_state = *state.release();
+  host.set_command_sink([&host, &app_state](platform::Invocation call) {
+    return dispatch_command(host, app_state, std::move(call));
   });
 
-  Running running{&launch, state.get(), &host};
+  // A session ending (SIGTERM) or Ctrl-C quits like the Quit item, so window state is kept.
+  for (int signal_number : {SIGTERM, SIGINT}) {
+    g_unix_signal_add(signal_number, +[](gpointer data) -> gboolean {
+      static_cast<platform::WebviewHost*>(data)->request_exit(0);
+      return G_SOURCE_CONTINUE;
+    }, &host);
+  }
+
+  Running running{&launch, &app_state, &host};
   g_signal_connect(gtk_app, "command-line", G_CALLBACK(on_command_line), &running);
   int status = g_application_run(G_APPLICATION(gtk_app), gtk_argc, launch.gtk_argv.data());
   platform::flush_window_states();
-  g_object_unref(gtk_app);
   return host.exit_status() != 0 ? host.exit_status() : status;
 }
 

@@ -341,16 +341,34 @@ void WebviewHost::open_popup_or_address(WebKitWebView* parent, WebKitNavigationA
     if (auto refused = open_address(address)) std::fprintf(stderr, "[window] could not open a link: %s\n", refused->c_str());
     return;
   }
-  bool own = address.empty() || scheme == "about" || scheme == "blob" ||
-             call_allowed(config::kMainWindow.label, address);
-  if (!own) return;
+  if (call_allowed(config::kMainWindow.label, address)) {
+    // One of our own pages: a window of its own, unrelated to the main view, so it has
+    // neither the desktop object nor the channel. The opener gets no handle on it.
+    WebKitWebView* view = new_popup_view(nullptr);
+    webkit_web_view_load_uri(view, address.c_str());
+    gtk_widget_show_all(gtk_widget_get_toplevel(GTK_WIDGET(view)));
+    return;
+  }
+  if (address.empty() || scheme == "about" || scheme == "blob") *created = GTK_WIDGET(new_popup_view(parent));
+}
 
-  // A window of its own, without the desktop object or the channel.
-  WebKitUserContentManager* content = webkit_user_content_manager_new();
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", parent, "user-content-manager",
-                                            content, "settings", settings_, "is-controlled-by-automation",
-                                            webkit_web_view_is_controlled_by_automation(parent), nullptr));
-  g_object_unref(content);
+WebKitWebView* WebviewHost::new_popup_view(WebKitWebView* related) {
+  WebKitWebView* view;
+  if (related) {
+    // WebKit gives a related view its parent's content manager, so this window must never
+    // show one of our own pages: the relay would be injected there.
+    view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings", settings_,
+                                        "is-controlled-by-automation",
+                                        webkit_web_view_is_controlled_by_automation(related), nullptr));
+    g_signal_connect(view, "decide-policy", G_CALLBACK(on_popup_policy), this);
+  } else {
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager",
+                                        content, "settings", settings_, "is-controlled-by-automation",
+                                        options_.automation, nullptr));
+    g_object_unref(content);
+  }
+  g_signal_connect(view, "create", G_CALLBACK(on_create), this);
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 1024, 768);
   gtk_window_set_title(GTK_WINDOW(window), std::string(config::kMainWindow.title).c_str());
@@ -376,7 +394,19 @@ void WebviewHost::open_popup_or_address(WebKitWebView* parent, WebKitNavigationA
                      if (title && *title) gtk_window_set_title(GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(v))), title);
                    }),
                    nullptr);
-  *created = GTK_WIDGET(view);
+  return view;
+}
+
+gboolean WebviewHost::on_popup_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                      gpointer) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  const char* address = request ? webkit_uri_request_get_uri(request) : nullptr;
+  if (!address || !call_allowed(config::kMainWindow.label, address)) return FALSE;
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
 }
 
 void WebviewHost::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {

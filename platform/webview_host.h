@@ -76,11 +76,14 @@ class WebviewHost final : public AppHandle {
   void take_call(WebKitUserContentManager* manager, JSCValue* message, WebKitScriptMessageReply* reply);
   bool run_framework_command(const Invocation& call);
   void open_popup_or_address(WebKitWebView* parent, WebKitNavigationAction* action, GtkWidget** created);
+  WebKitWebView* new_popup_view(WebKitWebView* related);
 
   static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self);
   static gboolean on_script_message(WebKitUserContentManager* manager, JSCValue* message,
                                     WebKitScriptMessageReply* reply, gpointer self);
   static GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer self);
+  static gboolean on_popup_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                  gpointer self);
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static void on_automation_started(WebKitWebContext* context, WebKitAutomationSession* session, gpointer self);
   static WebKitWebView* on_automation_create_view(WebKitAutomationSession* session, gpointer self);

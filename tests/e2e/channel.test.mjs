@@ -7,8 +7,8 @@ import { Scope, programPath, waitFor } from './lib/util.mjs';
 import { startXvfb } from './lib/processes.mjs';
 import { openApp, waitForHydration } from './lib/webdriver.mjs';
 
-// The script message handler behind the global object, and the shape of one call.
-// TODO(lead): confirm the handler name and the message shape once the bridge is in.
+// The script message handler behind the global object (it lives in the bridge's own
+// script world, so page scripts should never see it), and one call.
 const HANDLER = 'druvo';
 const CALL = { cmd: 'take_route_request', args: {} };
 
@@ -119,6 +119,27 @@ test('a second window gets no working command channel', { timeout: 120_000 }, as
   const own = await session.executeAsyncScript(PROBE, [false, CALL, HANDLER]);
   assert.notEqual(own.global.outcome, 'absent', 'the main page lost its global object');
   assert.notEqual(own.global.outcome, 'no answer', 'the main page got no answer');
+});
+
+test('a window the page opens on a blank document can never show our pages', { timeout: 120_000 }, async (t) => {
+  const { session } = await app(t);
+  await session.executeScript(`
+    const button = document.createElement('button');
+    button.id = 'e2e-open-blank';
+    button.textContent = 'blank window';
+    button.style.cssText = 'position:fixed;left:0;top:0;width:240px;height:60px;z-index:2147483647';
+    button.addEventListener('click', () => { window.__e2eSecond = window.open('about:blank'); });
+    document.body.append(button);`);
+  await session.clickElement(await session.findElement('#e2e-open-blank'));
+  await session.waitUntil('!!window.__e2eSecond', { what: 'the blank window' });
+  assertRefused(await session.executeAsyncScript(PROBE, [true, CALL, HANDLER]), 'blank window', { strict: true });
+
+  // It shares the main view's web process; sending it to one of our pages is refused.
+  await session.executeScript("window.__e2eSecond.location.href = '/apply/-/';");
+  await new Promise((resolve) => setTimeout(resolve, 1500));
+  const after = await session.executeAsyncScript(PROBE, [true, CALL, HANDLER]);
+  assert.equal(after.href, 'about:blank');
+  assertRefused(after, 'blank window after a navigation', { strict: true });
 });
 
 test('a page of another origin in the main window gets no command channel', { timeout: 120_000 }, async (t) => {

@@ -3,7 +3,7 @@
 import { spawn, execFile } from 'node:child_process';
 import { readdirSync, readFileSync } from 'node:fs';
 import { promisify } from 'node:util';
-import { privateHome, sleep, waitFor, withTimeout } from './util.mjs';
+import { privateHome, waitFor, withTimeout } from './util.mjs';
 
 const run = promisify(execFile);
 
@@ -350,4 +350,3 @@ export function proportionalSetSize(pids) {
   return { bytes: total, processes: counted };
 }
 
-export { sleep };

@@ -7,6 +7,7 @@ import { freePort, sleep, waitFor } from './util.mjs';
 
 // What the program reports to the driver as its browser name.
 export const BROWSER_NAME = 'Pommeray';
+export const APP_ORIGIN = 'app://localhost';
 
 // Generous limits: a slow machine must fail a test by time-out, never hang it.
 const SCRIPT_TIMEOUT = 30_000;
@@ -183,13 +184,23 @@ export async function openApp(scope, display, bin, { extraEnv = {} } = {}) {
     }
     await sleep(100);
   });
+  // The driver's view starts empty, as a browser's new session does.
+  if (!(await session.currentUrl()).startsWith(APP_ORIGIN)) await session.navigate(`${APP_ORIGIN}/`);
   return { session, driver: driver.process, env, home };
 }
 
 // The root page is up and React has hydrated it.
 export async function waitForHydration(session, timeout = 30_000) {
-  await session.waitUntil(
-    "document.readyState !== 'loading' && !!(window.next && window.next.router) && location.protocol === 'app:'",
-    { timeout, what: 'the main page to hydrate (window.next.router)' },
-  );
+  try {
+    await session.waitUntil(
+      "document.readyState !== 'loading' && !!(window.next && window.next.router) && location.protocol === 'app:'",
+      { timeout, what: 'the main page to hydrate (window.next.router)' },
+    );
+  } catch (error) {
+    const seen = await session
+      .executeScript('return JSON.stringify({ href: location.href, readyState: document.readyState, next: typeof window.next, desktop: typeof window.__DRUVO_DESKTOP__ })')
+      .catch((failure) => `(could not read the page: ${failure.message})`);
+    error.message = `${error.message}\npage: ${seen}`;
+    throw error;
+  }
 }
