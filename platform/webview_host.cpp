@@ -415,13 +415,12 @@ void WebviewHost::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gp
   const char* address = webkit_web_view_get_uri(view);
   std::fprintf(stderr, "[window] main page loaded: %s\n", address ? address : "");
   if (!host->options_.report_hydration) return;
-  // Test builds only: the benchmark waits until React has taken over the page's body.
+  // Test builds only: the benchmark waits for the client router, which is set once hydrated.
   static constexpr const char* kWaitForHydration =
       "return await new Promise(function (resolve) {"
       "  var started = Date.now();"
       "  (function check() {"
-      "    var body = document.body;"
-      "    if (body && Object.keys(body).some(function (k) { return k.indexOf('__reactFiber$') === 0; })) resolve(true);"
+      "    if (window.next && window.next.router) resolve(true);"
       "    else if (Date.now() - started > 60000) resolve(false);"
       "    else setTimeout(check, 5);"
       "  })();"

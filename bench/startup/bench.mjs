@@ -51,7 +51,7 @@ async function runPommeray(display, marker) {
   const scope = new Scope();
   try {
     const id = randomUUID();
-    const { env } = await privateSession(scope, display, { extra: { POMMERAY_BENCH_RUN: id } });
+    const { env } = await privateSession(scope, display, { extra: { POMMERAY_BENCH_RUN: id, POMMERAY_TEST_REPORT_HYDRATION: '1' } });
     const started = performance.now();
     const program = startProgram(scope, options.bin, { env });
     await program.waitForLine(LOADED, START_LIMIT);
