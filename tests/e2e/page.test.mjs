@@ -132,3 +132,35 @@ test('invoking an unknown command rejects with the framework’s sentence', { ti
     );`);
   assert.deepEqual(outcome, { rejected: 'Command no_such_command not found' });
 });
+
+test('the capability: framework calls the page may make, and those it refuses', { timeout: 120_000 }, async (t) => {
+  const { session } = await app(t);
+  const outcome = await session.executeAsyncScript(`
+    const done = arguments[arguments.length - 1];
+    const api = window.__DRUVO_DESKTOP__;
+    const settle = (name, args) => api.invoke(name, args).then(
+      (value) => ({ resolved: value ?? null }),
+      (error) => ({ rejected: typeof error === 'string' ? error : String(error?.message ?? error) }));
+    (async () => {
+      const heard = new Promise((resolve) => api.listen('e2e://ping', (event) => resolve(event.payload)));
+      const emitted = await settle('plugin:event|emit', { event: 'e2e://ping', payload: { n: 1 } });
+      done({
+        name: await settle('plugin:app|name', {}),
+        version: await settle('plugin:app|version', {}),
+        emitted, heard: await heard,
+        file: await settle('plugin:opener|open_url', { url: 'file:///etc/passwd' }),
+        dialog: await settle('plugin:dialog|open', {}),
+        notify: await settle('plugin:notification|notify', { title: 'x' }),
+        title: await settle('plugin:window|set_title', { value: 'x' }),
+        autostart: await settle('plugin:autostart|enable', {}),
+      });
+    })();`);
+  assert.deepEqual(outcome.name, { resolved: 'Pommeray' });
+  assert.deepEqual(outcome.version, { resolved: '1.16.0' });
+  assert.deepEqual(outcome.emitted, { resolved: null });
+  assert.deepEqual(outcome.heard, { n: 1 });
+  assert.match(outcome.file.rejected ?? '', /http, https, mailto and tel/);
+  for (const refused of ['dialog', 'notify', 'title', 'autostart']) {
+    assert.match(outcome[refused].rejected ?? '', /not allowed/, refused);
+  }
+});
