@@ -1,34 +1,18 @@
 // The command channel answers only the main window's own page: a second window
 // and a page of another origin get no global object, or are refused.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import http from 'node:http';
-import { Scope, programPath, waitFor } from './lib/util.mjs';
-import { startXvfb } from './lib/processes.mjs';
-import { openApp, waitForHydration } from './lib/webdriver.mjs';
+import { waitFor } from './lib/util.mjs';
+import { fileDisplay, hydratedApp } from './lib/suite.mjs';
 
 // The script message handler behind the global object (it lives in the bridge's own
 // script world, so page scripts should never see it), and one call.
 const HANDLER = 'druvo';
 const CALL = { cmd: 'take_route_request', args: {} };
 
-const fileScope = new Scope();
-let display;
-let bin;
-
-before(async () => {
-  bin = programPath();
-  display = await startXvfb(fileScope);
-});
-after(() => fileScope.close());
-
-async function app(t) {
-  const scope = new Scope();
-  t.after(() => scope.close());
-  const opened = await openApp(scope, display, bin);
-  await waitForHydration(opened.session);
-  return { ...opened, scope };
-}
+const shared = fileDisplay();
+const app = (t) => hydratedApp(t, shared);
 
 // Asks the command channel of `window` (or of the window the opener keeps in
 // `window.__e2eSecond`) to run a command. Each road reports absent, rejected,

@@ -1,13 +1,12 @@
 // The main window's page, driven over WebDriver: how it is served, that it
 // hydrates, moves between routes in place, and what the command channel answers.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
 import { mkdir, writeFile } from 'node:fs/promises';
 import path from 'node:path';
-import { Scope, programPath, repoRoot } from './lib/util.mjs';
-import { startXvfb } from './lib/processes.mjs';
-import { openApp, waitForHydration } from './lib/webdriver.mjs';
+import { repoRoot } from './lib/util.mjs';
+import { fileDisplay, hydratedApp } from './lib/suite.mjs';
 
 // The policy every page is served under; script-src gets the hashes added.
 const POLICY =
@@ -15,23 +14,8 @@ const POLICY =
   "media-src 'self' blob:; connect-src 'self' ipc: http://ipc.localhost https: http:; object-src 'none'; " +
   "frame-src 'self' blob:; base-uri 'self'; form-action 'self'";
 
-const fileScope = new Scope();
-let display;
-let bin;
-
-before(async () => {
-  bin = programPath();
-  display = await startXvfb(fileScope);
-});
-after(() => fileScope.close());
-
-async function app(t) {
-  const scope = new Scope();
-  t.after(() => scope.close());
-  const opened = await openApp(scope, display, bin);
-  await waitForHydration(opened.session);
-  return opened;
-}
+const shared = fileDisplay();
+const app = (t) => hydratedApp(t, shared);
 
 function directives(policy) {
   return new Map(

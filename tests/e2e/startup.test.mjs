@@ -1,33 +1,26 @@
 // Start-up as a user sees it: the program started directly (no driver) under Xvfb,
 // each run with its own session bus, keyring and XDG folders.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import { chmod, mkdir, writeFile } from 'node:fs/promises';
 import path from 'node:path';
-import { Scope, programPath, sleep, waitFor } from './lib/util.mjs';
-import { privateSession, startProgram, startXvfb, visibleWindows } from './lib/processes.mjs';
+import { Scope, sleep, waitFor } from './lib/util.mjs';
+import { privateSession, startProgram, visibleWindows } from './lib/processes.mjs';
+import { fileDisplay } from './lib/suite.mjs';
 
 const CREATED_HIDDEN = /^\[window\] main window created hidden$/;
 const CREATED = /^\[window\] main window created/;
 const SHOWN = /^\[window\] main window shown$/;
 const LOADED = /^\[window\] main page loaded: (.*)$/;
 
-const fileScope = new Scope();
-let display;
-let bin;
-
-before(async () => {
-  bin = programPath();
-  display = await startXvfb(fileScope);
-});
-after(() => fileScope.close());
+const shared = fileDisplay();
 
 async function launch(t, { args = [] } = {}) {
   const scope = new Scope();
   t.after(() => scope.close());
-  const { env } = await privateSession(scope, display);
-  const program = startProgram(scope, bin, { args, env });
+  const { env } = await privateSession(scope, shared.display);
+  const program = startProgram(scope, shared.bin, { args, env });
   return { program, env, scope };
 }
 
@@ -38,7 +31,7 @@ test('the main window is created hidden, then shown and mapped', { timeout: 90_0
   assert.ok(created >= 0, `no "[window] main window created hidden" line\n${program.tail()}`);
   assert.ok(created < program.indexOf(SHOWN), 'the window was shown before it was created hidden');
 
-  const windows = await waitFor(async () => (await visibleWindows(display, 'Vantrelle')).length > 0 || undefined, {
+  const windows = await waitFor(async () => (await visibleWindows(shared.display, 'Vantrelle')).length > 0 || undefined, {
     timeout: 15_000,
     what: 'a visible X window titled "Vantrelle"',
   });
@@ -54,7 +47,7 @@ test('a second launch hands its arguments to the running one and ends with statu
   await first.program.waitForLine(LOADED, 45_000);
 
   // Same bus and folders: the same user starting the program again.
-  const second = startProgram(first.scope, bin, { args: ['--autostart'], env: first.env, name: 'pommeray (second)' });
+  const second = startProgram(first.scope, shared.bin, { args: ['--autostart'], env: first.env, name: 'pommeray (second)' });
   const status = await second.waitForExit(30_000);
   assert.deepEqual({ code: status.code, signal: status.signal }, { code: 0, signal: null }, second.tail());
   assert.equal(second.hasLine(CREATED), false, `the second launch created a window\n${second.tail()}`);
@@ -89,11 +82,11 @@ for (const { answer, opens } of [
   test(`a missing runtime shows the box; ${answer} ends with status 0 and no window`, { timeout: 60_000 }, async (t) => {
     const scope = new Scope();
     t.after(() => scope.close());
-    const { env, home } = await privateSession(scope, display, {
+    const { env, home } = await privateSession(scope, shared.display, {
       extra: { POMMERAY_TEST_RUNTIME: 'missing', POMMERAY_TEST_BOX_ANSWER: answer },
     });
     const opened = await recordingBrowser(home);
-    const program = startProgram(scope, bin, { env });
+    const program = startProgram(scope, shared.bin, { env });
 
     await program.waitForLine(/^\[window\] message box shown: Vantrelle$/, 30_000);
     const status = await program.waitForExit(30_000);
