@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/dispatch.h"
+#include "app/session.h"
 #include "app/setup.h"
 #include "app/state.h"
 #include "config/app_config.h"
@@ -20,6 +21,7 @@
 #include "platform/known_folders.h"
 #include "platform/main_thread.h"
 #include "platform/message_box.h"
+#include "platform/notifications.h"
 #include "platform/opener.h"
 #include "platform/page_scripts.h"
 #include "platform/runtime_probe.h"
@@ -196,6 +198,7 @@ int run_app(int argc, char** argv) {
   auto& host = *new platform::WebviewHost(gtk_app, options,
                                           [&assets](std::string_view path) { return serve_asset(assets, path); },
                                           {context.scripts.bridge, context.scripts.relay, context.scripts.link_click});
+  set_session_notifier(platform::show_notification);
   // 4. The command dispatcher.
   AppState& app_state = *state.release();
   host.set_command_sink([&host, &app_state](platform::Invocation call) {

@@ -3,12 +3,16 @@
 #include <cstdio>
 #include <string>
 
+#include "app/credentials.h"
 #include "app/state.h"
 #include "platform/webview_host.h"
 
 namespace pommeray::app {
 
-std::optional<std::string> setup_app(platform::WebviewHost& host, AppState&, const LaunchOptions&) {
+std::optional<std::string> setup_app(platform::WebviewHost& host, AppState& state, const LaunchOptions&) {
+  // The identifier names the credential store's entries; then the sign-in is read into the
+  // copies. A read the store refuses has been logged and leaves that copy as it was.
+  setup_credentials(state, host.identifier());
   host.show_main_window();
   return std::nullopt;
 }

@@ -1,5 +1,6 @@
 import type { Metadata } from "next";
 import type { ReactNode } from "react";
+import { AppRoot } from "./app-root";
 import { SITE_DESCRIPTION, SITE_TITLE, SOCIAL_IMAGE, siteOrigin } from "./site";
 import { TEXT_SIZE_SCRIPT } from "./text-size-script";
 import "./global.css";
@@ -35,7 +36,9 @@ export function RootDocument({ children }: { children: ReactNode }) {
       <head>
         <script dangerouslySetInnerHTML={{ __html: TEXT_SIZE_SCRIPT }} />
       </head>
-      <body>{children}</body>
+      <body>
+        <AppRoot>{children}</AppRoot>
+      </body>
     </html>
   );
 }

@@ -121,6 +121,15 @@ export class Session {
     return this.send('POST', `/element/${element}/click`, {});
   }
 
+  clearElement(element) {
+    return this.send('POST', `/element/${element}/clear`, {});
+  }
+
+  // Types through the input system, so the page's own handlers see it.
+  typeInto(element, text) {
+    return this.send('POST', `/element/${element}/value`, { text });
+  }
+
   async screenshot() {
     return Buffer.from(await this.send('GET', '/screenshot'), 'base64');
   }
@@ -172,8 +181,9 @@ async function command(base, method, path, body, timeout, driver) {
 
 // The program's main window driven over WebDriver, in its own bus, keyring and
 // XDG folders. Everything is ended through `scope`.
-export async function openApp(scope, display, bin, { extraEnv = {} } = {}) {
-  const { env, home } = await privateSession(scope, display, { extra: extraEnv });
+// `session` reuses a private session (its buses, keyring and folders), as a restart does.
+export async function openApp(scope, display, bin, { extraEnv = {}, session: reuse } = {}) {
+  const { env, home } = reuse ?? (await privateSession(scope, display, { extra: extraEnv }));
   const driver = await startDriver(scope, env);
   const session = await Session.create(driver, bin);
   scope.defer(async () => {

@@ -1,0 +1,258 @@
+#include "app/credentials.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+#include <utility>
+
+#include "app/log.h"
+#include "config/app_config.h"
+
+namespace pommeray::app {
+namespace {
+
+std::atomic<platform::SecretStore*> replaced_store{nullptr};
+
+platform::SecretStore& store() {
+  platform::SecretStore* replaced = replaced_store.load();
+  return replaced ? *replaced : platform::secret_service_store();
+}
+
+struct Identifier {
+  std::mutex mutex;
+  std::optional<std::string> value;
+};
+
+Identifier& remembered() {
+  static Identifier identifier;
+  return identifier;
+}
+
+bool is_sign_in_key(std::string_view key) {
+  return key == kServerUrlKey || key == kAccessTokenKey || key == kRefreshTokenKey;
+}
+
+std::string unknown_credential(const std::string& key) { return "Unknown credential '" + key + "'."; }
+
+// One code point of valid UTF-8 at s[i]: its value and length; nothing for invalid bytes.
+std::optional<std::pair<char32_t, std::size_t>> decode_at(std::string_view s, std::size_t i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char lead = byte(i);
+  if (lead < 0x80) return std::pair{char32_t{lead}, std::size_t{1}};
+  std::size_t length = 0;
+  char32_t value = 0;
+  char32_t least = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2, value = lead & 0x1F, least = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3, value = lead & 0x0F, least = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4, value = lead & 0x07, least = 0x10000;
+  } else {
+    return std::nullopt;
+  }
+  if (i + length > s.size()) return std::nullopt;
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return std::nullopt;
+    value = (value << 6) | (byte(i + k) & 0x3F);
+  }
+  if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return std::nullopt;
+  return std::pair{value, length};
+}
+
+bool valid_utf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    auto decoded = decode_at(s, i);
+    if (!decoded) return false;
+    i += decoded->second;
+  }
+  return true;
+}
+
+bool is_white_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+// Unicode white space off both ends of valid UTF-8.
+std::string_view trim(std::string_view s) {
+  while (!s.empty()) {
+    auto first = decode_at(s, 0);
+    if (!first || !is_white_space(first->first)) break;
+    s.remove_prefix(first->second);
+  }
+  while (!s.empty()) {
+    std::size_t start = s.size() - 1;
+    while (start > 0 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
+    auto last = decode_at(s, start);
+    if (!last || !is_white_space(last->first)) break;
+    s.remove_suffix(s.size() - start);
+  }
+  return s;
+}
+
+bool has_web_scheme(std::string_view address) {
+  return address.starts_with("http://") || address.starts_with("https://");
+}
+
+// The value read, or the current copy when the read failed.
+std::optional<std::string> read_or_keep(std::string_view key, std::optional<std::string> current) {
+  auto read = read_stored_credential(key);
+  if (read.failed()) return current;
+  return std::move(read.value);
+}
+
+std::optional<std::string> read_server_url_or_keep(std::optional<std::string> current) {
+  auto read = read_stored_credential(kServerUrlKey);
+  if (read.failed()) return current;
+  if (!read.value) return std::nullopt;
+  return migrate_server_url(std::move(*read.value));
+}
+
+}  // namespace
+
+void remember_app_identifier(std::string_view identifier) {
+  auto& id = remembered();
+  std::lock_guard lock(id.mutex);
+  if (!id.value) id.value = std::string(identifier);
+}
+
+std::string app_identifier() {
+  auto& id = remembered();
+  std::lock_guard lock(id.mutex);
+  return id.value.value_or(std::string(kDefaultAppIdentifier));
+}
+
+platform::SecretRead read_stored_credential(std::string_view key) {
+  auto read = store().read(app_identifier(), std::string(key));
+  if (read.failed()) log_line("[credentials] could not read '" + std::string(key) + "': " + *read.error);
+  return read;
+}
+
+bool write_stored_credential(std::string_view key, std::string_view value) {
+  auto failed = store().write(app_identifier(), std::string(key), std::string(value));
+  if (failed) {
+    log_line("[credentials] could not store '" + std::string(key) + "': " + *failed);
+    return false;
+  }
+  return true;
+}
+
+void delete_stored_credential(std::string_view key) {
+  if (auto failed = store().remove(app_identifier(), std::string(key))) {
+    log_line("[credentials] could not delete '" + std::string(key) + "': " + *failed);
+  }
+}
+
+bool store_credential(AppState& state, std::string_view key, std::string value) {
+  if (key == kAccessTokenKey) {
+    if (!value.empty()) state.alerts.sessionExpired = false;
+    set_access_token(state, value);
+  } else if (key == kServerUrlKey) {
+    set_server_url(state, value);
+  } else if (key == kRefreshTokenKey) {
+    set_refresh_token(state, value);
+  }
+  return write_stored_credential(key, value);
+}
+
+void forget_credential(AppState& state, std::string_view key) {
+  if (key == kAccessTokenKey) {
+    set_access_token(state, std::nullopt);
+  } else if (key == kServerUrlKey) {
+    set_server_url(state, std::nullopt);
+  } else if (key == kRefreshTokenKey) {
+    set_refresh_token(state, std::nullopt);
+  }
+  delete_stored_credential(key);
+}
+
+void apply_dev_server_url(AppState& state, std::string_view identifier) {
+  if (!config::is_development_identifier(identifier)) return;
+  if (const char* raw = std::getenv(kDevServerUrlVariable); raw && valid_utf8(raw)) {
+    std::string_view address = trim(raw);
+    while (address.ends_with('/')) address.remove_suffix(1);
+    if (has_web_scheme(address)) {
+      store_credential(state, kServerUrlKey, std::string(address));
+      return;
+    }
+  }
+  auto stored = read_stored_credential(kServerUrlKey);
+  if (!stored.failed() && stored.value) return;
+  store_credential(state, kServerUrlKey, std::string(kDevServerUrl));
+}
+
+std::string migrate_server_url(std::string address) {
+  if (config::is_development_identifier(app_identifier()) || address.empty()) return address;
+  std::string_view origin = address;
+  if (origin.ends_with('/')) origin.remove_suffix(1);
+  for (std::string_view retired : kRetiredServerOrigins) {
+    if (origin != retired) continue;
+    // Until the product's address is on file, the old one stays in use.
+    if (write_stored_credential(kServerUrlKey, kProductServerOrigin)) return std::string(kProductServerOrigin);
+    return address;
+  }
+  return address;
+}
+
+bool probe_store() { return !store().read(app_identifier(), std::string(kProbeKey)).failed(); }
+
+void setup_credentials(AppState& state, std::string_view identifier) {
+  remember_app_identifier(identifier);
+  apply_dev_server_url(state, identifier);
+  // The copies are none at start, except a development address the step above just set,
+  // which a failed read must not take away again.
+  set_server_url(state, read_server_url_or_keep(get_server_url(state)));
+  set_access_token(state, read_or_keep(kAccessTokenKey, get_access_token(state)));
+  set_refresh_token(state, read_or_keep(kRefreshTokenKey, get_refresh_token(state)));
+}
+
+Json to_json(const CredentialsReply& reply) {
+  Json out = Json::object();
+  out["serverUrl"] = reply.serverUrl ? Json(*reply.serverUrl) : Json(nullptr);
+  out["accessToken"] = reply.accessToken ? Json(*reply.accessToken) : Json(nullptr);
+  out["refreshToken"] = reply.refreshToken ? Json(*reply.refreshToken) : Json(nullptr);
+  out["available"] = reply.available;
+  return out;
+}
+
+CredentialsReply load_credentials(AppState& state) {
+  CredentialsReply reply;
+  reply.serverUrl = read_server_url_or_keep(get_server_url(state));
+  reply.accessToken = read_or_keep(kAccessTokenKey, get_access_token(state));
+  reply.refreshToken = read_or_keep(kRefreshTokenKey, get_refresh_token(state));
+  set_server_url(state, reply.serverUrl);
+  set_access_token(state, reply.accessToken);
+  set_refresh_token(state, reply.refreshToken);
+  reply.available = probe_store();
+  state.lock.storeWorks = reply.available;
+  return reply;
+}
+
+Answer save_credential(AppState& state, const std::string& key, std::string value) {
+  if (!is_sign_in_key(key)) return Answer::error(unknown_credential(key));
+  if (key == kServerUrlKey) value = migrate_server_url(std::move(value));
+  return Answer::value(Json(store_credential(state, key, std::move(value))));
+}
+
+Answer delete_credential(AppState& state, const std::string& key) {
+  if (!is_sign_in_key(key)) return Answer::error(unknown_credential(key));
+  forget_credential(state, key);
+  return Answer::null();
+}
+
+ScopedSecretStore::ScopedSecretStore(platform::SecretStore& replacement)
+    : previous_(replaced_store.exchange(&replacement)) {
+  auto& id = remembered();
+  std::lock_guard lock(id.mutex);
+  previous_identifier_ = std::exchange(id.value, std::nullopt);
+}
+
+ScopedSecretStore::~ScopedSecretStore() {
+  replaced_store.store(previous_);
+  auto& id = remembered();
+  std::lock_guard lock(id.mutex);
+  id.value = std::move(previous_identifier_);
+}
+
+}  // namespace pommeray::app

@@ -1,0 +1,104 @@
+#pragma once
+// The sign-in of this computer in the credential store: the server address, the access
+// token and the refresh token (and the PIN verifier, written by the PIN lock). The AppState
+// copies are what the desktop side uses; the store is what survives a restart.
+//
+// The store access runs on whatever thread calls it (the commands and the setup step on the
+// main thread). It never waits for a person: a keyring that would have to prompt fails the
+// call like a store that does not answer (platform/secret_store.h).
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/dispatch.h"
+#include "app/state.h"
+#include "platform/json.h"
+#include "platform/secret_store.h"
+
+namespace pommeray::app {
+
+inline constexpr std::string_view kServerUrlKey = "server_url";
+inline constexpr std::string_view kAccessTokenKey = "access_token";
+inline constexpr std::string_view kRefreshTokenKey = "refresh_token";
+inline constexpr std::string_view kAppPinKey = "app_pin";
+inline constexpr std::string_view kProbeKey = "availability-probe";
+
+// The service name until the setup step gives the configured identifier.
+inline constexpr std::string_view kDefaultAppIdentifier = "com.pommeray.desktop";
+
+// The service's own server, and the servers of its former names that installations may
+// still have stored.
+inline constexpr std::string_view kProductServerOrigin = "https://vantrelle.com";
+inline constexpr std::array<std::string_view, 2> kRetiredServerOrigins = {
+    "https://pommeray.com",
+    "https://marlowin.com",
+};
+
+// Development builds only.
+inline constexpr const char* kDevServerUrlVariable = "DRUVO_DESKTOP_SERVER_URL";
+inline constexpr std::string_view kDevServerUrl = "http://127.0.0.1:6231";
+
+// The service name: keeps the first identifier it is given; later calls change nothing.
+void remember_app_identifier(std::string_view identifier);
+std::string app_identifier();
+
+// The store access. Log lines name the key and the store's error, never a value.
+// A read gives the value, none when there is no entry, or the error (logged
+// "[credentials] could not read '{key}': {error}").
+platform::SecretRead read_stored_credential(std::string_view key);
+// Logs "[credentials] could not store '{key}': {error}" and gives false when refused.
+bool write_stored_credential(std::string_view key, std::string_view value);
+// A missing entry is no error; any other logs "[credentials] could not delete '{key}': {error}".
+void delete_stored_credential(std::string_view key);
+
+// Updates the AppState copy of the key (if it has one), then writes the store; gives the
+// write's result. A non-empty access token clears the session-expired flag.
+bool store_credential(AppState& state, std::string_view key, std::string value);
+// Sets the copy of the key (if it has one) to none, then deletes the entry.
+void forget_credential(AppState& state, std::string_view key);
+
+// Development builds (identifier ending ".dev") only: the address from the environment, or,
+// when none is stored, the loopback stand-in on port 6231.
+void apply_dev_server_url(AppState& state, std::string_view identifier);
+// An address of a retired server becomes the product's (and is stored so); anything else,
+// and everything in development builds, stays as it is.
+std::string migrate_server_url(std::string address);
+
+// Whether the store answers: a read of the probe entry that works or finds nothing.
+bool probe_store();
+
+// The setup step's reads: remembers the identifier, applies the development address and
+// reads the three sign-in values into the copies. A failed read leaves the copy as it was.
+void setup_credentials(AppState& state, std::string_view identifier);
+
+struct CredentialsReply {
+  std::optional<std::string> serverUrl;
+  std::optional<std::string> accessToken;
+  std::optional<std::string> refreshToken;
+  bool available = false;
+};
+// {"serverUrl", "accessToken", "refreshToken", "available"} in this order.
+Json to_json(const CredentialsReply& reply);
+
+// The bodies of load_credentials, save_credential and delete_credential. The last two accept
+// only the three sign-in keys and refuse others with "Unknown credential '{key}'.".
+CredentialsReply load_credentials(AppState& state);
+Answer save_credential(AppState& state, const std::string& key, std::string value);
+Answer delete_credential(AppState& state, const std::string& key);
+
+// For tests: puts a store in place of the Secret Service and forgets the remembered
+// identifier, for the life of this object. Not while other threads use the store.
+class ScopedSecretStore {
+ public:
+  explicit ScopedSecretStore(platform::SecretStore& store);
+  ~ScopedSecretStore();
+  ScopedSecretStore(const ScopedSecretStore&) = delete;
+  ScopedSecretStore& operator=(const ScopedSecretStore&) = delete;
+
+ private:
+  platform::SecretStore* previous_;
+  std::optional<std::string> previous_identifier_;
+};
+
+}  // namespace pommeray::app

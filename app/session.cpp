@@ -1,0 +1,309 @@
+#include "app/session.h"
+
+#include <future>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+#include "alerts/results.h"
+#include "app/credentials.h"
+#include "app/http_client.h"
+#include "app/log.h"
+
+namespace pommeray::app {
+namespace {
+
+constexpr int kMaxJsonDepth = 32;
+
+constexpr std::string_view kNoticeTitle = "Vantrelle — sign in again";
+constexpr std::string_view kNoticeBody =
+    "Vantrelle has stopped checking for expired documents on this computer: the saved sign-in has run out. "
+    "Open it and sign in again.";
+
+std::string_view reason_phrase(long status) {
+  switch (status) {
+    case 100: return "Continue";
+    case 101: return "Switching Protocols";
+    case 102: return "Processing";
+    case 103: return "Early Hints";
+    case 200: return "OK";
+    case 201: return "Created";
+    case 202: return "Accepted";
+    case 203: return "Non Authoritative Information";
+    case 204: return "No Content";
+    case 205: return "Reset Content";
+    case 206: return "Partial Content";
+    case 207: return "Multi-Status";
+    case 208: return "Already Reported";
+    case 226: return "IM Used";
+    case 300: return "Multiple Choices";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 303: return "See Other";
+    case 304: return "Not Modified";
+    case 305: return "Use Proxy";
+    case 307: return "Temporary Redirect";
+    case 308: return "Permanent Redirect";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 402: return "Payment Required";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 406: return "Not Acceptable";
+    case 407: return "Proxy Authentication Required";
+    case 408: return "Request Timeout";
+    case 409: return "Conflict";
+    case 410: return "Gone";
+    case 411: return "Length Required";
+    case 412: return "Precondition Failed";
+    case 413: return "Payload Too Large";
+    case 414: return "URI Too Long";
+    case 415: return "Unsupported Media Type";
+    case 416: return "Range Not Satisfiable";
+    case 417: return "Expectation Failed";
+    case 418: return "I'm a teapot";
+    case 421: return "Misdirected Request";
+    case 422: return "Unprocessable Entity";
+    case 423: return "Locked";
+    case 424: return "Failed Dependency";
+    case 425: return "Too Early";
+    case 426: return "Upgrade Required";
+    case 428: return "Precondition Required";
+    case 429: return "Too Many Requests";
+    case 431: return "Request Header Fields Too Large";
+    case 451: return "Unavailable For Legal Reasons";
+    case 500: return "Internal Server Error";
+    case 501: return "Not Implemented";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
+    case 504: return "Gateway Timeout";
+    case 505: return "HTTP Version Not Supported";
+    case 506: return "Variant Also Negotiates";
+    case 507: return "Insufficient Storage";
+    case 508: return "Loop Detected";
+    case 510: return "Not Extended";
+    case 511: return "Network Authentication Required";
+    default: return "";
+  }
+}
+
+struct TooDeep {};
+
+// The body as JSON, or discarded when it is not JSON or nests too deep.
+Json parse_answer(std::string_view body) {
+  try {
+    return Json::parse(
+        body,
+        [](int depth, Json::parse_event_t event, Json&) {
+          if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
+              depth >= kMaxJsonDepth) {
+            throw TooDeep{};
+          }
+          return true;
+        },
+        false);
+  } catch (const TooDeep&) {
+    return Json(Json::value_t::discarded);
+  }
+}
+
+std::optional<std::string> text_of(const Json& value) {
+  if (!value.is_string()) return std::nullopt;
+  return value.get<std::string>();
+}
+
+// The renewal in flight for one state, which later callers wait for.
+struct Flight {
+  std::shared_future<RenewalOutcome> outcome;
+  std::size_t waiting = 0;
+};
+
+struct Flights {
+  std::mutex mutex;
+  std::map<const AppState*, std::shared_ptr<Flight>> by_state;
+};
+
+Flights& flights() {
+  static Flights all;
+  return all;
+}
+
+struct Notifier {
+  std::mutex mutex;
+  ShowNotification show;
+};
+
+Notifier& notifier() {
+  static Notifier one;
+  return one;
+}
+
+std::optional<std::string> show_notice(platform::AppHandle& app) {
+  ShowNotification show;
+  {
+    std::lock_guard lock(notifier().mutex);
+    show = notifier().show;
+  }
+  if (!show) return "desktop notifications are not set up";
+  return show(app, kNoticeTitle, kNoticeBody);
+}
+
+RenewalOutcome renew_once(platform::AppHandle& app, AppState& state, std::string_view server) {
+  const auto refresh = get_refresh_token(state);
+  if (!refresh || refresh->empty()) {
+    app.emit(kRefreshNeededEvent, nullptr);
+    return NoRefreshToken{};
+  }
+
+  std::string base(server);
+  while (base.ends_with('/')) base.pop_back();
+  Json body = Json::object();
+  body["refreshToken"] = *refresh;
+  HttpRequest request;
+  request.method = Method::post;
+  request.url = base + "/api/v1/auth/refresh";
+  request.body = JsonBody{std::move(body)};
+
+  const HttpResult result = state.http.send(request);
+  if (!result.ok()) {
+    const HttpFailure& failure = result.failure();
+    if (failure.answer_started) return Failed{"The renewal was cut off mid-answer: " + failure.message};
+    return Failed{"Could not reach " + std::string(server) + " to renew the sign-in: " + failure.message};
+  }
+
+  RenewalOutcome outcome = read_renewal_answer(result.response().status, result.response().body);
+  if (auto* refused = std::get_if<Refused>(&outcome)) refused->sent_refresh_token = *refresh;
+  const auto* renewed = std::get_if<Renewed>(&outcome);
+  if (!renewed) return outcome;
+
+  const TokenPair& pair = renewed->pair;
+  const bool access_saved = store_credential(state, kAccessTokenKey, pair.accessToken);
+  const bool refresh_saved = store_credential(state, kRefreshTokenKey, pair.refreshToken);
+  if (!refresh_saved) {
+    log_line("[alerts] the renewed sign-in could not be saved on this computer; it will last until the app is closed");
+    // No half-renewed pair stays on file.
+    delete_stored_credential(kAccessTokenKey);
+    delete_stored_credential(kRefreshTokenKey);
+  } else if (!access_saved) {
+    log_line(
+        "[alerts] the renewed access token could not be saved; the session itself is on file and will be picked up "
+        "at the next launch");
+  }
+  app.emit(kRenewedEvent, renewed_session_payload(pair));
+  return outcome;
+}
+
+}  // namespace
+
+Json renewed_session_payload(const TokenPair& pair) {
+  Json out = Json::object();
+  out["accessToken"] = pair.accessToken;
+  out["refreshToken"] = pair.refreshToken;
+  return out;
+}
+
+std::optional<TokenPair> read_token_pair(std::string_view body) {
+  const Json answer = parse_answer(body);
+  std::optional<std::string> access;
+  std::optional<std::string> refresh;
+  if (answer.is_object()) {
+    if (auto it = answer.find("accessToken"); it != answer.end()) access = text_of(*it);
+    if (auto it = answer.find("refreshToken"); it != answer.end()) refresh = text_of(*it);
+  } else if (answer.is_array() && answer.size() == 2) {
+    access = text_of(answer[0]);
+    refresh = text_of(answer[1]);
+  }
+  if (!access || !refresh || access->empty() || refresh->empty()) return std::nullopt;
+  return TokenPair{std::move(*access), std::move(*refresh)};
+}
+
+std::string status_with_reason(long status) {
+  const std::string_view reason = reason_phrase(status);
+  return std::to_string(status) + " " + std::string(reason.empty() ? "<unknown status code>" : reason);
+}
+
+RenewalOutcome read_renewal_answer(long status, std::string_view body) {
+  if (status == 401) return Refused{};
+  if (status < 200 || status > 299) {
+    return Failed{"The server answered " + status_with_reason(status) + " when asked to renew the sign-in."};
+  }
+  auto pair = read_token_pair(body);
+  if (!pair) return Failed{"The server sent back something other than a sign-in when asked to renew one."};
+  return Renewed{std::move(*pair)};
+}
+
+RenewalOutcome renew_session(platform::AppHandle& app, AppState& state, std::string_view server) {
+  auto& all = flights();
+  std::shared_ptr<Flight> under_way;
+  std::promise<RenewalOutcome> promise;
+  {
+    std::lock_guard lock(all.mutex);
+    if (auto it = all.by_state.find(&state); it != all.by_state.end()) {
+      under_way = it->second;
+      ++under_way->waiting;
+    } else {
+      auto flight = std::make_shared<Flight>();
+      flight->outcome = promise.get_future().share();
+      all.by_state.emplace(&state, std::move(flight));
+    }
+  }
+  if (under_way) return under_way->outcome.get();
+
+  // This caller sends the request; the flight ends before its outcome is handed over, so
+  // whoever comes later starts a renewal of its own with the pair held by then.
+  const auto land = [&] {
+    std::lock_guard lock(all.mutex);
+    all.by_state.erase(&state);
+  };
+  try {
+    RenewalOutcome outcome = renew_once(app, state, server);
+    land();
+    promise.set_value(outcome);
+    return outcome;
+  } catch (...) {
+    land();
+    promise.set_exception(std::current_exception());
+    throw;
+  }
+}
+
+alerts::CheckResult end_expired_session(platform::AppHandle& app, AppState& state,
+                                        std::string_view sent_refresh_token) {
+  // Compared and cleared under the copy's lock, so a pair stored meanwhile is never lost.
+  const bool renewed_meanwhile = state.refresh_token
+                                     .with([&](std::optional<std::string>& held) noexcept {
+                                       if (held && !held->empty() && *held != sent_refresh_token) return true;
+                                       held.reset();
+                                       return false;
+                                     })
+                                     .value_or(false);
+  if (renewed_meanwhile) {
+    log_line("[alerts] the refused sign-in was renewed meanwhile; keeping the session");
+    return alerts::renewal_pending_result(state.clock);
+  }
+
+  forget_credential(state, kAccessTokenKey);
+  set_refresh_token(state, std::nullopt);
+  delete_stored_credential(kRefreshTokenKey);
+
+  if (!state.alerts.sessionExpired.exchange(true)) {
+    if (auto failed = show_notice(app)) log_line("[alerts] could not show a notification: " + *failed);
+  }
+  return alerts::session_expired_result(state.clock);
+}
+
+void set_session_notifier(ShowNotification show) {
+  std::lock_guard lock(notifier().mutex);
+  notifier().show = std::move(show);
+}
+
+std::size_t renewals_waiting(const AppState& state) {
+  auto& all = flights();
+  std::lock_guard lock(all.mutex);
+  auto it = all.by_state.find(&state);
+  return it == all.by_state.end() ? 0 : it->second->waiting;
+}
+
+}  // namespace pommeray::app

@@ -1,0 +1,189 @@
+#include "platform/secret_store.h"
+
+#include <libsecret/secret.h>
+
+#include <memory>
+
+namespace pommeray::platform {
+namespace {
+
+// A Secret Service client that never prompts. libsecret runs a prompt whenever the service
+// asks for one (unlocking a locked collection, creating a missing default collection) and
+// waits until the user answers it; inside a sync call that blocks the calling thread, which
+// may be the main thread. This subclass dismisses every prompt and fails the call instead.
+struct NoPromptService {
+  SecretService parent;
+};
+struct NoPromptServiceClass {
+  SecretServiceClass parent_class;
+};
+
+constexpr const char* kPromptRefused = "the keyring is locked and would have to ask the user to unlock it";
+
+void dismiss(SecretPrompt* prompt) {
+  // No reply is awaited: without a callback the call goes out flagged "no reply expected".
+  g_dbus_proxy_call(G_DBUS_PROXY(prompt), "Dismiss", nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, nullptr,
+                    nullptr, nullptr);
+}
+
+GVariant* refuse_prompt_sync(SecretService*, SecretPrompt* prompt, GCancellable*, const GVariantType*,
+                             GError** error) {
+  dismiss(prompt);
+  g_set_error_literal(error, G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED, kPromptRefused);
+  return nullptr;
+}
+
+void refuse_prompt_async(SecretService* self, SecretPrompt* prompt, const GVariantType*, GCancellable* cancellable,
+                         GAsyncReadyCallback callback, gpointer user_data) {
+  dismiss(prompt);
+  GTask* task = g_task_new(self, cancellable, callback, user_data);
+  g_task_return_new_error(task, G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED, "%s", kPromptRefused);
+  g_object_unref(task);
+}
+
+GVariant* refuse_prompt_finish(SecretService*, GAsyncResult* result, GError** error) {
+  return static_cast<GVariant*>(g_task_propagate_pointer(G_TASK(result), error));
+}
+
+void no_prompt_class_init(gpointer klass, gpointer) {
+  auto* service_class = static_cast<SecretServiceClass*>(klass);
+  service_class->prompt_sync = refuse_prompt_sync;
+  service_class->prompt_async = refuse_prompt_async;
+  service_class->prompt_finish = refuse_prompt_finish;
+}
+
+GType no_prompt_service_type() {
+  static const GType type = g_type_register_static_simple(
+      secret_service_get_type(), g_intern_static_string("PommerayNoPromptSecretService"),
+      sizeof(NoPromptServiceClass), no_prompt_class_init, sizeof(NoPromptService), nullptr, G_TYPE_FLAG_NONE);
+  return type;
+}
+
+struct GErrorFree {
+  void operator()(GError* e) const { g_error_free(e); }
+};
+struct ObjectUnref {
+  void operator()(gpointer o) const { g_object_unref(o); }
+};
+struct SchemaUnref {
+  void operator()(SecretSchema* s) const { secret_schema_unref(s); }
+};
+struct TableUnref {
+  void operator()(GHashTable* t) const { g_hash_table_unref(t); }
+};
+struct ValueUnref {
+  void operator()(SecretValue* v) const { secret_value_unref(v); }
+};
+using ErrorPtr = std::unique_ptr<GError, GErrorFree>;
+
+std::string describe(GError* error) {
+  if (!error) return "unknown error";
+  g_dbus_error_strip_remote_error(error);
+  return error->message && *error->message ? error->message : "unknown error";
+}
+
+// What every call needs: the service, the schema named after our service name and the
+// attributes of the entry. The strings outlive the table, which does not own them.
+class Call {
+ public:
+  Call(const std::string& service, const std::string& key) : service_name_(service), key_(key) {
+    schema_.reset(secret_schema_new(service_name_.c_str(), SECRET_SCHEMA_NONE, "service",
+                                    SECRET_SCHEMA_ATTRIBUTE_STRING, "key", SECRET_SCHEMA_ATTRIBUTE_STRING, nullptr));
+    attributes_.reset(g_hash_table_new(g_str_hash, g_str_equal));
+    g_hash_table_insert(attributes_.get(), const_cast<char*>("service"), const_cast<char*>(service_name_.c_str()));
+    g_hash_table_insert(attributes_.get(), const_cast<char*>("key"), const_cast<char*>(key_.c_str()));
+  }
+
+  // Opens a client of our own kind for this call, so no other user of libsecret in the
+  // process can hand us a service that prompts.
+  std::optional<std::string> open() {
+    GError* raw = nullptr;
+    service_.reset(secret_service_open_sync(no_prompt_service_type(), nullptr, SECRET_SERVICE_OPEN_SESSION, nullptr,
+                                            &raw));
+    ErrorPtr error(raw);
+    if (!service_) return describe(error.get());
+    return std::nullopt;
+  }
+
+  SecretService* service() const { return static_cast<SecretService*>(service_.get()); }
+  const SecretSchema* schema() const { return schema_.get(); }
+  GHashTable* attributes() const { return attributes_.get(); }
+  std::string label() const { return key_ + "." + service_name_; }
+
+ private:
+  std::string service_name_;
+  std::string key_;
+  std::unique_ptr<SecretSchema, SchemaUnref> schema_;
+  std::unique_ptr<GHashTable, TableUnref> attributes_;
+  std::unique_ptr<void, ObjectUnref> service_;
+};
+
+class LibsecretStore final : public SecretStore {
+ public:
+  SecretRead read(const std::string& service, const std::string& key) override {
+    Call call(service, key);
+    if (auto failed = call.open()) return {std::nullopt, failed};
+    GError* raw = nullptr;
+    std::unique_ptr<SecretValue, ValueUnref> value(
+        secret_service_lookup_sync(call.service(), call.schema(), call.attributes(), nullptr, &raw));
+    ErrorPtr error(raw);
+    if (error) return {std::nullopt, describe(error.get())};
+    if (!value) return {};
+    gsize length = 0;
+    const gchar* data = secret_value_get(value.get(), &length);
+    // Every value is text; an entry written by someone else with other bytes is refused
+    // rather than handed on as a broken string.
+    if (!g_utf8_validate(data, static_cast<gssize>(length), nullptr)) {
+      return {std::nullopt, "the stored value is not UTF-8 text"};
+    }
+    return {std::string(data, length), std::nullopt};
+  }
+
+  std::optional<std::string> write(const std::string& service, const std::string& key,
+                                   const std::string& value) override {
+    Call call(service, key);
+    if (auto failed = call.open()) return failed;
+    std::unique_ptr<SecretValue, ValueUnref> secret(
+        secret_value_new(value.data(), static_cast<gssize>(value.size()), "text/plain"));
+    const std::string label = call.label();
+    GError* raw = nullptr;
+    const gboolean stored = secret_service_store_sync(call.service(), call.schema(), call.attributes(),
+                                                      SECRET_COLLECTION_DEFAULT, label.c_str(), secret.get(),
+                                                      nullptr, &raw);
+    ErrorPtr error(raw);
+    if (!stored || error) return describe(error.get());
+    return std::nullopt;
+  }
+
+  std::optional<std::string> remove(const std::string& service, const std::string& key) override {
+    Call call(service, key);
+    if (auto failed = call.open()) return failed;
+    GError* raw = nullptr;
+    secret_service_clear_sync(call.service(), call.schema(), call.attributes(), nullptr, &raw);
+    ErrorPtr error(raw);
+    if (error) return describe(error.get());
+    // Clearing passes over the items of a locked collection without a word, so look
+    // whether any is left (without unlocking anything).
+    GList* left = secret_service_search_sync(call.service(), call.schema(), call.attributes(), SECRET_SEARCH_ALL,
+                                             nullptr, &raw);
+    error.reset(raw);
+    if (error) return describe(error.get());
+    bool locked = false;
+    for (GList* item = left; item; item = item->next) {
+      locked = locked || secret_item_get_locked(static_cast<SecretItem*>(item->data));
+    }
+    const bool stays = left != nullptr;
+    g_list_free_full(left, g_object_unref);
+    if (stays) return std::string(locked ? kPromptRefused : "the entry is still there after deleting it");
+    return std::nullopt;
+  }
+};
+
+}  // namespace
+
+SecretStore& secret_service_store() {
+  static LibsecretStore store;
+  return store;
+}
+
+}  // namespace pommeray::platform

@@ -1,0 +1,38 @@
+// The stand-in for the hosted service, on a free loopback port, with its control calls.
+import { spawn } from 'node:child_process';
+import path from 'node:path';
+import { repoRoot, withTimeout } from './util.mjs';
+import { readLines } from './processes.mjs';
+
+export async function startStandIn(scope, { args = [] } = {}) {
+  const server = path.join(repoRoot, 'tools/stand-in-service/server.mjs');
+  const child = spawn(process.execPath, [server, '--port', '0', ...args], { stdio: ['ignore', 'pipe', 'inherit'] });
+  scope.defer(() => child.kill());
+  const first = await withTimeout(
+    new Promise((resolve, reject) => {
+      child.once('exit', (code) => reject(new Error(`the stand-in ended with ${code}`)));
+      readLines(child.stdout, resolve);
+    }),
+    10_000,
+    'the stand-in service to listen',
+  );
+  const address = /listening on (\S+)/.exec(first)?.[1];
+  if (!address) throw new Error(`the stand-in said: ${first}`);
+  const origin = `http://${address}`;
+  async function control(method, what, body) {
+    const response = await fetch(`${origin}/__stand-in${what}`, {
+      method,
+      headers: body ? { 'content-type': 'application/json' } : {},
+      body: body ? JSON.stringify(body) : undefined,
+    });
+    if (!response.ok) throw new Error(`stand-in ${method} ${what}: ${response.status}`);
+    return response.status === 204 ? null : response.json();
+  }
+  return {
+    origin,
+    requests: () => control('GET', '/requests'),
+    clearRequests: () => control('DELETE', '/requests'),
+    arm: (behaviour) => control('POST', '/arm', behaviour),
+    expireAccessTokens: () => control('POST', '/expire-access-tokens'),
+  };
+}

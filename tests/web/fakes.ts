@@ -1,0 +1,81 @@
+// The page's two platform seams, faked: the server behind fetch, and the
+// desktop program's injected object.
+import { vi } from "vitest";
+
+export interface SeenRequest {
+  method: string;
+  path: string;
+  authorization: string | null;
+  body: unknown;
+}
+
+export type Answer = Response | "unreachable";
+export type Route = (request: SeenRequest) => Answer | Promise<Answer>;
+
+export function json(body: unknown, status = 200): Response {
+  return new Response(JSON.stringify(body), { status, headers: { "Content-Type": "application/json" } });
+}
+
+/** A server at `origin`; `route` answers every request and each is recorded. */
+export function fakeServer(route: Route, origin = "https://fleet.example.com") {
+  const seen: SeenRequest[] = [];
+  const fetch = vi.fn(async (input: string, init: RequestInit = {}) => {
+    const url = new URL(input);
+    if (url.origin !== origin || !url.pathname.startsWith("/api/v1")) throw new TypeError("Failed to fetch");
+    const headers = new Headers(init.headers);
+    const text = typeof init.body === "string" ? init.body : null;
+    const request: SeenRequest = {
+      method: init.method ?? "GET",
+      path: url.pathname.slice("/api/v1".length) + url.search,
+      authorization: headers.get("Authorization"),
+      body: text === null ? null : JSON.parse(text),
+    };
+    seen.push(request);
+    const answer = await route(request);
+    if (answer === "unreachable") throw new TypeError("Failed to fetch");
+    return answer;
+  });
+  vi.stubGlobal("fetch", fetch);
+  return { seen, origin, count: (method: string, path: string) => seen.filter((r) => r.method === method && r.path === path).length };
+}
+
+export type Invocation = [command: string, args: Record<string, unknown>];
+
+/** The desktop program with a credential store held in `store` (credential key → value). */
+export function fakeDesktop(store: Record<string, string>, options: { available?: boolean; delayMs?: number } = {}) {
+  const calls: Invocation[] = [];
+  const invoke = vi.fn(async (command: string, args: Record<string, unknown> = {}) => {
+    // Calls are recorded as they complete: with a delay, calls made without
+    // waiting for each other complete out of step.
+    if (options.delayMs) await new Promise((done) => setTimeout(done, Math.random() * options.delayMs!));
+    calls.push([command, args]);
+    switch (command) {
+      case "load_credentials":
+        return {
+          serverUrl: store.server_url ?? null,
+          accessToken: store.access_token ?? null,
+          refreshToken: store.refresh_token ?? null,
+          available: options.available ?? true,
+        };
+      case "save_credential":
+        store[args.key as string] = args.value as string;
+        return true;
+      case "delete_credential":
+        delete store[args.key as string];
+        return null;
+      case "forget_pin_and_session":
+        delete store.access_token;
+        delete store.refresh_token;
+        return null;
+      default:
+        throw `Command ${command} not found`;
+    }
+  });
+  const desktop = { invoke, listen: vi.fn(async () => () => undefined) };
+  Object.defineProperty(window, "__DRUVO_DESKTOP__", { value: desktop, configurable: true, writable: true });
+  return { calls, invoke, desktop };
+}
+
+export function removeDesktop(): void {
+  delete (window as { __DRUVO_DESKTOP__?: unknown }).__DRUVO_DESKTOP__;
+}

@@ -1,0 +1,303 @@
+#!/usr/bin/env node
+// The stand-in for the hosted service's REST interface: a test and development fixture,
+// never part of the program. Loopback only; see README.md.
+//
+//   node tools/stand-in-service/server.mjs [--port 6231] [--host 127.0.0.1]
+//        [--password TEXT] [--access-ttl-seconds N]
+import { createServer } from 'node:http';
+import { isIP } from 'node:net';
+import { pathToFileURL } from 'node:url';
+import { Fixture } from './fixture.mjs';
+
+export const API_PREFIX = '/api/v1';
+export const CONTROL_PREFIX = '/__stand-in';
+const MAX_BODY_BYTES = 1024 * 1024;
+
+// Body fields never kept as sent in the request record.
+const SECRET_FIELDS = new Set(['password', 'currentPassword', 'newPassword', 'refreshToken', 'accessToken', 'token', 'code']);
+const HIDDEN_HEADERS = new Set(['authorization', 'proxy-authorization', 'cookie']);
+
+// The embedded front end (app://localhost) and front-end development servers on loopback.
+const ALLOWED_ORIGIN = /^(app:\/\/localhost|https?:\/\/(localhost|127\.0\.0\.1|\[::1\])(:\d+)?)$/;
+
+export function isLoopbackHost(host) {
+  if (host === 'localhost') return true;
+  if (isIP(host) === 4) return host.startsWith('127.');
+  return host === '::1';
+}
+
+function sendJson(res, status, value, extraHeaders = {}) {
+  const body = value === undefined ? '' : JSON.stringify(value);
+  const headers = { ...extraHeaders };
+  if (body) headers['Content-Type'] = 'application/json; charset=utf-8';
+  headers['Content-Length'] = Buffer.byteLength(body);
+  res.writeHead(status, headers);
+  res.end(body);
+}
+
+// An answer as bytes, so that it can also be cut off part-way.
+function encodeAnswer({ status, body, contentType }) {
+  if (body === undefined || body === null) return { status, headers: {}, bytes: Buffer.alloc(0) };
+  if (typeof body === 'string') {
+    return { status, headers: { 'Content-Type': contentType ?? 'text/plain; charset=utf-8' }, bytes: Buffer.from(body) };
+  }
+  return {
+    status,
+    headers: { 'Content-Type': contentType ?? 'application/json; charset=utf-8' },
+    bytes: Buffer.from(JSON.stringify(body)),
+  };
+}
+
+function readBody(req) {
+  return new Promise((resolve, reject) => {
+    const chunks = [];
+    let size = 0;
+    req.on('data', (chunk) => {
+      size += chunk.length;
+      if (size > MAX_BODY_BYTES) {
+        reject(Object.assign(new Error('too large'), { status: 413 }));
+        req.destroy();
+        return;
+      }
+      chunks.push(chunk);
+    });
+    req.on('end', () => resolve(Buffer.concat(chunks)));
+    req.on('error', reject);
+  });
+}
+
+// null for no body or one that is not JSON; undefined for JSON that does not parse.
+function parseJsonBody(raw, contentType) {
+  if (raw.length === 0) return null;
+  if (!/application\/json/i.test(contentType ?? '')) return null; // uploads and the like: not read here
+  try {
+    return JSON.parse(raw.toString('utf8'));
+  } catch {
+    return undefined;
+  }
+}
+
+export class StandIn {
+  constructor({ password, accessTtlSeconds = 900, now = () => Date.now() } = {}) {
+    this.fixture = new Fixture({ password, accessTtlSeconds, now });
+    this.requests = [];
+    this.arms = [];
+    this.seq = 0;
+    this.server = createServer((req, res) => {
+      this.handle(req, res).catch((error) => {
+        process.stderr.write(`stand-in: ${req.method} ${req.url?.split('?')[0]} failed: ${error.message}\n`);
+        if (!res.headersSent) sendJson(res, 500, { message: 'The stand-in failed.' });
+        else res.destroy();
+      });
+    });
+  }
+
+  listen(port = 0, host = '127.0.0.1') {
+    if (!isLoopbackHost(host)) return Promise.reject(new Error(`refusing to listen on ${host}: loopback only`));
+    return new Promise((resolve, reject) => {
+      this.server.once('error', reject);
+      this.server.listen(port, host, () => {
+        this.server.off('error', reject);
+        resolve(this.server.address());
+      });
+    });
+  }
+
+  close() {
+    this.server.closeAllConnections?.();
+    return new Promise((resolve) => this.server.close(() => resolve()));
+  }
+
+  async handle(req, res) {
+    const url = new URL(req.url, 'http://stand-in');
+    const origin = req.headers.origin;
+    const cors = {};
+    if (origin && ALLOWED_ORIGIN.test(origin)) {
+      cors['Access-Control-Allow-Origin'] = origin;
+      cors['Vary'] = 'Origin';
+      cors['Access-Control-Expose-Headers'] = 'Content-Disposition';
+    }
+
+    if (url.pathname.startsWith(`${CONTROL_PREFIX}/`)) return this.control(req, res, url);
+
+    const raw = await readBody(req).catch((error) => error);
+    if (raw instanceof Error) return sendJson(res, raw.status ?? 400, { message: 'The request body could not be read.' }, cors);
+    const body = parseJsonBody(raw, req.headers['content-type']);
+    const bearer = /^Bearer (.+)$/.exec(req.headers.authorization ?? '')?.[1] ?? null;
+    const apiPath = url.pathname.startsWith(`${API_PREFIX}/`) ? url.pathname.slice(API_PREFIX.length) : null;
+    this.record(req, url, bearer, body, raw.length);
+
+    if (req.method === 'OPTIONS') {
+      res.writeHead(204, {
+        ...cors,
+        'Access-Control-Allow-Methods': 'GET, POST, PUT, PATCH, DELETE, OPTIONS',
+        'Access-Control-Allow-Headers': 'Authorization, Content-Type',
+        'Access-Control-Max-Age': '600',
+      });
+      return res.end();
+    }
+
+    const arm = apiPath === null ? null : this.takeArm(req.method, apiPath);
+    if (arm?.delayMs) await new Promise((resolve) => setTimeout(resolve, arm.delayMs));
+
+    let answer;
+    if (arm && arm.status !== undefined) {
+      answer = encodeAnswer(arm);
+    } else if (apiPath === null) {
+      answer = encodeAnswer({ status: 404, body: { message: `Cannot ${req.method} ${url.pathname}` } });
+    } else if (body === undefined) {
+      answer = encodeAnswer({ status: 400, body: { message: 'The request body is not valid JSON.' } });
+    } else {
+      answer = encodeAnswer(this.fixture.answer(req.method, apiPath, body ?? {}, bearer));
+    }
+
+    const headers = { ...cors, ...answer.headers, 'Content-Length': answer.bytes.length };
+    if (arm?.cutOff) {
+      // The whole length is announced, part of the body is sent, then the connection is dropped.
+      headers.Connection = 'close';
+      res.writeHead(answer.status, headers);
+      const part = answer.bytes.subarray(0, Math.floor(answer.bytes.length / 2));
+      res.write(part, () => res.socket?.destroy());
+      return;
+    }
+    res.writeHead(answer.status, headers);
+    res.end(answer.bytes);
+  }
+
+  record(req, url, bearer, body, bodyBytes) {
+    const headers = {};
+    for (const [name, value] of Object.entries(req.headers)) if (!HIDDEN_HEADERS.has(name)) headers[name] = value;
+    this.requests.push({
+      seq: ++this.seq,
+      at: this.fixture.now(),
+      method: req.method,
+      path: url.pathname,
+      query: url.search,
+      headers,
+      bearer: bearer !== null,
+      tokenId: bearer === null ? null : this.fixture.tokenId(bearer),
+      body: this.redact(body),
+      bodyBytes,
+    });
+  }
+
+  // Secrets in a body are kept as the id of the token they name, or as "<redacted>".
+  redact(body) {
+    if (body === null || body === undefined || typeof body !== 'object' || Array.isArray(body)) return body ?? null;
+    const out = {};
+    for (const [key, value] of Object.entries(body)) {
+      if (!SECRET_FIELDS.has(key)) out[key] = value;
+      else if ((key === 'refreshToken' || key === 'accessToken') && typeof value === 'string') out[key] = this.fixture.tokenId(value);
+      else out[key] = '<redacted>';
+    }
+    return out;
+  }
+
+  takeArm(method, apiPath) {
+    const index = this.arms.findIndex((arm) => arm.path === apiPath && (!arm.method || arm.method === method));
+    if (index < 0) return null;
+    const arm = this.arms[index];
+    arm.times -= 1;
+    if (arm.times <= 0) this.arms.splice(index, 1);
+    return arm;
+  }
+
+  async control(req, res, url) {
+    const raw = await readBody(req).catch(() => Buffer.alloc(0));
+    let body = {};
+    try {
+      body = raw.length ? JSON.parse(raw.toString('utf8')) : {};
+    } catch {
+      return sendJson(res, 400, { message: 'The control body is not valid JSON.' });
+    }
+    const what = `${req.method} ${url.pathname.slice(CONTROL_PREFIX.length)}`;
+    switch (what) {
+      case 'GET /requests':
+        return sendJson(res, 200, this.requests);
+      case 'DELETE /requests':
+        this.requests = [];
+        return sendJson(res, 204);
+      case 'GET /arms':
+        return sendJson(res, 200, this.arms);
+      case 'DELETE /arms':
+        this.arms = [];
+        return sendJson(res, 204);
+      case 'POST /arm': {
+        const arm = checkArm(body);
+        if (typeof arm === 'string') return sendJson(res, 400, { message: arm });
+        this.arms.push(arm);
+        return sendJson(res, 201, arm);
+      }
+      case 'POST /expire-access-tokens':
+        return sendJson(res, 200, { expired: this.fixture.expireAccessTokens() });
+      case 'GET /mail':
+        return sendJson(res, 200, this.fixture.mail);
+      default:
+        return sendJson(res, 404, { message: `No control ${what}` });
+    }
+  }
+}
+
+// An arm as the control interface takes it, or the reason it is refused.
+function checkArm(body) {
+  if (typeof body !== 'object' || body === null) return 'An arm is a JSON object.';
+  let { path, method, status, delayMs = 0, cutOff = false, times = 1, contentType } = body;
+  if (typeof path !== 'string' || !path.startsWith('/')) return 'path must be the path after /api/v1, beginning with "/".';
+  if (path.startsWith(`${API_PREFIX}/`)) path = path.slice(API_PREFIX.length);
+  if (method !== undefined && typeof method !== 'string') return 'method must be a text.';
+  if (status !== undefined && !(Number.isInteger(status) && status >= 100 && status <= 999)) return 'status must be a number from 100 to 999.';
+  if (!(Number.isInteger(delayMs) && delayMs >= 0)) return 'delayMs must be a whole number of milliseconds.';
+  if (typeof cutOff !== 'boolean') return 'cutOff must be true or false.';
+  if (!(Number.isInteger(times) && times >= 1)) return 'times must be a whole number from 1.';
+  if (status === undefined && body.body !== undefined) return 'a body needs a status.';
+  if (status === undefined && !delayMs && !cutOff) return 'An arm refuses (status), delays (delayMs) or cuts off (cutOff).';
+  const arm = { path, method: method?.toUpperCase(), delayMs, cutOff, times };
+  if (status !== undefined) Object.assign(arm, { status, body: body.body, contentType });
+  return arm;
+}
+
+function parseArgs(argv) {
+  const options = {
+    port: 6231,
+    host: '127.0.0.1',
+    password: process.env.STAND_IN_PASSWORD,
+    accessTtlSeconds: Number(process.env.STAND_IN_ACCESS_TTL_SECONDS ?? 900),
+  };
+  for (let i = 0; i < argv.length; i += 1) {
+    const [flag, inline] = argv[i].split(/=(.*)/s);
+    const value = () => inline ?? argv[++i];
+    if (flag === '--port') options.port = Number(value());
+    else if (flag === '--host') options.host = value();
+    else if (flag === '--password') options.password = value();
+    else if (flag === '--access-ttl-seconds') options.accessTtlSeconds = Number(value());
+    else throw new Error(`unknown argument ${argv[i]}`);
+  }
+  if (!(Number.isInteger(options.port) && options.port >= 0 && options.port <= 65535)) throw new Error('--port must be 0 to 65535');
+  if (!(options.accessTtlSeconds > 0)) throw new Error('--access-ttl-seconds must be above 0');
+  if (options.password !== undefined && options.password.length < 8) throw new Error('the password must have at least 8 characters');
+  return options;
+}
+
+async function main() {
+  let options;
+  try {
+    options = parseArgs(process.argv.slice(2));
+  } catch (error) {
+    process.stderr.write(`stand-in: ${error.message}\n`);
+    process.exit(2);
+  }
+  const standIn = new StandIn(options);
+  try {
+    const address = await standIn.listen(options.port, options.host);
+    const host = address.family === 'IPv6' ? `[${address.address}]` : address.address;
+    process.stdout.write(`stand-in listening on ${host}:${address.port}\n`);
+  } catch (error) {
+    process.stderr.write(`stand-in: could not listen on ${options.host}:${options.port}: ${error.message}\n`);
+    process.exit(1);
+  }
+  for (const signal of ['SIGINT', 'SIGTERM']) {
+    process.once(signal, () => standIn.close().then(() => process.exit(0)));
+  }
+}
+
+if (process.argv[1] && import.meta.url === pathToFileURL(process.argv[1]).href) main();

@@ -1,0 +1,234 @@
+"use client";
+
+import { useEffect, useRef, useState, type FormEvent } from "react";
+import { ApiError, apiFetch, getUser } from "@/core/api-client";
+import { READ_ONLY_VIEW_EVENT, readView } from "@/core/read-only-view";
+import { ErrorBox } from "./parts";
+import { asRecord, nonBlank, type Json } from "./public-api";
+import styles from "./account.module.css";
+
+const MISMATCH = "The two new passwords do not match.";
+const CHANGED =
+  "Your password has been changed. Use the new one the next time you sign in, on this computer and on your phone.";
+const CHANGE_FAILED = "Failed to change the password";
+
+const ROLE_LABELS: Record<string, string> = {
+  admin: "Administrator",
+  manager: "Manager",
+  dispatcher: "Dispatcher",
+};
+
+function roleLabel(role: unknown): string {
+  if (!nonBlank(role)) return "—";
+  return ROLE_LABELS[role] ?? "Driver";
+}
+
+function text(value: unknown): string {
+  return nonBlank(value) ? value : "—";
+}
+
+function unitNumbers(value: unknown): string[] {
+  if (!Array.isArray(value)) return [];
+  return value
+    .filter((unit): unit is string | number => (typeof unit === "string" && unit.trim() !== "") || typeof unit === "number")
+    .map(String);
+}
+
+// The client's own fallback stands for "the service said nothing".
+function changeFailure(error: unknown): string {
+  if (error instanceof ApiError && error.message !== "" && error.message !== `Request failed (${error.status})`) {
+    return error.message;
+  }
+  return CHANGE_FAILED;
+}
+
+function useReadOnlyViewOpen(): boolean {
+  const [open, setOpen] = useState(false);
+  useEffect(() => {
+    const follow = () => setOpen(readView() !== null);
+    follow();
+    window.addEventListener(READ_ONLY_VIEW_EVENT, follow);
+    return () => window.removeEventListener(READ_ONLY_VIEW_EVENT, follow);
+  }, []);
+  return open;
+}
+
+export function AccountPage() {
+  const [user, setUserRecord] = useState<Json | null>(null);
+  const [current, setCurrent] = useState("");
+  const [next, setNext] = useState("");
+  const [repeated, setRepeated] = useState("");
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  const [changed, setChanged] = useState(false);
+  const readOnly = useReadOnlyViewOpen();
+  const latestRead = useRef(0);
+
+  useEffect(() => {
+    setUserRecord(getUser());
+    const refresh = () => {
+      const read = ++latestRead.current;
+      apiFetch("/auth/me").then(
+        (answer) => {
+          const record = asRecord(answer);
+          if (record && read === latestRead.current) setUserRecord(record);
+        },
+        () => undefined, // the stored record stays
+      );
+    };
+    const onVisible = () => {
+      if (document.visibilityState === "visible") refresh();
+    };
+    refresh();
+    document.addEventListener("visibilitychange", onVisible);
+    return () => {
+      latestRead.current++;
+      document.removeEventListener("visibilitychange", onVisible);
+    };
+  }, []);
+
+  async function submit(event: FormEvent<HTMLFormElement>) {
+    event.preventDefault();
+    if (busy || readOnly) return;
+    setChanged(false);
+    if (next !== repeated) {
+      setError(MISMATCH);
+      return;
+    }
+    setBusy(true);
+    setError(null);
+    try {
+      await apiFetch("/auth/change-password", {
+        method: "POST",
+        body: JSON.stringify({ currentPassword: current, newPassword: next }),
+      });
+      setCurrent("");
+      setNext("");
+      setRepeated("");
+      setChanged(true);
+    } catch (failure) {
+      setError(changeFailure(failure));
+    } finally {
+      setBusy(false);
+    }
+  }
+
+  const phone = user?.phone;
+  const units = unitNumbers(user?.assignedUnitNumbers);
+
+  return (
+    <div className={styles.content}>
+      <header className={styles.pageHeader}>
+        <h1 className={styles.title}>Your account</h1>
+        <p className={styles.subline}>Your details and your password</p>
+      </header>
+
+      <section className={styles.panel}>
+        <dl className={styles.details}>
+          <div>
+            <dt>Name</dt>
+            <dd>{text(user?.name)}</dd>
+          </div>
+          <div>
+            <dt>Email</dt>
+            <dd>{text(user?.email)}</dd>
+          </div>
+          <div>
+            <dt>Role</dt>
+            <dd>{roleLabel(user?.role)}</dd>
+          </div>
+          {nonBlank(phone) && (
+            <div>
+              <dt>Phone</dt>
+              <dd>{phone}</dd>
+            </div>
+          )}
+          {units.length > 0 && (
+            <div>
+              <dt>Your units</dt>
+              <dd>
+                <ul className={styles.chips}>
+                  {units.map((unit) => (
+                    <li key={unit} className={styles.chip}>
+                      {unit}
+                    </li>
+                  ))}
+                </ul>
+              </dd>
+            </div>
+          )}
+        </dl>
+        <p className={styles.hint}>
+          Your name, role and the vehicles assigned to you are changed by the office. Ask a manager if something here is
+          wrong.
+        </p>
+      </section>
+
+      <section className={styles.panel} aria-labelledby="account-password">
+        <h2 id="account-password" className={styles.cardTitle}>
+          Change your password
+        </h2>
+        <p className={styles.hint}>
+          If the office gave you a password over the phone, change it here — they can still see the one they gave you.
+        </p>
+        <form onSubmit={submit} className={styles.form}>
+          {error && <ErrorBox>{error}</ErrorBox>}
+          {changed && (
+            <p className={styles.success} role="status">
+              {CHANGED}
+            </p>
+          )}
+          <div className={styles.field}>
+            <label htmlFor="account-current">Current password *</label>
+            <input
+              id="account-current"
+              name="currentPassword"
+              type="password"
+              autoComplete="current-password"
+              required
+              value={current}
+              disabled={busy}
+              onChange={(event) => setCurrent(event.target.value)}
+            />
+          </div>
+          <div className={styles.field}>
+            <label htmlFor="account-new">New password *</label>
+            <input
+              id="account-new"
+              name="newPassword"
+              type="password"
+              autoComplete="new-password"
+              minLength={8}
+              required
+              value={next}
+              disabled={busy}
+              aria-describedby="account-hint"
+              onChange={(event) => setNext(event.target.value)}
+            />
+          </div>
+          <div className={styles.field}>
+            <label htmlFor="account-repeat">Repeat new password *</label>
+            <input
+              id="account-repeat"
+              name="repeatPassword"
+              type="password"
+              autoComplete="new-password"
+              minLength={8}
+              required
+              value={repeated}
+              disabled={busy}
+              aria-describedby="account-hint"
+              onChange={(event) => setRepeated(event.target.value)}
+            />
+          </div>
+          <p id="account-hint" className={styles.hint}>
+            At least 8 characters.
+          </p>
+          <button type="submit" className={styles.primary} disabled={busy || readOnly}>
+            {busy ? "Changing…" : "Change password"}
+          </button>
+        </form>
+      </section>
+    </div>
+  );
+}

@@ -1,0 +1,5 @@
+import { LoginPage } from "@/account/login-page";
+
+export default function Page() {
+  return <LoginPage />;
+}

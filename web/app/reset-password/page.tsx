@@ -1,0 +1,5 @@
+import { ResetPasswordPage } from "@/account/reset-password-page";
+
+export default function Page() {
+  return <ResetPasswordPage />;
+}

@@ -1,0 +1,39 @@
+"use client";
+
+// The root of every page: waits for the API client, asks for the server
+// address when none is known, and mounts the page with the components that
+// serve every page of the desktop program.
+
+import { useEffect, useState, type ReactNode } from "react";
+import { hasApiBase, initApiClient } from "./api-client";
+import { DesktopEvents } from "./desktop-events";
+import { SavedToast } from "./saved-toast";
+import { ServerUrlGate } from "./server-url-gate";
+
+type Phase = "loading" | "gate" | "page";
+
+export function AppRoot({ children }: { children: ReactNode }) {
+  const [phase, setPhase] = useState<Phase>("loading");
+
+  useEffect(() => {
+    let mounted = true;
+    void initApiClient().then(() => {
+      if (mounted) setPhase(hasApiBase() ? "page" : "gate");
+    });
+    return () => {
+      mounted = false;
+    };
+  }, []);
+
+  if (phase === "loading") return null;
+  if (phase === "gate") return <ServerUrlGate />;
+  return (
+    <>
+      <DesktopEvents />
+      {children}
+      <SavedToast />
+      {/* PageJobRenderer (drawing of scanned PDF pages) mounts here. */}
+      {/* LockGate (the PIN lock screen) mounts here, last, above everything. */}
+    </>
+  );
+}
