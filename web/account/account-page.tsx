@@ -3,7 +3,7 @@
 import { useEffect, useRef, useState, type FormEvent } from "react";
 import { ApiError, apiFetch, getUser } from "@/core/api-client";
 import { READ_ONLY_VIEW_EVENT, readView } from "@/core/read-only-view";
-import { ErrorBox } from "./parts";
+import { ErrorBox, Field } from "./parts";
 import { asRecord, nonBlank, type Json } from "./public-api";
 import styles from "./account.module.css";
 
@@ -178,49 +178,40 @@ export function AccountPage() {
               {CHANGED}
             </p>
           )}
-          <div className={styles.field}>
-            <label htmlFor="account-current">Current password *</label>
-            <input
-              id="account-current"
-              name="currentPassword"
-              type="password"
-              autoComplete="current-password"
-              required
-              value={current}
-              disabled={busy}
-              onChange={(event) => setCurrent(event.target.value)}
-            />
-          </div>
-          <div className={styles.field}>
-            <label htmlFor="account-new">New password *</label>
-            <input
-              id="account-new"
-              name="newPassword"
-              type="password"
-              autoComplete="new-password"
-              minLength={8}
-              required
-              value={next}
-              disabled={busy}
-              aria-describedby="account-hint"
-              onChange={(event) => setNext(event.target.value)}
-            />
-          </div>
-          <div className={styles.field}>
-            <label htmlFor="account-repeat">Repeat new password *</label>
-            <input
-              id="account-repeat"
-              name="repeatPassword"
-              type="password"
-              autoComplete="new-password"
-              minLength={8}
-              required
-              value={repeated}
-              disabled={busy}
-              aria-describedby="account-hint"
-              onChange={(event) => setRepeated(event.target.value)}
-            />
-          </div>
+          <Field
+            id="account-current"
+            label="Current password *"
+            name="currentPassword"
+            type="password"
+            autoComplete="current-password"
+            value={current}
+            onChange={setCurrent}
+            disabled={busy}
+          />
+          <Field
+            id="account-new"
+            label="New password *"
+            name="newPassword"
+            type="password"
+            autoComplete="new-password"
+            value={next}
+            onChange={setNext}
+            disabled={busy}
+            minLength={8}
+            describedBy="account-hint"
+          />
+          <Field
+            id="account-repeat"
+            label="Repeat new password *"
+            name="repeatPassword"
+            type="password"
+            autoComplete="new-password"
+            value={repeated}
+            onChange={setRepeated}
+            disabled={busy}
+            minLength={8}
+            describedBy="account-hint"
+          />
           <p id="account-hint" className={styles.hint}>
             At least 8 characters.
           </p>

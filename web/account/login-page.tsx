@@ -7,7 +7,7 @@ import { setTokens, setUser } from "@/core/api-client";
 import { isDesktop } from "@/core/desktop-bridge";
 import { writeStored } from "@/core/storage";
 import { PHONE_ARRIVAL_KEY, isAndroidWebView, safePath } from "./handoff";
-import { BrandHeader, ErrorBox } from "./parts";
+import { BrandHeader, ErrorBox, Field } from "./parts";
 import { asRecord, errorText, loadPublicConfig, postPublic, type Json, type PublicConfig } from "./public-api";
 import {
   CURRENT_HOST,
@@ -140,32 +140,26 @@ export function LoginPage() {
         <section className={styles.card} aria-label="Sign in">
           <form onSubmit={submit} className={styles.form}>
             {error && <ErrorBox>{error}</ErrorBox>}
-            <div className={styles.field}>
-              <label htmlFor="login-email">Email</label>
-              <input
-                id="login-email"
-                name="email"
-                type="email"
-                autoComplete="email"
-                required
-                value={email}
-                disabled={busy}
-                onChange={(event) => setEmail(event.target.value)}
-              />
-            </div>
-            <div className={styles.field}>
-              <label htmlFor="login-password">Password</label>
-              <input
-                id="login-password"
-                name="password"
-                type="password"
-                autoComplete="current-password"
-                required
-                value={password}
-                disabled={busy}
-                onChange={(event) => setPassword(event.target.value)}
-              />
-            </div>
+            <Field
+              id="login-email"
+              label="Email"
+              name="email"
+              type="email"
+              autoComplete="email"
+              value={email}
+              onChange={setEmail}
+              disabled={busy}
+            />
+            <Field
+              id="login-password"
+              label="Password"
+              name="password"
+              type="password"
+              autoComplete="current-password"
+              value={password}
+              onChange={setPassword}
+              disabled={busy}
+            />
             <button type="submit" className={styles.primary} disabled={busy}>
               {busy ? "Signing in…" : "Sign in"}
             </button>

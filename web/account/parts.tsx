@@ -41,3 +41,37 @@ export function ErrorBox({ children }: { children: ReactNode }) {
     </div>
   );
 }
+
+interface FieldProps {
+  id: string;
+  label: string;
+  name: string;
+  type: "email" | "password";
+  autoComplete: string;
+  value: string;
+  onChange: (value: string) => void;
+  disabled: boolean;
+  minLength?: number;
+  describedBy?: string;
+}
+
+/** One labelled, required input of the sign-in and password forms. */
+export function Field({ id, label, name, type, autoComplete, value, onChange, disabled, minLength, describedBy }: FieldProps) {
+  return (
+    <div className={styles.field}>
+      <label htmlFor={id}>{label}</label>
+      <input
+        id={id}
+        name={name}
+        type={type}
+        autoComplete={autoComplete}
+        minLength={minLength}
+        required
+        value={value}
+        disabled={disabled}
+        aria-describedby={describedBy}
+        onChange={(event) => onChange(event.target.value)}
+      />
+    </div>
+  );
+}

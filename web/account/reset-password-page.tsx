@@ -9,7 +9,7 @@ import {
   MISSING_LINK_TEXT,
   passwordPairComplaint,
 } from "./password-reset";
-import { BrandHeader, ErrorBox, OfficeCard } from "./parts";
+import { BrandHeader, ErrorBox, OfficeCard, Field } from "./parts";
 import { asRecord, errorText, loadPublicConfig, nonBlank, postPublic, type PublicConfig } from "./public-api";
 import styles from "./account.module.css";
 
@@ -107,36 +107,30 @@ export function ResetPasswordPage() {
                   <Link href="/forgot-password/">Ask for a new link</Link>
                 </ErrorBox>
               )}
-              <div className={styles.field}>
-                <label htmlFor="reset-password">New password</label>
-                <input
-                  id="reset-password"
-                  name="newPassword"
-                  type="password"
-                  autoComplete="new-password"
-                  minLength={8}
-                  required
-                  value={password}
-                  disabled={busy}
-                  aria-describedby="reset-hint"
-                  onChange={(event) => setPassword(event.target.value)}
-                />
-              </div>
-              <div className={styles.field}>
-                <label htmlFor="reset-repeat">Repeat the new password</label>
-                <input
-                  id="reset-repeat"
-                  name="repeatPassword"
-                  type="password"
-                  autoComplete="new-password"
-                  minLength={8}
-                  required
-                  value={repeated}
-                  disabled={busy}
-                  aria-describedby="reset-hint"
-                  onChange={(event) => setRepeated(event.target.value)}
-                />
-              </div>
+              <Field
+                id="reset-password"
+                label="New password"
+                name="newPassword"
+                type="password"
+                autoComplete="new-password"
+                value={password}
+                onChange={setPassword}
+                disabled={busy}
+                minLength={8}
+                describedBy="reset-hint"
+              />
+              <Field
+                id="reset-repeat"
+                label="Repeat the new password"
+                name="repeatPassword"
+                type="password"
+                autoComplete="new-password"
+                value={repeated}
+                onChange={setRepeated}
+                disabled={busy}
+                minLength={8}
+                describedBy="reset-hint"
+              />
               <p id="reset-hint" className={styles.hint}>
                 At least 8 characters.
               </p>
