@@ -9,9 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "app/http_client.h"
+#include "tests/app/loopback_server.h"
 
 namespace pommeray::app {
 namespace {
@@ -85,11 +87,7 @@ class LoopbackServer {
       cv_.wait_for(lock, 10s, [&] { return released_; });
       res.set_content("late", "text/plain");
     });
-    // One request per connection, so that stopping never waits out an idle keep-alive.
-    server_.set_keep_alive_max_count(1);
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(1ms);
+    listener_.emplace(server_);
   }
 
   ~LoopbackServer() {
@@ -98,13 +96,12 @@ class LoopbackServer {
       released_ = true;
     }
     cv_.notify_all();
-    server_.stop();
-    thread_.join();
+    listener_.reset();  // before the members its handlers use
   }
 
-  int port() const { return port_; }
+  int port() const { return listener_->port(); }
   std::string url(const std::string& path, const std::string& host = "127.0.0.1") const {
-    return "http://" + host + ":" + std::to_string(port_) + path;
+    return listener_->origin(host) + path;
   }
 
   std::vector<Seen> seen() const {
@@ -114,8 +111,7 @@ class LoopbackServer {
 
  private:
   httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
+  std::optional<pommeray::testing::LoopbackListener> listener_;
   mutable std::mutex mutex_;
   std::condition_variable cv_;
   bool released_ = false;

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <future>
 #include <sstream>
+#include <optional>
 #include <thread>
 
 #include "alerts/results.h"
@@ -15,6 +16,7 @@
 #include "app/session.h"
 #include "platform/fakes/fake_secret_store.h"
 #include "tests/app/fake_app.h"
+#include "tests/app/loopback_server.h"
 
 namespace pommeray::app {
 namespace {
@@ -81,16 +83,12 @@ class RenewalServer {
         res.set_content(answer.body, "application/json");
       }
     });
-    server_.set_keep_alive_max_count(1);
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(1ms);
+    listener_.emplace(server_);
   }
 
   ~RenewalServer() {
     release();
-    server_.stop();
-    thread_.join();
+    listener_.reset();  // before the members its handlers use
   }
 
   void answer(Answer answer) {
@@ -109,7 +107,7 @@ class RenewalServer {
     return cv_.wait_for(lock, 10s, [&] { return seen_.size() >= n; });
   }
 
-  std::string address() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  std::string address() const { return listener_->origin(); }
   std::vector<Seen> seen() const {
     std::lock_guard lock(mutex_);
     return seen_;
@@ -117,8 +115,7 @@ class RenewalServer {
 
  private:
   httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
+  std::optional<pommeray::testing::LoopbackListener> listener_;
   mutable std::mutex mutex_;
   std::condition_variable cv_;
   Answer answer_;
