@@ -190,6 +190,8 @@ describe("error answers", () => {
     ["204", new Response(null, { status: 204 }), undefined],
     ["a success that is not JSON", new Response("done", { status: 200, headers: { "Content-Type": "text/plain" } }), undefined],
     ["JSON", json({ ok: true }), { ok: true }],
+    ["an empty body typed as JSON", new Response("", { status: 200, headers: { "Content-Type": "application/json" } }), undefined],
+    ["a cut-short body typed as JSON", new Response('{"ok":', { status: 201, headers: { "Content-Type": "application/json" } }), undefined],
   ])("a success answer of %s", async (_, answer, expected) => {
     const { client } = await signedIn("browser");
     fakeServer(() => answer);

@@ -356,7 +356,13 @@ export async function apiFetch<T = unknown>(path: string, options: RequestInit =
   if (answer.status === 204 || !(answer.headers.get("Content-Type") ?? "").includes("application/json")) {
     return undefined;
   }
-  return (await answer.json()) as T;
+  // A body that only claims to be JSON (empty, cut short) gives nothing, not a parse error.
+  const text = await answer.text();
+  try {
+    return JSON.parse(text) as T;
+  } catch {
+    return undefined;
+  }
 }
 
 /** An authorised GET whose answer comes back unread (for files). */

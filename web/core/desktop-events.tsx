@@ -33,7 +33,9 @@ export function DesktopEvents() {
 
     const openPendingRoute = async () => {
       const route = await takeRouteRequest();
-      if (mounted && typeof route === "string" && route !== "") router.push(route);
+      // Taking the route used it up on the desktop side, so it is followed even if this
+      // component went away meanwhile.
+      if (typeof route === "string" && route !== "") router.push(route);
     };
 
     keep(onSaveMaintenanceFile(() => router.push("/units/")));
