@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/run_app.h"
@@ -8,5 +9,9 @@ int main(int argc, char** argv) {
   unsetenv("WEBKIT_INSPECTOR_SERVER");
   unsetenv("WEBKIT_INSPECTOR_HTTP_SERVER");
 #endif
-  return pommeray::app::run_app(argc, argv);
+  int status = pommeray::app::run_app(argc, argv);
+  // Tasks on the pools may still be running: end here rather than run static destructors
+  // under them.
+  std::fflush(nullptr);
+  std::_Exit(status);
 }

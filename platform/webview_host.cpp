@@ -412,8 +412,10 @@ gboolean WebviewHost::on_popup_policy(WebKitWebView*, WebKitPolicyDecision* deci
 void WebviewHost::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
   auto* host = static_cast<WebviewHost*>(self);
   if (event != WEBKIT_LOAD_FINISHED || view != host->main_view_) return;
-  const char* address = webkit_web_view_get_uri(view);
-  std::fprintf(stderr, "[window] main page loaded: %s\n", address ? address : "");
+  // Without query or fragment: a page's address may carry a one-time code.
+  std::string_view address = webkit_web_view_get_uri(view) ? webkit_web_view_get_uri(view) : "";
+  address = address.substr(0, address.find_first_of("?#"));
+  std::fprintf(stderr, "[window] main page loaded: %.*s\n", static_cast<int>(address.size()), address.data());
   if (!host->options_.report_hydration) return;
   // Test builds only: the benchmark waits for the client router, which is set once hydrated.
   static constexpr const char* kWaitForHydration =
@@ -440,15 +442,14 @@ void WebviewHost::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gp
 void WebviewHost::on_scheme_request(WebKitURISchemeRequest* request, gpointer self) {
   auto* host = static_cast<WebviewHost*>(self);
   const char* address = webkit_uri_scheme_request_get_uri(request);
-  GUri* uri = g_uri_parse(address, G_URI_FLAGS_ENCODED_PATH, nullptr);
+  // Relaxed and still encoded: a malformed escape in a path gets the root page, not an error.
+  GUri* uri = g_uri_parse(address, static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_PARSE_RELAXED), nullptr);
   bool ours = uri && g_uri_get_host(uri) && std::string_view(g_uri_get_host(uri)) == config::kAssetHost &&
               g_uri_get_port(uri) == -1;
+  // The path goes to the lookup as it came (still percent-encoded); the lookup decodes it once.
   std::string path;
   if (uri) {
-    char* decoded = g_uri_unescape_string(g_uri_get_path(uri), nullptr);
-    path = decoded ? decoded : "";
-    if (!decoded) ours = false;
-    g_free(decoded);
+    path = g_uri_get_path(uri);
     g_uri_unref(uri);
   }
   std::optional<AssetAnswer> answer = ours ? host->assets_(path) : std::nullopt;

@@ -148,3 +148,34 @@ test('the capability: framework calls the page may make, and those it refuses', 
     assert.match(outcome[refused].rejected ?? '', /not allowed/, refused);
   }
 });
+
+test('the asset server answers by path: payloads, types, HEAD, and the root page for anything else', { timeout: 120_000 }, async (t) => {
+  const { session } = await app(t);
+  const answers = await session.executeAsyncScript(`
+    const done = arguments[arguments.length - 1];
+    const ask = async (path, method = 'GET') => {
+      try {
+        const answer = await fetch(path, { method });
+        const text = method === 'HEAD' ? '' : await answer.text();
+        return { status: answer.status, type: answer.headers.get('content-type'),
+                 policy: !!answer.headers.get('content-security-policy'), html: text.startsWith('<!DOCTYPE html') };
+      } catch (error) {
+        return { error: path + ': ' + error };
+      }
+    };
+    (async () => done({
+      payload: await ask('/apply/-/index.txt?_rsc=abc'),
+      wasm: await ask('/pdfjs/6.3.289/wasm/openjpeg.wasm'),
+      worker: await ask('/pdfjs/6.3.289/pdf.worker.min.mjs'),
+      head: await ask('/apply/-/', 'HEAD'),
+      nothing: await ask('/no/such/page/%zz'),
+    }))().catch((error) => done({ error: String(error) }));`);
+  assert.equal(answers.error, undefined);
+  assert.match(answers.payload.type, /^text\/plain/);
+  assert.equal(answers.payload.policy, false);
+  assert.equal(answers.wasm.type, 'application/wasm');
+  assert.match(answers.worker.type, /^text\/javascript/);
+  assert.equal(answers.head.status, 200);
+  assert.match(answers.head.type, /^text\/html/);
+  assert.deepEqual([answers.nothing.status, answers.nothing.html, answers.nothing.policy], [200, true, true]);
+});
