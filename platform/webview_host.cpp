@@ -231,7 +231,12 @@ void WebviewHost::deliver_event(const std::string& envelope) {
 
 gboolean WebviewHost::on_script_message(WebKitUserContentManager* manager, JSCValue* message,
                                         WebKitScriptMessageReply* reply, gpointer self) {
-  static_cast<WebviewHost*>(self)->take_call(manager, message, reply);
+  // Nothing may unwind into WebKit's C callback.
+  try {
+    static_cast<WebviewHost*>(self)->take_call(manager, message, reply);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "[window] a call of the page could not be taken: %s\n", e.what());
+  }
   return TRUE;
 }
 
