@@ -12,7 +12,7 @@ OrderedJson to_json(const CheckResult& result) {
   return out;
 }
 
-AlertsState::AlertsState(app::Clock& clock) : wake(clock) {}
+AlertsState::AlertsState(base::Clock& clock) : wake(clock) {}
 
 std::optional<CheckResult> last_check(const AlertsState& state) {
   auto last = state.last.read();

@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "app/clock.h"
-#include "app/guarded.h"
-#include "app/wake_signal.h"
-#include "platform/json.h"
+#include "base/clock.h"
+#include "base/guarded.h"
+#include "base/wake_signal.h"
+#include "base/json.h"
 
 namespace pommeray::alerts {
 
@@ -31,19 +31,19 @@ struct CheckResult {
 OrderedJson to_json(const CheckResult& result);
 
 struct AlertsState {
-  explicit AlertsState(app::Clock& clock = app::real_clock());
+  explicit AlertsState(base::Clock& clock = base::real_clock());
 
   AlertsState(const AlertsState&) = delete;
   AlertsState& operator=(const AlertsState&) = delete;
 
   // Given when the settings are saved; awaited by the alerts loop.
-  app::WakeSignal wake;
+  base::WakeSignal wake;
   // One check at a time, held for the whole check (its request included). Only task-pool
   // threads take it: the main thread never waits for it.
   std::mutex check_lock;
   // Alert key → when it was last notified (ms since the Unix epoch).
-  app::Guarded<std::map<std::string, std::uint64_t>> seen;
-  app::Guarded<std::optional<CheckResult>> last;
+  base::Guarded<std::map<std::string, std::uint64_t>> seen;
+  base::Guarded<std::optional<CheckResult>> last;
   std::atomic<bool> unseenAlerts{false};
   std::atomic<bool> timer_started{false};
   std::atomic<bool> sessionExpired{false};

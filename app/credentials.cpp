@@ -5,7 +5,7 @@
 #include <mutex>
 #include <utility>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "config/app_config.h"
 
 namespace pommeray::app {
@@ -125,14 +125,14 @@ std::string app_identifier() {
 
 platform::SecretRead read_stored_credential(std::string_view key) {
   auto read = store().read(app_identifier(), std::string(key));
-  if (read.failed()) log_line("[credentials] could not read '" + std::string(key) + "': " + *read.error);
+  if (read.failed()) base::log_line("[credentials] could not read '" + std::string(key) + "': " + *read.error);
   return read;
 }
 
 bool write_stored_credential(std::string_view key, std::string_view value) {
   auto failed = store().write(app_identifier(), std::string(key), std::string(value));
   if (failed) {
-    log_line("[credentials] could not store '" + std::string(key) + "': " + *failed);
+    base::log_line("[credentials] could not store '" + std::string(key) + "': " + *failed);
     return false;
   }
   return true;
@@ -140,7 +140,7 @@ bool write_stored_credential(std::string_view key, std::string_view value) {
 
 void delete_stored_credential(std::string_view key) {
   if (auto failed = store().remove(app_identifier(), std::string(key))) {
-    log_line("[credentials] could not delete '" + std::string(key) + "': " + *failed);
+    base::log_line("[credentials] could not delete '" + std::string(key) + "': " + *failed);
   }
 }
 

@@ -13,7 +13,7 @@
 
 #include "app/dispatch.h"
 #include "app/state.h"
-#include "platform/json.h"
+#include "base/json.h"
 #include "platform/secret_store.h"
 
 namespace pommeray::app {

@@ -4,8 +4,8 @@
 #include <memory>
 #include <utility>
 
-#include "app/log.h"
-#include "app/tasks.h"
+#include "base/log.h"
+#include "base/tasks.h"
 
 namespace pommeray::app {
 namespace {
@@ -34,16 +34,16 @@ void run_command(const Command& command, platform::AppHandle& app, AppState& sta
   } catch (const ArgError& e) {
     outcome = Answer::error(e.what());
   } catch (const std::exception& e) {
-    log_line("[commands] " + command.name + " failed: " + e.what());
+    base::log_line("[commands] " + command.name + " failed: " + e.what());
     outcome = Answer::error(std::string(kUnexpectedFailure));
   } catch (...) {
-    log_line("[commands] " + command.name + " failed");
+    base::log_line("[commands] " + command.name + " failed");
     outcome = Answer::error(std::string(kUnexpectedFailure));
   }
   try {
     answer(invocation.reply, outcome);
   } catch (const std::exception& e) {
-    log_line("[commands] could not answer " + command.name + ": " + e.what());
+    base::log_line("[commands] could not answer " + command.name + ": " + e.what());
   }
 }
 
@@ -64,7 +64,7 @@ bool dispatch_from(const CommandTable& table, platform::AppHandle& app, AppState
     run_command(*found, app, state, invocation);
   } else {
     // The arguments are decoded inside the task, too.
-    spawn([command = *found, &app, &state, invocation = std::move(invocation)] {
+    base::spawn([command = *found, &app, &state, invocation = std::move(invocation)] {
       run_command(command, app, state, invocation);
     });
   }

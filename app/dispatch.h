@@ -12,7 +12,7 @@
 #include "app/state.h"
 #include "platform/app_handle.h"
 #include "platform/ipc.h"
-#include "platform/json.h"
+#include "base/json.h"
 
 namespace pommeray::app {
 

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "base/log.h"
 #include "app/dispatch.h"
 #include "app/session.h"
 #include "app/setup.h"
@@ -35,8 +36,7 @@ namespace {
 constexpr std::size_t kContextStack = 8 * 1024 * 1024;
 
 [[noreturn]] void stop(const std::string& message) {
-  std::fprintf(stderr, "%s\n", message.c_str());
-  std::fflush(stderr);
+  base::log_line(message);
   std::_Exit(kExitStartupFailure);
 }
 
@@ -149,7 +149,7 @@ int run_app(int argc, char** argv) {
     if (gtk_init_check(nullptr, nullptr)) {
       if (platform::show_runtime_missing_box()) (void)platform::open_address(config::kRuntimeDownloadAddress);
     } else {
-      std::fprintf(stderr, "[window] the webview runtime is missing and no display can show why\n");
+      base::log_line("[window] the webview runtime is missing and no display can show why");
     }
     return 0;
   }
@@ -171,8 +171,8 @@ int run_app(int argc, char** argv) {
   // 3. The application state with the one shared HTTP client.
   std::unique_ptr<AppState> state;
   try {
-    state = std::make_unique<AppState>(HttpClient::build());
-  } catch (const HttpClientBuildError& e) {
+    state = std::make_unique<AppState>(platform::HttpClient::build());
+  } catch (const platform::HttpClientBuildError& e) {
     stop(std::string("could not build the HTTP client: ") + e.what());
   }
 
@@ -197,7 +197,7 @@ int run_app(int argc, char** argv) {
   // The state and the host live until the process ends: tasks on the pools may still hold them.
   auto& host = *new platform::WebviewHost(gtk_app, options,
                                           [&assets](std::string_view path) { return serve_asset(assets, path); },
-                                          {context.scripts.bridge, context.scripts.relay, context.scripts.link_click});
+                                          {platform::kBridgeScript, platform::kRelayScript, platform::kLinkClickScript});
   set_session_notifier(platform::show_notification);
   // 4. The command dispatcher.
   AppState& app_state = *state.release();

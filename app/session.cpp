@@ -7,9 +7,10 @@
 #include <utility>
 
 #include "alerts/results.h"
+#include "base/strict_json.h"
 #include "app/credentials.h"
-#include "app/http_client.h"
-#include "app/log.h"
+#include "platform/http_client.h"
+#include "base/log.h"
 
 namespace pommeray::app {
 namespace {
@@ -89,26 +90,6 @@ std::string_view reason_phrase(long status) {
   }
 }
 
-struct TooDeep {};
-
-// The body as JSON, or discarded when it is not JSON or nests too deep.
-Json parse_answer(std::string_view body) {
-  try {
-    return Json::parse(
-        body,
-        [](int depth, Json::parse_event_t event, Json&) {
-          if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
-              depth >= kMaxJsonDepth) {
-            throw TooDeep{};
-          }
-          return true;
-        },
-        false);
-  } catch (const TooDeep&) {
-    return Json(Json::value_t::discarded);
-  }
-}
-
 std::optional<std::string> text_of(const Json& value) {
   if (!value.is_string()) return std::nullopt;
   return value.get<std::string>();
@@ -161,14 +142,14 @@ RenewalOutcome renew_once(platform::AppHandle& app, AppState& state, std::string
   while (base.ends_with('/')) base.pop_back();
   Json body = Json::object();
   body["refreshToken"] = *refresh;
-  HttpRequest request;
-  request.method = Method::post;
+  platform::HttpRequest request;
+  request.method = platform::Method::post;
   request.url = base + "/api/v1/auth/refresh";
-  request.body = JsonBody{std::move(body)};
+  request.body = platform::JsonBody{std::move(body)};
 
-  const HttpResult result = state.http.send(request);
+  const platform::HttpResult result = state.http.send(request);
   if (!result.ok()) {
-    const HttpFailure& failure = result.failure();
+    const platform::HttpFailure& failure = result.failure();
     if (failure.answer_started) return Failed{"The renewal was cut off mid-answer: " + failure.message};
     return Failed{"Could not reach " + std::string(server) + " to renew the sign-in: " + failure.message};
   }
@@ -182,12 +163,12 @@ RenewalOutcome renew_once(platform::AppHandle& app, AppState& state, std::string
   const bool access_saved = store_credential(state, kAccessTokenKey, pair.accessToken);
   const bool refresh_saved = store_credential(state, kRefreshTokenKey, pair.refreshToken);
   if (!refresh_saved) {
-    log_line("[alerts] the renewed sign-in could not be saved on this computer; it will last until the app is closed");
+    base::log_line("[alerts] the renewed sign-in could not be saved on this computer; it will last until the app is closed");
     // No half-renewed pair stays on file.
     delete_stored_credential(kAccessTokenKey);
     delete_stored_credential(kRefreshTokenKey);
   } else if (!access_saved) {
-    log_line(
+    base::log_line(
         "[alerts] the renewed access token could not be saved; the session itself is on file and will be picked up "
         "at the next launch");
   }
@@ -205,7 +186,7 @@ Json renewed_session_payload(const TokenPair& pair) {
 }
 
 std::optional<TokenPair> read_token_pair(std::string_view body) {
-  const Json answer = parse_answer(body);
+  const Json answer = base::read_json(body, {kMaxJsonDepth, false}).value_or(Json());
   std::optional<std::string> access;
   std::optional<std::string> refresh;
   if (answer.is_object()) {
@@ -280,7 +261,7 @@ alerts::CheckResult end_expired_session(platform::AppHandle& app, AppState& stat
                                      })
                                      .value_or(false);
   if (renewed_meanwhile) {
-    log_line("[alerts] the refused sign-in was renewed meanwhile; keeping the session");
+    base::log_line("[alerts] the refused sign-in was renewed meanwhile; keeping the session");
     return alerts::renewal_pending_result(state.clock);
   }
 
@@ -289,7 +270,7 @@ alerts::CheckResult end_expired_session(platform::AppHandle& app, AppState& stat
   delete_stored_credential(kRefreshTokenKey);
 
   if (!state.alerts.sessionExpired.exchange(true)) {
-    if (auto failed = show_notice(app)) log_line("[alerts] could not show a notification: " + *failed);
+    if (auto failed = show_notice(app)) base::log_line("[alerts] could not show a notification: " + *failed);
   }
   return alerts::session_expired_result(state.clock);
 }

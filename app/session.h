@@ -17,7 +17,7 @@
 #include "alerts/state.h"
 #include "app/state.h"
 #include "platform/app_handle.h"
-#include "platform/json.h"
+#include "base/json.h"
 
 namespace pommeray::app {
 

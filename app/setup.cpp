@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/log.h"
 #include "app/credentials.h"
 #include "app/state.h"
 #include "platform/webview_host.h"
@@ -23,7 +24,7 @@ void on_second_instance(platform::WebviewHost& host, AppState&, int argc, char**
     if (!args.empty()) args += ' ';
     args += argv[i];
   }
-  std::fprintf(stderr, "[window] another launch handed over its arguments: %s\n", args.c_str());
+  base::log_line("[window] another launch handed over its arguments: " + args);
   host.show_main_window();
 }
 

@@ -4,7 +4,7 @@
 
 namespace pommeray::app {
 
-AppState::AppState(HttpClient http_client, Clock& clock_)
+AppState::AppState(platform::HttpClient http_client, base::Clock& clock_)
     : http(std::move(http_client)),
       alerts(clock_),
       watcher(scan::new_watcher_state(clock_)),

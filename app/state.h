@@ -10,9 +10,9 @@
 #include <string>
 
 #include "alerts/state.h"
-#include "app/clock.h"
-#include "app/guarded.h"
-#include "app/http_client.h"
+#include "base/clock.h"
+#include "base/guarded.h"
+#include "platform/http_client.h"
 #include "app/settings.h"
 #include "bridge/state.h"
 #include "scan/state.h"
@@ -20,9 +20,9 @@
 namespace pommeray::app {
 
 struct LockState {
-  Guarded<std::uint64_t> last_activity{0};  // ms since the Unix epoch
-  Guarded<std::uint64_t> wait_until{0};     // ms since the Unix epoch
-  Guarded<std::uint32_t> wrong_tries{0};
+  base::Guarded<std::uint64_t> last_activity{0};  // ms since the Unix epoch
+  base::Guarded<std::uint64_t> wait_until{0};     // ms since the Unix epoch
+  base::Guarded<std::uint32_t> wrong_tries{0};
   std::atomic<bool> locked{false};
   std::atomic<bool> hasPin{false};
   std::atomic<bool> storeWorks{true};  // the credential store answered the last probe
@@ -30,20 +30,20 @@ struct LockState {
 };
 
 struct AppState {
-  explicit AppState(HttpClient http_client, Clock& clock = real_clock());
+  explicit AppState(platform::HttpClient http_client, base::Clock& clock = base::real_clock());
 
   AppState(const AppState&) = delete;
   AppState& operator=(const AppState&) = delete;
   AppState(AppState&&) = delete;
   AppState& operator=(AppState&&) = delete;
 
-  HttpClient http;
-  RwGuarded<std::optional<std::string>> server_url;
-  RwGuarded<std::optional<std::string>> access_token;
-  RwGuarded<std::optional<std::string>> refresh_token;
-  RwGuarded<Settings> settings;
-  Guarded<std::optional<std::string>> pending_route;
-  Guarded<double> zoom{1.0};
+  platform::HttpClient http;
+  base::RwGuarded<std::optional<std::string>> server_url;
+  base::RwGuarded<std::optional<std::string>> access_token;
+  base::RwGuarded<std::optional<std::string>> refresh_token;
+  base::RwGuarded<Settings> settings;
+  base::Guarded<std::optional<std::string>> pending_route;
+  base::Guarded<double> zoom{1.0};
   LockState lock;
   alerts::AlertsState alerts;
   scan::WatcherState watcher;
@@ -52,7 +52,7 @@ struct AppState {
   bridge::QuarroState quarro;
 
   // Wall time for stored times, steady time for waits; a fake one in tests.
-  Clock& clock;
+  base::Clock& clock;
 };
 
 // Accessors of the shell's members. Each copies the value out or in and holds the member's

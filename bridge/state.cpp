@@ -2,6 +2,6 @@
 
 namespace pommeray::bridge {
 
-QuarroState::QuarroState(app::Clock& clock) : wake(clock) {}
+QuarroState::QuarroState(base::Clock& clock) : wake(clock) {}
 
 }  // namespace pommeray::bridge

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "app/clock.h"
-#include "app/guarded.h"
-#include "app/wake_signal.h"
+#include "base/clock.h"
+#include "base/guarded.h"
+#include "base/wake_signal.h"
 
 namespace pommeray::bridge {
 
@@ -40,14 +40,14 @@ struct LinkRecord {
 };
 
 struct QuarroState {
-  explicit QuarroState(app::Clock& clock = app::real_clock());
+  explicit QuarroState(base::Clock& clock = base::real_clock());
 
   QuarroState(const QuarroState&) = delete;
   QuarroState& operator=(const QuarroState&) = delete;
 
-  app::WakeSignal wake;  // the reading loop's
-  app::Guarded<LinkRecord> link;
-  app::Guarded<std::optional<std::string>> client_id;
+  base::WakeSignal wake;  // the reading loop's
+  base::Guarded<LinkRecord> link;
+  base::Guarded<std::optional<std::string>> client_id;
   std::atomic<bool> loopStarted{false};
   std::atomic<bool> signInNoticeShown{false};
   std::atomic<bool> isReader{false};

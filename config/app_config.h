@@ -10,7 +10,10 @@ namespace pommeray::config {
 
 inline constexpr std::string_view kIdentifier = POMMERAY_IDENTIFIER_VALUE;
 inline constexpr std::string_view kProductName = "Pommeray";
-inline constexpr std::string_view kVersion = "1.16.0";
+#ifndef POMMERAY_VERSION_VALUE
+#error "POMMERAY_VERSION_VALUE comes from the CMake project's version"
+#endif
+inline constexpr std::string_view kVersion = POMMERAY_VERSION_VALUE;
 inline constexpr std::string_view kBuildName = "druvo-desktop";
 inline constexpr std::string_view kDescription = "Vantrelle — scanning, documents and alerts on this computer";
 

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <stdexcept>
 
-#include "platform/page_scripts.h"
 
 namespace pommeray::config {
 namespace {
@@ -58,7 +57,6 @@ AppContext context_thread_body(const web::AssetTable& assets) {
   context.main_window = kMainWindow;
   context.content_security_policy = kContentSecurityPolicy;
   context.icon = draw_icon();
-  context.scripts = {platform::kBridgeScript, platform::kRelayScript, platform::kLinkClickScript};
   context.assets = &assets;
   return context;
 }

@@ -31,12 +31,6 @@ struct PackageInfo {
 inline constexpr int kIconSize = 32;
 using WindowIcon = std::array<std::uint8_t, kIconSize * kIconSize * 4>;  // RGBA, 4,096 bytes
 
-struct PageScripts {
-  std::string_view bridge;
-  std::string_view relay;
-  std::string_view link_click;
-};
-
 struct AppContext {
   std::string identifier;
   bool development = false;
@@ -44,7 +38,6 @@ struct AppContext {
   WindowConfig main_window;
   std::string_view content_security_policy;
   WindowIcon icon;
-  PageScripts scripts;
   const web::AssetTable* assets = nullptr;
 };
 

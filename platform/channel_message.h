@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/json.h"
+#include "base/json.h"
 
 namespace pommeray::platform {
 
@@ -21,8 +21,10 @@ inline constexpr int kMaxJsonDepth = 64;
 // Strict: anything but the shapes above is refused.
 std::optional<ChannelMessage> parse_channel_message(std::string_view text);
 
-// Whether a JSON text nests deeper than max_depth (counted outside strings).
-bool json_too_deep(std::string_view text, int max_depth);
+// The id of a message parse_channel_message refused, so that the page's call still settles:
+// the top-level "id" when it is an integer met before anything nests deeper than the reader
+// allows; 0 otherwise.
+std::int64_t recover_call_id(std::string_view text);
 
 // The relay's answer envelope.
 std::string answer_envelope(std::int64_t id, bool ok, const Json& value);

@@ -6,6 +6,8 @@
 #include <exception>
 #include <thread>
 
+#include "base/log.h"
+
 namespace pommeray::platform {
 namespace {
 
@@ -16,9 +18,9 @@ gboolean run_posted(gpointer data) {
   try {
     (*fn)();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "[window] work posted to the main thread failed: %s\n", e.what());
+    base::log_line(std::string("[window] work posted to the main thread failed: ") + e.what());
   } catch (...) {
-    std::fprintf(stderr, "[window] work posted to the main thread failed\n");
+    base::log_line("[window] work posted to the main thread failed");
   }
   return G_SOURCE_REMOVE;
 }

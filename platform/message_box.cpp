@@ -3,8 +3,11 @@
 #include <gtk/gtk.h>
 
 #include <cstdio>
+#include <string>
 #include <cstdlib>
 #include <cstring>
+
+#include "base/log.h"
 
 namespace pommeray::platform {
 namespace {
@@ -17,7 +20,7 @@ gboolean answer_later(gpointer data) {
 }
 
 gboolean on_mapped(GtkWidget* dialog, GdkEvent*, gpointer) {
-  std::fprintf(stderr, "[window] message box shown: %s\n", gtk_window_get_title(GTK_WINDOW(dialog)));
+  base::log_line(std::string("[window] message box shown: ") + gtk_window_get_title(GTK_WINDOW(dialog)));
   std::fflush(stderr);
   g_idle_add(answer_later, dialog);
   return FALSE;

@@ -7,6 +7,7 @@
 #include <thread>
 #include <utility>
 
+#include "base/log.h"
 #include "platform/main_thread.h"
 
 namespace pommeray::platform {
@@ -160,7 +161,7 @@ std::optional<std::string> DesktopNotifier::show(const std::string& identifier, 
 
   std::thread([packaged, identifier, title_text = std::move(title_text), body_text = std::move(body_text)] {
     if (auto error = send_now(packaged, identifier, title_text, body_text))
-      std::fprintf(stderr, "[notifications] could not show a notification: %s\n", error->c_str());
+      base::log_line("[notifications] could not show a notification: " + *error);
   }).detach();
   return std::nullopt;
 }

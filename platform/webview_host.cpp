@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "base/log.h"
 #include "config/app_config.h"
 #include "config/capability.h"
 #include "platform/channel_message.h"
@@ -188,13 +189,13 @@ void WebviewHost::create_configured_windows() {
 
   std::string address = std::string(config::kAppOrigin) + "/" + std::string(cfg.url);
   webkit_web_view_load_uri(main_view_, address.c_str());
-  std::fprintf(stderr, "[window] main window created hidden\n");
+  base::log_line("[window] main window created hidden");
 }
 
 void WebviewHost::show_main_window() {
   if (!main_window_) return;
   gtk_window_present(main_window_);
-  std::fprintf(stderr, "[window] main window shown\n");
+  base::log_line("[window] main window shown");
 }
 
 GtkWindow* WebviewHost::window(std::string_view label) const {
@@ -235,7 +236,7 @@ gboolean WebviewHost::on_script_message(WebKitUserContentManager* manager, JSCVa
   try {
     static_cast<WebviewHost*>(self)->take_call(manager, message, reply);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "[window] a call of the page could not be taken: %s\n", e.what());
+    base::log_line(std::string("[window] a call of the page could not be taken: ") + e.what());
   }
   return TRUE;
 }
@@ -248,12 +249,7 @@ void WebviewHost::take_call(WebKitUserContentManager* manager, JSCValue* message
     g_free(raw);
   }
   auto parsed = parse_channel_message(text);
-  std::int64_t id = parsed ? parsed->id : 0;
-  if (!parsed) {
-    // Recover the id so the page's promise still settles.
-    Json loose = Json::parse(text, nullptr, false);
-    if (loose.is_object() && loose.contains("id") && loose["id"].is_number_integer()) id = loose["id"].get<std::int64_t>();
-  }
+  const std::int64_t id = parsed ? parsed->id : recover_call_id(text);
   auto answer = std::make_shared<ScriptReply>(reply, jsc_value_get_context(message), id);
 
   // Only the main window's own pages reach the channel; the content manager is theirs alone,
@@ -343,7 +339,7 @@ void WebviewHost::open_popup_or_address(WebKitWebView* parent, WebKitNavigationA
   std::string address = request ? webkit_uri_request_get_uri(request) : "";
   std::string scheme = scheme_of(address);
   if (config::opener_scheme_allowed(scheme)) {
-    if (auto refused = open_address(address)) std::fprintf(stderr, "[window] could not open a link: %s\n", refused->c_str());
+    if (auto refused = open_address(address)) base::log_line("[window] could not open a link: " + *refused);
     return;
   }
   if (call_allowed(config::kMainWindow.label, address)) {
@@ -420,7 +416,7 @@ void WebviewHost::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gp
   // Without query or fragment: a page's address may carry a one-time code.
   std::string_view address = webkit_web_view_get_uri(view) ? webkit_web_view_get_uri(view) : "";
   address = address.substr(0, address.find_first_of("?#"));
-  std::fprintf(stderr, "[window] main page loaded: %.*s\n", static_cast<int>(address.size()), address.data());
+  base::log_line("[window] main page loaded: " + std::string(address));
   if (!host->options_.report_hydration) return;
   // Test builds only: the benchmark waits for the client router, which is set once hydrated.
   static constexpr const char* kWaitForHydration =
@@ -437,7 +433,7 @@ void WebviewHost::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gp
       +[](GObject* source, GAsyncResult* result, gpointer) {
         GError* error = nullptr;
         JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
-        if (value && jsc_value_to_boolean(value)) std::fprintf(stderr, "[window] main page hydrated\n");
+        if (value && jsc_value_to_boolean(value)) base::log_line("[window] main page hydrated");
         if (value) g_object_unref(value);
         if (error) g_error_free(error);
       },

@@ -6,8 +6,10 @@
 #include <cstring>
 #include <memory>
 
+#include "base/log.h"
+#include "base/strict_json.h"
 #include "platform/atomic_file.h"
-#include "platform/json.h"
+#include "base/json.h"
 #include "platform/known_folders.h"
 
 #ifdef GDK_WINDOWING_X11
@@ -71,8 +73,9 @@ std::optional<WindowStates> parse_window_states(std::string_view text, std::stri
     if (why != nullptr) *why = std::move(reason);
     return std::nullopt;
   };
-  const Json doc = Json::parse(text, nullptr, false);
-  if (doc.is_discarded()) return fail("it is not JSON");
+  const auto read = base::read_json(text);
+  if (!read) return fail("it is not JSON");
+  const Json& doc = *read;
   if (!doc.is_object()) return fail("it is not a JSON object");
   WindowStates states;
   for (const auto& [label, entry] : doc.items()) {
@@ -104,7 +107,7 @@ WindowStates load_window_states(const std::filesystem::path& file) {
   std::FILE* in = std::fopen(file.c_str(), "rb");
   if (in == nullptr) {
     if (errno != ENOENT)
-      std::fprintf(stderr, "[window] could not read %s: %s\n", file.c_str(), std::strerror(errno));
+      base::log_line("[window] could not read " + file.string() + ": " + std::strerror(errno));
     return {};
   }
   std::string text;
@@ -114,13 +117,13 @@ WindowStates load_window_states(const std::filesystem::path& file) {
   const bool failed = std::ferror(in) != 0;
   std::fclose(in);
   if (failed) {
-    std::fprintf(stderr, "[window] could not read %s\n", file.c_str());
+    base::log_line("[window] could not read " + file.string());
     return {};
   }
   std::string why;
   auto states = parse_window_states(text, &why);
   if (!states) {
-    std::fprintf(stderr, "[window] ignoring %s: %s\n", file.c_str(), why.c_str());
+    base::log_line("[window] ignoring " + file.string() + ": " + why);
     return {};
   }
   return std::move(*states);
@@ -225,7 +228,7 @@ void write_now(StateFile& file) {
   std::string text = serialize_window_states(file.states);
   if (text == file.written) return;
   if (auto ec = write_file_atomically(file.path, text)) {
-    std::fprintf(stderr, "[window] could not save %s: %s\n", file.path.c_str(), ec.message().c_str());
+    base::log_line("[window] could not save " + file.path.string() + ": " + ec.message());
     return;
   }
   file.written = std::move(text);

@@ -2,12 +2,12 @@
 
 namespace pommeray::scan {
 
-WatcherState::WatcherState(app::Clock& clock) : wake(clock) {}
+WatcherState::WatcherState(base::Clock& clock) : wake(clock) {}
 
-WatcherState new_watcher_state(app::Clock& clock) { return WatcherState(clock); }
+WatcherState new_watcher_state(base::Clock& clock) { return WatcherState(clock); }
 
-QueueState::QueueState(app::Clock& clock) : wake(clock) {}
+QueueState::QueueState(base::Clock& clock) : wake(clock) {}
 
-QueueState new_queue_state(app::Clock& clock) { return QueueState(clock); }
+QueueState new_queue_state(base::Clock& clock) { return QueueState(clock); }
 
 }  // namespace pommeray::scan

@@ -11,9 +11,9 @@
 #include <variant>
 #include <vector>
 
-#include "app/clock.h"
-#include "app/guarded.h"
-#include "app/wake_signal.h"
+#include "base/clock.h"
+#include "base/guarded.h"
+#include "base/wake_signal.h"
 
 namespace pommeray::scan {
 
@@ -34,18 +34,18 @@ struct WatchStatus {
 };
 
 struct WatcherState {
-  explicit WatcherState(app::Clock& clock);
+  explicit WatcherState(base::Clock& clock);
 
   WatcherState(const WatcherState&) = delete;
   WatcherState& operator=(const WatcherState&) = delete;
 
-  app::WakeSignal wake;
-  app::Guarded<std::map<std::string, SeenFile>> seen;  // full path → file
-  app::Guarded<std::optional<WatchStatus>> status;
+  base::WakeSignal wake;
+  base::Guarded<std::map<std::string, SeenFile>> seen;  // full path → file
+  base::Guarded<std::optional<WatchStatus>> status;
   std::atomic<bool> started{false};
 };
 
-WatcherState new_watcher_state(app::Clock& clock = app::real_clock());
+WatcherState new_watcher_state(base::Clock& clock = base::real_clock());
 
 // ---- scan queue
 
@@ -87,17 +87,17 @@ struct Stored {
 };
 
 struct QueueState {
-  explicit QueueState(app::Clock& clock);
+  explicit QueueState(base::Clock& clock);
 
   QueueState(const QueueState&) = delete;
   QueueState& operator=(const QueueState&) = delete;
 
-  app::WakeSignal wake;  // the uploader's
-  app::Guarded<Stored> stored;
+  base::WakeSignal wake;  // the uploader's
+  base::Guarded<Stored> stored;
   std::atomic<bool> started{false};  // the uploader has been started
 };
 
-QueueState new_queue_state(app::Clock& clock = app::real_clock());
+QueueState new_queue_state(base::Clock& clock = base::real_clock());
 
 // ---- page-job broker
 
@@ -121,8 +121,8 @@ struct PageJobs {
   PageJobs(const PageJobs&) = delete;
   PageJobs& operator=(const PageJobs&) = delete;
 
-  app::Guarded<std::deque<PageJob>> jobs;
-  app::Guarded<std::map<std::string, std::promise<PageReply>>> waiters;  // job id → the upload
+  base::Guarded<std::deque<PageJob>> jobs;
+  base::Guarded<std::map<std::string, std::promise<PageReply>>> waiters;  // job id → the upload
   std::atomic<std::uint64_t> next_job{0};
 };
 

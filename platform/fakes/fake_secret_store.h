@@ -11,7 +11,7 @@
 
 #include "platform/secret_store.h"
 
-namespace pommeray::platform {
+namespace pommeray::platform::fakes {
 
 class FakeSecretStore final : public SecretStore {
  public:
@@ -98,4 +98,4 @@ class FakeSecretStore final : public SecretStore {
   std::vector<Call> calls_;
 };
 
-}  // namespace pommeray::platform
+}  // namespace pommeray::platform::fakes

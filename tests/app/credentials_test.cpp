@@ -6,15 +6,17 @@
 
 #include "app/credentials.h"
 #include "app/dispatch.h"
-#include "app/fake_clock.h"
+#include "base/fakes/fake_clock.h"
 #include "platform/fakes/fake_secret_store.h"
-#include "tests/app/fake_app.h"
-#include "tests/app/recording_reply.h"
+#include "platform/fakes/fake_app.h"
+#include "platform/fakes/fake_reply.h"
 
 namespace pommeray::app {
 namespace {
 
-using platform::FakeSecretStore;
+using base::fakes::FakeClock;
+
+using platform::fakes::FakeSecretStore;
 using Op = FakeSecretStore::Op;
 
 constexpr const char* kRelease = "com.pommeray.desktop";
@@ -60,7 +62,7 @@ class CredentialsTest : public ::testing::Test {
     }
   }
 
-  testing::FakeApp app;
+  platform::fakes::FakeApp app;
   std::optional<std::string> saved_env_;
 };
 
@@ -112,7 +114,7 @@ TEST_F(CredentialsTest, SetupReadsTheSignInAndGoesOnWhenTheStoreRefuses) {
     FakeSecretStore fresh;
     ScopedSecretStore use(fresh);
     FakeClock fresh_clock;
-    AppState fresh_state(HttpClient::build(), fresh_clock);
+    AppState fresh_state(platform::HttpClient::build(), fresh_clock);
     for (const auto& [key, value] : c.stored) fresh.put(c.identifier, key, *value);
     if (c.refuse_reads) fresh.refuse(Op::read);
 
@@ -201,7 +203,7 @@ TEST_F(CredentialsTest, TheCommandsKeepCopiesAndStoreInStep) {
     FakeSecretStore fresh;
     ScopedSecretStore use(fresh);
     FakeClock fresh_clock;
-    AppState fresh_state(HttpClient::build(), fresh_clock);
+    AppState fresh_state(platform::HttpClient::build(), fresh_clock);
     remember_app_identifier(kRelease);
     for (const auto& [key, value] : c.stored) fresh.put(kRelease, key, *value);
     for (const auto& [key, value] : c.copies_before) {
@@ -215,8 +217,8 @@ TEST_F(CredentialsTest, TheCommandsKeepCopiesAndStoreInStep) {
     fresh_state.lock.storeWorks = !(c.answer.is_object() && c.answer["available"].get<bool>());
 
     ::testing::internal::CaptureStderr();
-    auto reply = std::make_shared<testing::RecordingReply>();
-    ASSERT_TRUE(dispatch_command(app, fresh_state, testing::invocation(c.command, Json::parse(c.args), reply)));
+    auto reply = std::make_shared<platform::fakes::FakeReply>();
+    ASSERT_TRUE(dispatch_command(app, fresh_state, platform::fakes::invocation(c.command, Json::parse(c.args), reply)));
     const auto log = lines_of(::testing::internal::GetCapturedStderr());
 
     const auto answer = reply->first();
@@ -313,7 +315,7 @@ TEST_F(CredentialsTest, DevelopmentBuildsTakeTheAddressFromTheEnvironmentOrTheSt
     FakeSecretStore fresh;
     ScopedSecretStore use(fresh);
     FakeClock fresh_clock;
-    AppState fresh_state(HttpClient::build(), fresh_clock);
+    AppState fresh_state(platform::HttpClient::build(), fresh_clock);
     remember_app_identifier(c.identifier);
     if (c.stored) fresh.put(c.identifier, "server_url", *c.stored);
     if (c.refuse_reads) fresh.refuse(Op::read);

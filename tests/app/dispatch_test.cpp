@@ -3,15 +3,17 @@
 #include <thread>
 
 #include "app/dispatch.h"
-#include "app/fake_clock.h"
-#include "tests/app/fake_app.h"
-#include "tests/app/recording_reply.h"
+#include "base/fakes/fake_clock.h"
+#include "platform/fakes/fake_app.h"
+#include "platform/fakes/fake_reply.h"
 
 namespace pommeray::app {
 namespace {
 
-using pommeray::testing::FakeApp;
-using pommeray::testing::RecordingReply;
+using base::fakes::FakeClock;
+
+using pommeray::platform::fakes::FakeApp;
+using pommeray::platform::fakes::FakeReply;
 using namespace std::chrono_literals;
 
 constexpr bool kBytes = true;  // the call carries a raw byte payload
@@ -45,19 +47,19 @@ struct DecodeCase {
 class DispatchTest : public ::testing::Test {
  protected:
   // Dispatches and waits for the answer; the call must be answered exactly once.
-  RecordingReply::Answer call(const CommandTable& table, const std::string& command, std::optional<Json> args) {
-    auto reply = std::make_shared<RecordingReply>();
-    EXPECT_TRUE(dispatch_from(table, app, state, testing::invocation(command, std::move(args), reply)));
+  FakeReply::Answer call(const CommandTable& table, const std::string& command, std::optional<Json> args) {
+    auto reply = std::make_shared<FakeReply>();
+    EXPECT_TRUE(dispatch_from(table, app, state, platform::fakes::invocation(command, std::move(args), reply)));
     auto answer = reply->wait();
     EXPECT_TRUE(answer.has_value()) << command << " was never answered";
     std::this_thread::sleep_for(5ms);
     EXPECT_EQ(reply->count(), 1u);
-    return answer.value_or(RecordingReply::Answer{false, nullptr, {}});
+    return answer.value_or(FakeReply::Answer{false, nullptr, {}});
   }
 
   FakeApp app;
   FakeClock clock;
-  AppState state{HttpClient::build(), clock};
+  AppState state{platform::HttpClient::build(), clock};
 };
 
 TEST_F(DispatchTest, DecodesArgumentsWithTheChannelsMessages) {
@@ -115,8 +117,8 @@ TEST_F(DispatchTest, OnlyTheWholeNameMatches) {
   for (const char* name : {"take_route_reques", "take_route_requests", "Take_route_request", "take_route_request ",
                            "", "load_credential"}) {
     SCOPED_TRACE(name);
-    auto reply = std::make_shared<RecordingReply>();
-    EXPECT_FALSE(dispatch_command(app, state, testing::invocation(name, Json::object(), reply)));
+    auto reply = std::make_shared<FakeReply>();
+    EXPECT_FALSE(dispatch_command(app, state, platform::fakes::invocation(name, Json::object(), reply)));
     EXPECT_EQ(reply->count(), 0u);
   }
 }
@@ -149,8 +151,8 @@ TEST_F(DispatchTest, AsyncCallStaysOpenUntilItsBodyEnds) {
          return Answer::value(Json("done"));
        }},
   };
-  auto reply = std::make_shared<RecordingReply>();
-  ASSERT_TRUE(dispatch_from(table, app, state, testing::invocation("slow", Json::object(), reply)));
+  auto reply = std::make_shared<FakeReply>();
+  ASSERT_TRUE(dispatch_from(table, app, state, platform::fakes::invocation("slow", Json::object(), reply)));
   EXPECT_EQ(reply->count(), 0u);  // dispatch has returned; the call is still open
   release.set_value();
   const auto answer = reply->wait();

@@ -12,16 +12,18 @@
 
 #include "alerts/results.h"
 #include "app/credentials.h"
-#include "app/fake_clock.h"
+#include "base/fakes/fake_clock.h"
 #include "app/session.h"
 #include "platform/fakes/fake_secret_store.h"
-#include "tests/app/fake_app.h"
-#include "tests/app/loopback_server.h"
+#include "platform/fakes/fake_app.h"
+#include "tests/support/loopback_server.h"
 
 namespace pommeray::app {
 namespace {
 
-using platform::FakeSecretStore;
+using base::fakes::FakeClock;
+
+using platform::fakes::FakeSecretStore;
 using Op = FakeSecretStore::Op;
 using namespace std::chrono_literals;
 
@@ -153,9 +155,9 @@ class SessionTest : public ::testing::Test {
   RenewalServer server;
   FakeSecretStore store;
   ScopedSecretStore use_fake{store};
-  testing::FakeApp app;
+  platform::fakes::FakeApp app;
   FakeClock clock;
-  AppState state{HttpClient::build(), clock};
+  AppState state{platform::HttpClient::build(), clock};
   std::mutex notices_mutex;
   std::vector<Notice> notices;
   std::optional<std::string> notice_failure;
@@ -215,8 +217,8 @@ TEST_F(SessionTest, RenewSessionOutcomes) {
     FakeSecretStore fresh;
     ScopedSecretStore use(fresh);
     remember_app_identifier(kService);
-    testing::FakeApp fresh_app;
-    AppState fresh_state(HttpClient::build(), clock);
+    platform::fakes::FakeApp fresh_app;
+    AppState fresh_state(platform::HttpClient::build(), clock);
     fresh.put(kService, "access_token", "a1");
     fresh.put(kService, "refresh_token", "r1");
     set_access_token(fresh_state, "a1");
@@ -349,7 +351,7 @@ TEST_F(SessionTest, EndingAnExpiredSession) {
     FakeSecretStore fresh;
     ScopedSecretStore use(fresh);
     remember_app_identifier(kService);
-    AppState fresh_state(HttpClient::build(), clock);
+    AppState fresh_state(platform::HttpClient::build(), clock);
     const std::string held = c.refresh_held.value_or("");
     for (auto [key, value] : {std::pair<std::string, std::string>{"server_url", "https://vantrelle.com"},
                               {"access_token", "a"}, {"refresh_token", held}}) {

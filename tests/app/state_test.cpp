@@ -3,11 +3,13 @@
 #include <stdexcept>
 
 #include "alerts/state.h"
-#include "app/fake_clock.h"
+#include "base/fakes/fake_clock.h"
 #include "app/state.h"
 
 namespace pommeray::app {
 namespace {
+
+using base::fakes::FakeClock;
 
 class StateTest : public ::testing::Test {
  protected:
@@ -19,7 +21,7 @@ class StateTest : public ::testing::Test {
   }
 
   FakeClock clock;
-  AppState state{HttpClient::build(), clock};
+  AppState state{platform::HttpClient::build(), clock};
 };
 
 TEST_F(StateTest, StartsWithTheInitialValues) {
@@ -67,7 +69,7 @@ TEST_F(StateTest, SessionCopiesReadNoneAndDropWritesOnceBroken) {
   using Setter = void (*)(AppState&, std::optional<std::string>);
   struct Case {
     const char* name;
-    RwGuarded<std::optional<std::string>> AppState::*member;
+    base::RwGuarded<std::optional<std::string>> AppState::*member;
     Getter get;
     Setter set;
   };
@@ -121,22 +123,6 @@ TEST_F(StateTest, BrokenZoomAndRouteLocksFallBack) {
   EXPECT_EQ(take_pending_route(state), std::nullopt);
   set_pending_route(state, "/later/");
   EXPECT_EQ(take_pending_route(state), std::nullopt);
-}
-
-TEST(GuardedTest, OnlyAnExclusiveHolderThatThrowsBreaksTheValue) {
-  RwGuarded<int> value(1);
-  EXPECT_THROW(value.with_shared([](const int&) { throw std::runtime_error("reader failed"); }), std::runtime_error);
-  EXPECT_FALSE(value.broken());
-  EXPECT_EQ(value.with([](int& v) { return ++v; }), 2);
-
-  EXPECT_THROW(value.with([](int& v) {
-    v = 99;  // half done
-    throw std::runtime_error("writer failed");
-  }), std::runtime_error);
-  EXPECT_TRUE(value.broken());
-  EXPECT_EQ(value.read(), std::nullopt);
-  EXPECT_EQ(value.with([](int& v) { return v; }), std::nullopt);
-  EXPECT_FALSE(value.write(3));
 }
 
 TEST(CheckResultTest, WritesItsKeysInOrderWithoutListRead) {

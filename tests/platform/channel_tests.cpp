@@ -58,6 +58,24 @@ TEST(ChannelMessage, RefusesDeepNestingButNotBracketsInStrings) {
   EXPECT_TRUE(parse_channel_message(text));
 }
 
+TEST(ChannelMessage, TheIdOfARefusedCallIsRecoveredWithinTheSameDepth) {
+  const std::string deep = std::string(100, '[') + std::string(100, ']');
+  const struct {
+    const char* name;
+    std::string text;
+    std::int64_t id;
+  } cases[] = {
+      {"no command", R"({"id":12,"args":{}})", 12},
+      {"id before a part too deep", R"({"id":13,"cmd":"x","args":{"k":)" + deep + "}}", 13},
+      // Finding this id would mean parsing past the limit.
+      {"id after a part too deep", R"({"cmd":"x","args":{"k":)" + deep + R"(},"id":14})", 0},
+      {"an id only inside the arguments", R"({"cmd":"x","args":{"id":15}})", 0},
+      {"not JSON after the id", R"({"id":16,"cmd":)", 16},
+      {"a text id", R"({"id":"17"})", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(recover_call_id(c.text), c.id) << c.name;
+}
+
 TEST(ChannelMessage, AnswerEnvelopeCarriesValueOrError) {
   EXPECT_EQ(Json::parse(answer_envelope(9, true, nullptr)), Json::parse(R"({"id":9,"ok":true,"value":null})"));
   EXPECT_EQ(Json::parse(answer_envelope(9, false, "Command x not found")),

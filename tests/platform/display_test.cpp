@@ -7,7 +7,7 @@
 #include <functional>
 #include <thread>
 
-#include "platform/json.h"
+#include "base/json.h"
 #include "platform/message_box.h"
 #include "platform/window_state.h"
 #include "tests/platform/test_folder.h"

@@ -12,7 +12,7 @@
 
 #include "platform/fakes/fake_notifier.h"
 #include "platform/main_thread.h"
-#include "tests/app/fake_app.h"
+#include "platform/fakes/fake_app.h"
 #include "tests/platform/test_folder.h"
 
 namespace pommeray::platform {
@@ -254,7 +254,7 @@ TEST_F(Notifications, TheServerShowsTheTextsAsTyped) {
 }
 
 TEST_F(Notifications, ShowNotificationUsesTheDesktopOrTheNotifierInPlace) {
-  pommeray::testing::FakeApp app("com.pommeray.desktop");
+  pommeray::platform::fakes::FakeApp app("com.pommeray.desktop");
   {
     BusService server({});
     EXPECT_EQ(show_notification(app, "Title", "Body"), std::nullopt);

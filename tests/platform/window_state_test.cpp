@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/json.h"
+#include "base/json.h"
 #include "tests/platform/test_folder.h"
 
 namespace pommeray::platform {

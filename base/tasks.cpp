@@ -1,12 +1,12 @@
-#include "app/tasks.h"
+#include "base/tasks.h"
 
 #include <exception>
 #include <limits>
 #include <system_error>
 
-#include "app/log.h"
+#include "base/log.h"
 
-namespace pommeray::app {
+namespace pommeray::base {
 
 TaskPool::TaskPool(Options options) : options_(std::move(options)) {}
 
@@ -114,4 +114,4 @@ void spawn(Task task) { task_pool().spawn(std::move(task)); }
 
 void spawn_blocking(Task task) { blocking_pool().spawn(std::move(task)); }
 
-}  // namespace pommeray::app
+}  // namespace pommeray::base

@@ -9,9 +9,9 @@
 
 #include "platform/ipc.h"
 
-namespace pommeray::testing {
+namespace pommeray::platform::fakes {
 
-class RecordingReply final : public platform::Reply {
+class FakeReply final : public platform::Reply {
  public:
   struct Answer {
     bool resolved;
@@ -56,8 +56,8 @@ class RecordingReply final : public platform::Reply {
 };
 
 inline platform::Invocation invocation(std::string command, std::optional<Json> args,
-                                       std::shared_ptr<RecordingReply> reply) {
+                                       std::shared_ptr<FakeReply> reply) {
   return platform::Invocation{std::move(command), std::move(args), std::move(reply)};
 }
 
-}  // namespace pommeray::testing
+}  // namespace pommeray::platform::fakes

@@ -9,7 +9,7 @@
 
 #include "platform/app_handle.h"
 
-namespace pommeray::testing {
+namespace pommeray::platform::fakes {
 
 class FakeApp final : public platform::AppHandle {
  public:
@@ -61,4 +61,4 @@ class FakeApp final : public platform::AppHandle {
   std::vector<int> exit_requests_;
 };
 
-}  // namespace pommeray::testing
+}  // namespace pommeray::platform::fakes

@@ -15,9 +15,9 @@
 #include <variant>
 #include <vector>
 
-#include "platform/json.h"
+#include "base/json.h"
 
-namespace pommeray::app {
+namespace pommeray::platform {
 
 enum class Method { get, post, put, del };
 
@@ -108,7 +108,7 @@ class HttpClientBuildError : public std::runtime_error {
 
 class HttpClient {
  public:
-  static constexpr std::string_view kUserAgent = "PommerayDesktop/1.16.0";
+  static constexpr std::string_view kUserAgent = "PommerayDesktop/" POMMERAY_VERSION_VALUE;
   static constexpr std::chrono::milliseconds kConnectTimeout{10'000};
   // From sending until the answer's body has been read; no separate read time-out.
   static constexpr std::chrono::milliseconds kOverallTimeout{300'000};
@@ -125,4 +125,4 @@ class HttpClient {
   std::shared_ptr<Shared> shared_;
 };
 
-}  // namespace pommeray::app
+}  // namespace pommeray::platform

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-namespace pommeray::app {
+namespace pommeray::base {
 
 // A move-only task.
 class Task {
@@ -103,4 +103,4 @@ auto run_blocking(F fn) {
   return blocking_pool().submit(std::move(fn));
 }
 
-}  // namespace pommeray::app
+}  // namespace pommeray::base

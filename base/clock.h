@@ -9,7 +9,7 @@
 #include <mutex>
 #include <stop_token>
 
-namespace pommeray::app {
+namespace pommeray::base {
 
 using SteadyTime = std::chrono::steady_clock::time_point;
 
@@ -44,4 +44,4 @@ class Clock {
 // The system's clocks; lives for the whole process.
 Clock& real_clock();
 
-}  // namespace pommeray::app
+}  // namespace pommeray::base

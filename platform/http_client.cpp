@@ -1,4 +1,4 @@
-#include "app/http_client.h"
+#include "platform/http_client.h"
 
 #include <curl/curl.h>
 
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <mutex>
 
-namespace pommeray::app {
+namespace pommeray::platform {
 
 FormPart FormPart::text(std::string name, std::string value) {
   return FormPart{std::move(name), std::move(value), std::nullopt, std::nullopt};
@@ -355,4 +355,4 @@ HttpResult HttpClient::send(const HttpRequest& request) const {
   return HttpResponse{transfer.status, std::move(transfer.headers), std::move(transfer.body)};
 }
 
-}  // namespace pommeray::app
+}  // namespace pommeray::platform

@@ -3,8 +3,8 @@
 // Never pass a token, a PIN, a verifier or a command's arguments.
 #include <string_view>
 
-namespace pommeray::app {
+namespace pommeray::base {
 
 void log_line(std::string_view line);
 
-}  // namespace pommeray::app
+}  // namespace pommeray::base

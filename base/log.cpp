@@ -1,10 +1,10 @@
-#include "app/log.h"
+#include "base/log.h"
 
 #include <cstdio>
 #include <mutex>
 #include <string>
 
-namespace pommeray::app {
+namespace pommeray::base {
 
 void log_line(std::string_view line) {
   static std::mutex mutex;
@@ -15,4 +15,4 @@ void log_line(std::string_view line) {
   std::fflush(stderr);
 }
 
-}  // namespace pommeray::app
+}  // namespace pommeray::base

@@ -1,6 +1,6 @@
-#include "app/clock.h"
+#include "base/clock.h"
 
-namespace pommeray::app {
+namespace pommeray::base {
 namespace {
 
 class RealClock final : public Clock {
@@ -32,4 +32,4 @@ Clock& real_clock() {
   return *clock;
 }
 
-}  // namespace pommeray::app
+}  // namespace pommeray::base

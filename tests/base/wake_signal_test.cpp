@@ -3,11 +3,13 @@
 #include <future>
 #include <thread>
 
-#include "app/fake_clock.h"
-#include "app/wake_signal.h"
+#include "base/fakes/fake_clock.h"
+#include "base/wake_signal.h"
 
-namespace pommeray::app {
+namespace pommeray::base {
 namespace {
+
+using fakes::FakeClock;
 
 using namespace std::chrono_literals;
 
@@ -86,4 +88,4 @@ TEST(WakeSignalTest, RealClockWaitEndsAtItsDeadline) {
 }
 
 }  // namespace
-}  // namespace pommeray::app
+}  // namespace pommeray::base

@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include <thread>
 
-#include "app/tasks.h"
+#include "base/tasks.h"
 
-namespace pommeray::app {
+namespace pommeray::base {
 namespace {
 
 using namespace std::chrono_literals;
@@ -75,4 +75,4 @@ TEST(TaskPoolTest, ProcessPoolsAreSeparate) {
 }
 
 }  // namespace
-}  // namespace pommeray::app
+}  // namespace pommeray::base

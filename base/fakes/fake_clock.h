@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/clock.h"
+#include "base/clock.h"
 
-namespace pommeray::app {
+namespace pommeray::base::fakes {
 
 class FakeClock final : public Clock {
  public:
@@ -66,4 +66,4 @@ class FakeClock final : public Clock {
   std::vector<ClockWaiter*> waiters_;
 };
 
-}  // namespace pommeray::app
+}  // namespace pommeray::base::fakes

@@ -6,9 +6,9 @@
 #include <mutex>
 #include <stop_token>
 
-#include "app/clock.h"
+#include "base/clock.h"
 
-namespace pommeray::app {
+namespace pommeray::base {
 
 enum class Wake { signalled, deadline, stopped };
 
@@ -40,4 +40,4 @@ class WakeSignal final : private ClockWaiter {
   bool permit_ = false;
 };
 
-}  // namespace pommeray::app
+}  // namespace pommeray::base

@@ -1,6 +1,6 @@
-#include "app/wake_signal.h"
+#include "base/wake_signal.h"
 
-namespace pommeray::app {
+namespace pommeray::base {
 
 WakeSignal::WakeSignal(Clock& clock) : clock_(clock) { clock_.attach(*this); }
 
@@ -42,4 +42,4 @@ Wake WakeSignal::wait_for(std::chrono::milliseconds timeout, std::stop_token sto
 
 Wake WakeSignal::wait(std::stop_token stop) { return wait_until(SteadyTime::max(), std::move(stop)); }
 
-}  // namespace pommeray::app
+}  // namespace pommeray::base

@@ -13,7 +13,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace pommeray::app {
+namespace pommeray::base {
 
 template <class T, class Mutex = std::mutex>
 class Guarded {
@@ -117,4 +117,4 @@ class Guarded {
 template <class T>
 using RwGuarded = Guarded<T, std::shared_mutex>;
 
-}  // namespace pommeray::app
+}  // namespace pommeray::base

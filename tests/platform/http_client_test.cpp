@@ -12,10 +12,10 @@
 #include <optional>
 #include <thread>
 
-#include "app/http_client.h"
-#include "tests/app/loopback_server.h"
+#include "platform/http_client.h"
+#include "tests/support/loopback_server.h"
 
-namespace pommeray::app {
+namespace pommeray::platform {
 namespace {
 
 using namespace std::chrono_literals;
@@ -302,4 +302,4 @@ TEST_F(HttpClientTest, OneClientServesManyThreadsAtOnce) {
 }
 
 }  // namespace
-}  // namespace pommeray::app
+}  // namespace pommeray::platform
