@@ -1,12 +1,27 @@
 #include "base/tasks.h"
 
+#include <cassert>
 #include <exception>
-#include <limits>
 #include <system_error>
 
 #include "base/log.h"
 
 namespace pommeray::base {
+namespace {
+
+thread_local const TaskPool* current_pool = nullptr;
+
+void run_logged(Task& task, const std::string& where) {
+  try {
+    task();
+  } catch (const std::exception& e) {
+    log_line("[tasks] " + where + ": a task failed: " + e.what());
+  } catch (...) {
+    log_line("[tasks] " + where + ": a task failed");
+  }
+}
+
+}  // namespace
 
 TaskPool::TaskPool(Options options) : options_(std::move(options)) {}
 
@@ -70,7 +85,10 @@ std::vector<std::thread> TaskPool::take_finished_locked() {
   return out;
 }
 
+bool TaskPool::runs_on_current_thread() const { return current_pool == this; }
+
 void TaskPool::worker_main() {
+  current_pool = this;
   std::unique_lock lock(mutex_);
   for (;;) {
     if (queue_.empty()) {
@@ -84,13 +102,7 @@ void TaskPool::worker_main() {
     Task task = std::move(queue_.front());
     queue_.pop_front();
     lock.unlock();
-    try {
-      task();
-    } catch (const std::exception& e) {
-      log_line("[tasks] " + options_.name + ": a task failed: " + e.what());
-    } catch (...) {
-      log_line("[tasks] " + options_.name + ": a task failed");
-    }
+    run_logged(task, options_.name);
     task = Task();  // whatever it captured goes before the lock is taken again
     lock.lock();
   }
@@ -99,14 +111,56 @@ void TaskPool::worker_main() {
   cv_.notify_all();
 }
 
+Sequence::Sequence(TaskPool& pool, std::string name) : pool_(pool), name_(std::move(name)) {}
+
+Sequence::~Sequence() { flush(); }
+
+void Sequence::post(Task task) {
+  if (!task) return;
+  bool schedule = false;
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(task));
+    schedule = !std::exchange(scheduled_, true);
+  }
+  if (schedule) pool_.spawn([this] { drain(); });
+}
+
+bool Sequence::runs_here() const {
+  std::lock_guard lock(mutex_);
+  return running_on_ == std::this_thread::get_id();
+}
+
+void Sequence::flush() {
+  assert(!runs_here());
+  std::unique_lock lock(mutex_);
+  idle_.wait(lock, [&] { return !scheduled_; });
+}
+
+void Sequence::drain() {
+  std::unique_lock lock(mutex_);
+  running_on_ = std::this_thread::get_id();
+  while (!queue_.empty()) {
+    Task task = std::move(queue_.front());
+    queue_.pop_front();
+    lock.unlock();
+    run_logged(task, name_);
+    task = Task();
+    lock.lock();
+  }
+  running_on_ = {};
+  scheduled_ = false;
+  lock.unlock();
+  idle_.notify_all();
+}
+
 TaskPool& task_pool() {
-  static auto* pool = new TaskPool(
-      {"tasks", std::numeric_limits<std::size_t>::max(), std::chrono::seconds(10)});
+  static auto* pool = new TaskPool({"tasks", kTaskWorkers, std::chrono::seconds(10)});
   return *pool;
 }
 
 TaskPool& blocking_pool() {
-  static auto* pool = new TaskPool({"blocking", 512, std::chrono::seconds(10)});
+  static auto* pool = new TaskPool({"blocking", kBlockingWorkers, std::chrono::seconds(10)});
   return *pool;
 }
 

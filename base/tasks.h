@@ -1,8 +1,11 @@
 #pragma once
-// Task pools. Asynchronous commands and one-off tasks run on the task pool, which never lets a
-// task wait for a free worker (a command may block for minutes): it starts a thread whenever
-// no worker is idle and lets idle workers go after a while. File digests and other blocking
-// work go to the separate blocking pool. An exception escaping a task is logged, never fatal.
+// Task pools and sequences. Asynchronous commands and one-off tasks run on the task pool; file
+// digests, file writes and store calls on the separate blocking pool. Each pool has a fixed
+// number of workers, started as needed and let go after a while idle: a burst of work queues,
+// it never starts a thread per task. An exception escaping a task is logged, never fatal.
+//
+// Work on the blocking pool never waits for work on the task pool, so a task may wait for a
+// sequence of the blocking pool without the two pools ever waiting for each other.
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -75,6 +78,9 @@ class TaskPool {
   // Workers alive now, busy or idle.
   std::size_t threads() const;
 
+  // Whether the calling thread is one of this pool's workers.
+  bool runs_on_current_thread() const;
+
  private:
   void worker_main();
   void start_worker_locked();
@@ -89,6 +95,59 @@ class TaskPool {
   std::size_t idle_ = 0;
   bool stopping_ = false;
 };
+
+// Runs tasks one at a time, in the order they were posted, on a pool's workers. What runs on a
+// sequence never runs twice at once, so state that only the sequence touches needs no lock.
+class Sequence {
+ public:
+  Sequence(TaskPool& pool, std::string name);
+  // Only once nothing is queued or running (the process-wide sequences are never destroyed).
+  ~Sequence();
+
+  Sequence(const Sequence&) = delete;
+  Sequence& operator=(const Sequence&) = delete;
+
+  // Any thread; never waits.
+  void post(Task task);
+
+  // Runs fn after what was posted before; its result or exception arrives through the future.
+  template <class F>
+  auto submit(F fn) -> std::future<std::invoke_result_t<F&>> {
+    using R = std::invoke_result_t<F&>;
+    std::packaged_task<R()> packaged(std::move(fn));
+    auto future = packaged.get_future();
+    post(Task([p = std::move(packaged)]() mutable { p(); }));
+    return future;
+  }
+
+  // Runs fn on the sequence and waits for it; at once when called from the sequence itself.
+  // Never from the main thread, nor from another worker of the sequence's pool.
+  template <class F>
+  auto run_and_wait(F fn) -> std::invoke_result_t<F&> {
+    if (runs_here()) return fn();
+    return submit(std::move(fn)).get();
+  }
+
+  // Whether the calling thread is running one of this sequence's tasks now.
+  bool runs_here() const;
+
+  // Waits until everything posted so far has run (at exit, once the main loop has ended).
+  void flush();
+
+ private:
+  void drain();
+
+  TaskPool& pool_;
+  const std::string name_;
+  mutable std::mutex mutex_;
+  std::condition_variable idle_;
+  std::deque<Task> queue_;
+  bool scheduled_ = false;
+  std::thread::id running_on_;
+};
+
+inline constexpr std::size_t kTaskWorkers = 8;
+inline constexpr std::size_t kBlockingWorkers = 4;
 
 // The process-wide pools; never destroyed.
 TaskPool& task_pool();

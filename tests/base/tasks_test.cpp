@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <future>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "base/tasks.h"
 
@@ -12,22 +14,48 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TaskPool::Options options(std::chrono::milliseconds idle = 10s) {
-  return {"test", std::numeric_limits<std::size_t>::max(), idle};
-}
+// Tasks that wait until the test lets them go.
+class Gate {
+ public:
+  Task blocker() {
+    return [this] {
+      ++waiting_;
+      released_.wait();
+    };
+  }
+  void await_waiting(int n) {
+    while (waiting_.load() < n) std::this_thread::yield();
+  }
+  void open() { release_.set_value(); }
 
-TEST(TaskPoolTest, BlockedTasksDoNotStarveLaterOnes) {
-  TaskPool pool(options());
-  std::promise<void> release;
-  std::shared_future<void> released = release.get_future().share();
-  // More long-blocking tasks than this machine has cores.
-  const unsigned blockers = std::thread::hardware_concurrency() + 2;
-  for (unsigned i = 0; i < blockers; ++i) pool.spawn([released] { released.wait(); });
+ private:
+  std::promise<void> release_;
+  std::shared_future<void> released_ = release_.get_future().share();
+  std::atomic<int> waiting_{0};
+};
 
-  auto later = pool.submit([] { return std::this_thread::get_id(); });
-  EXPECT_EQ(later.wait_for(10s), std::future_status::ready);
-  EXPECT_GE(pool.threads(), blockers + 1);
-  release.set_value();
+TEST(TaskPoolTest, ABurstQueuesWithinTheBound) {
+  TaskPool pool({"test", 3, 10s});
+  Gate gate;
+  for (int i = 0; i < 3; ++i) pool.spawn(gate.blocker());
+  gate.await_waiting(3);
+
+  std::mutex mutex;
+  std::vector<int> ran;
+  std::vector<std::future<void>> done;
+  for (int i = 0; i < 50; ++i) {
+    done.push_back(pool.submit([&, i] {
+      std::lock_guard lock(mutex);
+      ran.push_back(i);
+    }));
+  }
+  EXPECT_EQ(pool.threads(), 3u);  // no thread per task
+  EXPECT_EQ(done.front().wait_for(0ms), std::future_status::timeout);
+
+  gate.open();
+  for (auto& d : done) ASSERT_EQ(d.wait_for(10s), std::future_status::ready);
+  EXPECT_LE(pool.threads(), 3u);
+  EXPECT_EQ(ran.size(), 50u);
 }
 
 TEST(TaskPoolTest, AnEscapingExceptionIsLoggedAndTheWorkerGoesOn) {
@@ -44,7 +72,7 @@ TEST(TaskPoolTest, AnEscapingExceptionIsLoggedAndTheWorkerGoesOn) {
 }
 
 TEST(TaskPoolTest, IdleWorkersLeave) {
-  TaskPool pool(options(20ms));
+  TaskPool pool({"test", 2, 20ms});
   pool.submit([] {}).wait();
   const auto give_up = std::chrono::steady_clock::now() + 10s;
   while (pool.threads() > 0 && std::chrono::steady_clock::now() < give_up) std::this_thread::sleep_for(5ms);
@@ -62,16 +90,88 @@ TEST(TaskPoolTest, DestructionRunsWhatIsQueued) {
   EXPECT_EQ(ran, 5);
 }
 
-TEST(TaskPoolTest, ProcessPoolsAreSeparate) {
-  std::promise<void> release;
-  std::shared_future<void> released = release.get_future().share();
-  spawn_blocking([released] { released.wait(); });
-  // A command on the task pool is not held up by blocking work.
+TEST(TaskPoolTest, BlockingWorkDoesNotHoldUpTheTaskPool) {
+  // Every worker of the blocking pool busy: one pool for both would have none left.
+  Gate gate;
+  for (std::size_t i = 0; i < kBlockingWorkers; ++i) spawn_blocking(gate.blocker());
+  gate.await_waiting(static_cast<int>(kBlockingWorkers));
+  auto queued_behind = run_blocking([] { return 2; });
+
   std::promise<int> answered;
   spawn([&] { answered.set_value(1); });
   EXPECT_EQ(answered.get_future().wait_for(10s), std::future_status::ready);
-  EXPECT_EQ(run_blocking([] { return 2; }).get(), 2);
-  release.set_value();
+  EXPECT_EQ(queued_behind.wait_for(0ms), std::future_status::timeout);
+  gate.open();
+  EXPECT_EQ(queued_behind.get(), 2);
+  EXPECT_TRUE(run_blocking([] { return blocking_pool().runs_on_current_thread(); }).get());
+  EXPECT_FALSE(blocking_pool().runs_on_current_thread());
+}
+
+TEST(SequenceTest, RunsOneAtATimeInTheOrderPosted) {
+  TaskPool pool({"test", 4, 10s});
+  Sequence sequence(pool, "test");
+  Gate gate;
+  sequence.post(gate.blocker());
+  gate.await_waiting(1);
+
+  std::atomic<int> running{0};
+  std::atomic<int> most{0};
+  std::mutex mutex;
+  std::vector<int> order;
+  std::vector<std::thread> posters;
+  // Several threads post; each one's tasks keep their order, and none overlaps another.
+  for (int t = 0; t < 4; ++t) {
+    posters.emplace_back([&, t] {
+      for (int i = 0; i < 25; ++i) {
+        sequence.post([&, t, i] {
+          most = std::max(most.load(), ++running);
+          {
+            std::lock_guard lock(mutex);
+            order.push_back(t * 100 + i);
+          }
+          --running;
+        });
+      }
+    });
+  }
+  for (auto& poster : posters) poster.join();
+  // Nothing behind the blocked task has started.
+  {
+    std::lock_guard lock(mutex);
+    EXPECT_TRUE(order.empty());
+  }
+  gate.open();
+  sequence.flush();
+  EXPECT_EQ(most.load(), 1);
+  ASSERT_EQ(order.size(), 100u);
+  std::vector<int> last(4, -1);
+  for (int entry : order) {
+    EXPECT_GT(entry % 100, last[static_cast<std::size_t>(entry / 100)]) << entry;
+    last[static_cast<std::size_t>(entry / 100)] = entry % 100;
+  }
+}
+
+TEST(SequenceTest, WaitingFromTheSequenceItselfRunsAtOnce) {
+  TaskPool pool({"test", 2, 10s});
+  Sequence sequence(pool, "test");
+  auto nested = sequence.submit([&] {
+    EXPECT_TRUE(sequence.runs_here());
+    return sequence.run_and_wait([] { return 5; });  // would wait for itself otherwise
+  });
+  ASSERT_EQ(nested.wait_for(10s), std::future_status::ready);
+  EXPECT_EQ(nested.get(), 5);
+  EXPECT_FALSE(sequence.runs_here());
+  EXPECT_EQ(sequence.run_and_wait([] { return 6; }), 6);
+}
+
+TEST(SequenceTest, AFailingTaskIsLoggedAndTheNextOneRuns) {
+  TaskPool pool({"test", 1, 10s});
+  Sequence sequence(pool, "test");
+  sequence.post([] { throw std::runtime_error("task failed"); });
+  auto failing = sequence.submit([]() -> int { throw std::runtime_error("through the future"); });
+  auto after = sequence.submit([] { return 3; });
+  EXPECT_THROW(failing.get(), std::runtime_error);
+  EXPECT_EQ(after.get(), 3);
 }
 
 }  // namespace
