@@ -8,16 +8,27 @@ namespace pommeray::app {
 
 const CommandTable& command_table() {
   static const CommandTable table = {
+      // The credential commands decode on the main thread and run in order on the credentials
+      // sequence, so a slow keyring never holds the window.
       {"load_credentials", Run::sync,
-       [](CommandCall& call) { return Answer::value(to_json(load_credentials(call.state))); }},
+       [](CommandCall& call) {
+         return answer_on(credentials_sequence(), call,
+                          [&state = call.state] { return Answer::value(to_json(load_credentials(state))); });
+       }},
       {"save_credential", Run::sync,
        [](CommandCall& call) {
          auto key = call.args.text("key");
          auto value = call.args.text("value");
-         return save_credential(call.state, key, std::move(value));
+         return answer_on(credentials_sequence(), call,
+                          [&state = call.state, key = std::move(key), value = std::move(value)]() mutable {
+                            return save_credential(state, key, std::move(value));
+                          });
        }},
       {"delete_credential", Run::sync,
-       [](CommandCall& call) { return delete_credential(call.state, call.args.text("key")); }},
+       [](CommandCall& call) {
+         return answer_on(credentials_sequence(), call,
+                          [&state = call.state, key = call.args.text("key")] { return delete_credential(state, key); });
+       }},
       {"take_route_request", Run::sync,
        [](CommandCall& call) { return Answer::value(take_pending_route(call.state)); }},
   };

@@ -1,19 +1,26 @@
 #include "app/credentials.h"
 
 #include <atomic>
+#include <cassert>
 #include <cstdlib>
 #include <mutex>
 #include <utility>
 
 #include "base/log.h"
 #include "config/app_config.h"
+#include "platform/main_thread.h"
 
 namespace pommeray::app {
 namespace {
 
 std::atomic<platform::SecretStore*> replaced_store{nullptr};
 
+void assert_on_sequence() {
+  assert(credentials_sequence().runs_here() && !platform::on_main_thread());
+}
+
 platform::SecretStore& store() {
+  assert_on_sequence();
   platform::SecretStore* replaced = replaced_store.load();
   return replaced ? *replaced : platform::secret_service_store();
 }
@@ -111,6 +118,11 @@ std::optional<std::string> read_server_url_or_keep(std::optional<std::string> cu
 
 }  // namespace
 
+base::Sequence& credentials_sequence() {
+  static auto* sequence = new base::Sequence(base::blocking_pool(), "credentials");
+  return *sequence;
+}
+
 void remember_app_identifier(std::string_view identifier) {
   auto& id = remembered();
   std::lock_guard lock(id.mutex);
@@ -138,10 +150,12 @@ bool write_stored_credential(std::string_view key, std::string_view value) {
   return true;
 }
 
-void delete_stored_credential(std::string_view key) {
+bool delete_stored_credential(std::string_view key) {
   if (auto failed = store().remove(app_identifier(), std::string(key))) {
     base::log_line("[credentials] could not delete '" + std::string(key) + "': " + *failed);
+    return false;
   }
+  return true;
 }
 
 bool store_credential(AppState& state, std::string_view key, std::string value) {
@@ -156,7 +170,7 @@ bool store_credential(AppState& state, std::string_view key, std::string value) 
   return write_stored_credential(key, value);
 }
 
-void forget_credential(AppState& state, std::string_view key) {
+bool forget_credential(AppState& state, std::string_view key) {
   if (key == kAccessTokenKey) {
     set_access_token(state, std::nullopt);
   } else if (key == kServerUrlKey) {
@@ -164,7 +178,7 @@ void forget_credential(AppState& state, std::string_view key) {
   } else if (key == kRefreshTokenKey) {
     set_refresh_token(state, std::nullopt);
   }
-  delete_stored_credential(key);
+  return delete_stored_credential(key);
 }
 
 void apply_dev_server_url(AppState& state, std::string_view identifier) {
@@ -199,12 +213,14 @@ bool probe_store() { return !store().read(app_identifier(), std::string(kProbeKe
 
 void setup_credentials(AppState& state, std::string_view identifier) {
   remember_app_identifier(identifier);
-  apply_dev_server_url(state, identifier);
-  // The copies are none at start, except a development address the step above just set,
-  // which a failed read must not take away again.
-  set_server_url(state, read_server_url_or_keep(get_server_url(state)));
-  set_access_token(state, read_or_keep(kAccessTokenKey, get_access_token(state)));
-  set_refresh_token(state, read_or_keep(kRefreshTokenKey, get_refresh_token(state)));
+  credentials_sequence().post([&state, identifier = std::string(identifier)] {
+    apply_dev_server_url(state, identifier);
+    // The copies are none at start, except a development address the step above just set,
+    // which a failed read must not take away again.
+    set_server_url(state, read_server_url_or_keep(get_server_url(state)));
+    set_access_token(state, read_or_keep(kAccessTokenKey, get_access_token(state)));
+    set_refresh_token(state, read_or_keep(kRefreshTokenKey, get_refresh_token(state)));
+  });
 }
 
 Json to_json(const CredentialsReply& reply) {
@@ -237,18 +253,20 @@ Answer save_credential(AppState& state, const std::string& key, std::string valu
 
 Answer delete_credential(AppState& state, const std::string& key) {
   if (!is_sign_in_key(key)) return Answer::error(unknown_credential(key));
-  forget_credential(state, key);
+  if (!forget_credential(state, key)) return Answer::error(std::string(kSignInNotForgotten));
   return Answer::null();
 }
 
-ScopedSecretStore::ScopedSecretStore(platform::SecretStore& replacement)
-    : previous_(replaced_store.exchange(&replacement)) {
+ScopedSecretStore::ScopedSecretStore(platform::SecretStore& replacement) {
+  credentials_sequence().flush();
+  previous_ = replaced_store.exchange(&replacement);
   auto& id = remembered();
   std::lock_guard lock(id.mutex);
   previous_identifier_ = std::exchange(id.value, std::nullopt);
 }
 
 ScopedSecretStore::~ScopedSecretStore() {
+  credentials_sequence().flush();
   replaced_store.store(previous_);
   auto& id = remembered();
   std::lock_guard lock(id.mutex);

@@ -14,7 +14,7 @@ namespace {
 constexpr std::string_view kUnexpectedFailure = "Something went wrong on this computer. Please try again.";
 
 void answer(const std::shared_ptr<platform::Reply>& reply, const Answer& outcome) {
-  if (!reply) return;
+  if (!reply || outcome.is_deferred()) return;
   if (outcome.rejected()) {
     reply->reject(outcome.payload());
   } else {
@@ -29,7 +29,7 @@ void run_command(const Command& command, platform::AppHandle& app, AppState& sta
   Answer outcome;
   try {
     const Args args(invocation.command, invocation.args);
-    CommandCall call{app, state, args};
+    CommandCall call{app, state, args, invocation.reply};
     outcome = command.wrapper(call);
   } catch (const ArgError& e) {
     outcome = Answer::error(e.what());
@@ -48,6 +48,38 @@ void run_command(const Command& command, platform::AppHandle& app, AppState& sta
 }
 
 }  // namespace
+
+LaterAnswer::LaterAnswer(std::shared_ptr<platform::Reply> reply, std::string command)
+    : reply_(std::move(reply)), command_(std::move(command)) {}
+
+LaterAnswer::~LaterAnswer() {
+  if (!reply_) return;
+  base::log_line("[commands] " + command_ + " ended without an answer");
+  (*this)(Answer::error(std::string(kUnexpectedFailure)));
+}
+
+void LaterAnswer::operator()(const Answer& outcome) {
+  auto reply = std::exchange(reply_, nullptr);
+  try {
+    answer(reply, outcome);
+  } catch (const std::exception& e) {
+    base::log_line("[commands] could not answer " + command_ + ": " + e.what());
+  }
+}
+
+Answer answer_on(base::Sequence& sequence, CommandCall& call, std::function<Answer()> body) {
+  sequence.post([later = call.answer_later(), name = std::string(call.args.command()), body = std::move(body)]() mutable {
+    Answer outcome;
+    try {
+      outcome = body();
+    } catch (const std::exception& e) {
+      base::log_line("[commands] " + name + " failed: " + e.what());
+      outcome = Answer::error(std::string(kUnexpectedFailure));
+    }
+    later(outcome);
+  });
+  return Answer::deferred();
+}
 
 bool dispatch_from(const CommandTable& table, platform::AppHandle& app, AppState& state,
                    platform::Invocation invocation) {

@@ -3,6 +3,7 @@
 // decodes its arguments, runs its body on the calling thread (sync) or on the task pool
 // (async), and answers the call exactly once.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,9 +11,10 @@
 
 #include "app/args.h"
 #include "app/state.h"
+#include "base/json.h"
+#include "base/tasks.h"
 #include "platform/app_handle.h"
 #include "platform/ipc.h"
-#include "base/json.h"
 
 namespace pommeray::app {
 
@@ -35,14 +37,38 @@ class Answer {
   static Answer error(std::string sentence) { return Answer(Json(std::move(sentence)), true); }
   // Rejects with a JSON value, for the command whose refusals are objects.
   static Answer error_value(Json value) { return Answer(std::move(value), true); }
+  // The wrapper handed the call to a LaterAnswer, which answers it.
+  static Answer deferred() {
+    Answer answer;
+    answer.deferred_ = true;
+    return answer;
+  }
 
   bool rejected() const { return rejected_; }
+  bool is_deferred() const { return deferred_; }
   const Json& payload() const { return payload_; }
 
  private:
   Answer(Json payload, bool rejected) : payload_(std::move(payload)), rejected_(rejected) {}
   Json payload_ = nullptr;
   bool rejected_ = false;
+  bool deferred_ = false;
+};
+
+// Answers one call later, from any thread, exactly once. Destroyed without having answered,
+// it answers with the unexpected-failure sentence, so the page never waits for ever.
+class LaterAnswer {
+ public:
+  LaterAnswer(std::shared_ptr<platform::Reply> reply, std::string command);
+  LaterAnswer(LaterAnswer&&) noexcept = default;
+  LaterAnswer& operator=(LaterAnswer&&) = delete;
+  ~LaterAnswer();
+
+  void operator()(const Answer& answer);
+
+ private:
+  std::shared_ptr<platform::Reply> reply_;
+  std::string command_;
 };
 
 enum class Run { sync, async };
@@ -53,7 +79,14 @@ struct CommandCall {
   platform::AppHandle& app;
   AppState& state;
   const Args& args;
+  std::shared_ptr<platform::Reply> reply;
+
+  LaterAnswer answer_later() const { return LaterAnswer(reply, std::string(args.command())); }
 };
+
+// Runs body on the sequence and answers the call from there; the wrapper returns what this
+// gives. For sync commands whose work must not run on the main thread: nothing waits.
+Answer answer_on(base::Sequence& sequence, CommandCall& call, std::function<Answer()> body);
 
 struct Command {
   std::string name;

@@ -160,18 +160,21 @@ RenewalOutcome renew_once(platform::AppHandle& app, AppState& state, std::string
   if (!renewed) return outcome;
 
   const TokenPair& pair = renewed->pair;
-  const bool access_saved = store_credential(state, kAccessTokenKey, pair.accessToken);
-  const bool refresh_saved = store_credential(state, kRefreshTokenKey, pair.refreshToken);
-  if (!refresh_saved) {
-    base::log_line("[alerts] the renewed sign-in could not be saved on this computer; it will last until the app is closed");
-    // No half-renewed pair stays on file.
-    delete_stored_credential(kAccessTokenKey);
-    delete_stored_credential(kRefreshTokenKey);
-  } else if (!access_saved) {
-    base::log_line(
-        "[alerts] the renewed access token could not be saved; the session itself is on file and will be picked up "
-        "at the next launch");
-  }
+  credentials_sequence().run_and_wait([&] {
+    const bool access_saved = store_credential(state, kAccessTokenKey, pair.accessToken);
+    const bool refresh_saved = store_credential(state, kRefreshTokenKey, pair.refreshToken);
+    if (!refresh_saved) {
+      base::log_line(
+          "[alerts] the renewed sign-in could not be saved on this computer; it will last until the app is closed");
+      // No half-renewed pair stays on file.
+      delete_stored_credential(kAccessTokenKey);
+      delete_stored_credential(kRefreshTokenKey);
+    } else if (!access_saved) {
+      base::log_line(
+          "[alerts] the renewed access token could not be saved; the session itself is on file and will be picked "
+          "up at the next launch");
+    }
+  });
   app.emit(kRenewedEvent, renewed_session_payload(pair));
   return outcome;
 }
@@ -252,22 +255,34 @@ RenewalOutcome renew_session(platform::AppHandle& app, AppState& state, std::str
 
 alerts::CheckResult end_expired_session(platform::AppHandle& app, AppState& state,
                                         std::string_view sent_refresh_token) {
-  // Compared and cleared under the copy's lock, so a pair stored meanwhile is never lost.
-  const bool renewed_meanwhile = state.refresh_token
-                                     .with([&](std::optional<std::string>& held) noexcept {
-                                       if (held && !held->empty() && *held != sent_refresh_token) return true;
-                                       held.reset();
-                                       return false;
-                                     })
-                                     .value_or(false);
+  // On the credentials sequence, like every other change of the sign-in, so no save can land
+  // between the comparison and the deletes.
+  const bool renewed_meanwhile = credentials_sequence().run_and_wait([&] {
+    const bool kept = state.refresh_token
+                          .with([&](std::optional<std::string>& held) noexcept {
+                            if (held && !held->empty() && *held != sent_refresh_token) return true;
+                            held.reset();
+                            return false;
+                          })
+                          .value_or(false);
+    if (kept) return true;
+    set_access_token(state, std::nullopt);
+    // Only a pair that still holds the refused token is deleted from the store.
+    const auto stored = read_stored_credential(kRefreshTokenKey);
+    if (stored.failed()) {
+      base::log_line("[alerts] the refused sign-in could not be looked up on this computer; it stays on file");
+    } else if (stored.value && !stored.value->empty() && *stored.value != sent_refresh_token) {
+      base::log_line("[alerts] another sign-in is on file; keeping it");
+    } else {
+      delete_stored_credential(kAccessTokenKey);
+      delete_stored_credential(kRefreshTokenKey);
+    }
+    return false;
+  });
   if (renewed_meanwhile) {
     base::log_line("[alerts] the refused sign-in was renewed meanwhile; keeping the session");
     return alerts::renewal_pending_result(state.clock);
   }
-
-  forget_credential(state, kAccessTokenKey);
-  set_refresh_token(state, std::nullopt);
-  delete_stored_credential(kRefreshTokenKey);
 
   if (!state.alerts.sessionExpired.exchange(true)) {
     if (auto failed = show_notice(app)) base::log_line("[alerts] could not show a notification: " + *failed);

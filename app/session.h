@@ -6,7 +6,8 @@
 //   NoRefreshToken  report that nobody is signed in; the front end was told to renew
 //   Refused         call end_expired_session with the refused refresh token
 //   Failed          report the sentence; try again on the next cycle
-// renew_session blocks on the network: never call it on the main thread.
+// renew_session and end_expired_session block on the network and the credential store: never
+// call them on the main thread, nor on the blocking pool.
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -68,10 +69,11 @@ RenewalOutcome read_renewal_answer(long status, std::string_view body);
 RenewalOutcome renew_session(platform::AppHandle& app, AppState& state, std::string_view server);
 
 // Winds the sign-in down after the server refused the renewal of sent_refresh_token: clears
-// both tokens (copies and store; the server address stays), sets the session-expired flag and,
-// the first time, shows the run-out notice; gives session_expired_result. When the refresh
-// token held by then is another, non-empty one, a renewal has succeeded meanwhile: the session
-// is kept and the result is renewal_pending_result.
+// both copies, deletes both stored tokens while the store still holds the refused one (the
+// server address stays), sets the session-expired flag and, the first time, shows the run-out
+// notice; gives session_expired_result. When the refresh token held by then is another,
+// non-empty one, a renewal has succeeded meanwhile: the session is kept and the result is
+// renewal_pending_result.
 alerts::CheckResult end_expired_session(platform::AppHandle& app, AppState& state,
                                         std::string_view sent_refresh_token);
 

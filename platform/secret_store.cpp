@@ -2,7 +2,9 @@
 
 #include <libsecret/secret.h>
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace pommeray::platform {
 namespace {
@@ -82,11 +84,49 @@ std::string describe(GError* error) {
   return error->message && *error->message ? error->message : "unknown error";
 }
 
+// A failure that means the service itself went away (the keyring daemon ended or the bus
+// connection closed): the next call opens a new one.
+bool service_lost(const GError* error) {
+  return g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN) ||
+         g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER) ||
+         g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_DISCONNECTED) ||
+         g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NO_REPLY) ||
+         g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CLOSED);
+}
+
+std::atomic<std::size_t> g_opened{0};
+
+// The one client of the process, opened at its first use and kept: opening a client and its
+// session costs several bus round trips. A client of our own kind, so no other user of
+// libsecret in the process can hand us one that prompts.
+class ServiceHolder {
+ public:
+  // A reference to the client, or the reason there is none.
+  std::unique_ptr<void, ObjectUnref> get(std::string& why);
+
+  // Drops the client after it failed in a way that means it is gone.
+  void forget() {
+    std::lock_guard lock(mutex_);
+    if (service_) g_object_unref(service_);
+    service_ = nullptr;
+  }
+
+ private:
+  std::mutex mutex_;
+  SecretService* service_ = nullptr;
+};
+
+ServiceHolder& holder() {
+  static auto* one = new ServiceHolder();
+  return *one;
+}
+
 // What every call needs: the service, the schema named after our service name and the
 // attributes of the entry. The strings outlive the table, which does not own them.
 class Call {
  public:
-  Call(const std::string& service, const std::string& key) : service_name_(service), key_(key) {
+  Call(const std::string& service, const std::string& key, bool& lost)
+      : service_name_(service), key_(key), lost_(lost) {
     schema_.reset(secret_schema_new(service_name_.c_str(), SECRET_SCHEMA_NONE, "service",
                                     SECRET_SCHEMA_ATTRIBUTE_STRING, "key", SECRET_SCHEMA_ATTRIBUTE_STRING, nullptr));
     attributes_.reset(g_hash_table_new(g_str_hash, g_str_equal));
@@ -94,15 +134,19 @@ class Call {
     g_hash_table_insert(attributes_.get(), const_cast<char*>("key"), const_cast<char*>(key_.c_str()));
   }
 
-  // Opens a client of our own kind for this call, so no other user of libsecret in the
-  // process can hand us a service that prompts.
   std::optional<std::string> open() {
-    GError* raw = nullptr;
-    service_.reset(secret_service_open_sync(no_prompt_service_type(), nullptr, SECRET_SERVICE_OPEN_SESSION, nullptr,
-                                            &raw));
-    ErrorPtr error(raw);
-    if (!service_) return describe(error.get());
+    std::string why;
+    service_ = holder().get(why);
+    if (!service_) return why;
     return std::nullopt;
+  }
+
+  // The error of a call on the client, described; a client that went away is dropped and
+  // the call marked for one more try.
+  std::string failed(GError* error) {
+    lost_ = service_lost(error);
+    if (lost_) holder().forget();
+    return describe(error);
   }
 
   SecretService* service() const { return static_cast<SecretService*>(service_.get()); }
@@ -113,21 +157,65 @@ class Call {
  private:
   std::string service_name_;
   std::string key_;
+  bool& lost_;
   std::unique_ptr<SecretSchema, SchemaUnref> schema_;
   std::unique_ptr<GHashTable, TableUnref> attributes_;
   std::unique_ptr<void, ObjectUnref> service_;
 };
 
+std::unique_ptr<void, ObjectUnref> ServiceHolder::get(std::string& why) {
+  std::lock_guard lock(mutex_);
+  if (!service_) {
+    GError* raw = nullptr;
+    service_ = static_cast<SecretService*>(secret_service_open_sync(no_prompt_service_type(), nullptr,
+                                                                    SECRET_SERVICE_OPEN_SESSION, nullptr, &raw));
+    ErrorPtr error(raw);
+    if (!service_) {
+      why = describe(error.get());
+      return nullptr;
+    }
+    ++g_opened;
+  }
+  return std::unique_ptr<void, ObjectUnref>(g_object_ref(service_));
+}
+
+// Runs one store operation; once more when the keyring went away under it (a keyring restarted
+// since the last call answers the first call on the old client with an error).
+template <class F>
+auto once_more_if_lost(F attempt) {
+  bool lost = false;
+  auto result = attempt(lost);
+  if (lost) {
+    lost = false;
+    result = attempt(lost);
+  }
+  return result;
+}
+
 class LibsecretStore final : public SecretStore {
  public:
   SecretRead read(const std::string& service, const std::string& key) override {
-    Call call(service, key);
+    return once_more_if_lost([&](bool& lost) { return read_once(service, key, lost); });
+  }
+
+  std::optional<std::string> write(const std::string& service, const std::string& key,
+                                   const std::string& value) override {
+    return once_more_if_lost([&](bool& lost) { return write_once(service, key, value, lost); });
+  }
+
+  std::optional<std::string> remove(const std::string& service, const std::string& key) override {
+    return once_more_if_lost([&](bool& lost) { return remove_once(service, key, lost); });
+  }
+
+ private:
+  static SecretRead read_once(const std::string& service, const std::string& key, bool& lost) {
+    Call call(service, key, lost);
     if (auto failed = call.open()) return {std::nullopt, failed};
     GError* raw = nullptr;
     std::unique_ptr<SecretValue, ValueUnref> value(
         secret_service_lookup_sync(call.service(), call.schema(), call.attributes(), nullptr, &raw));
     ErrorPtr error(raw);
-    if (error) return {std::nullopt, describe(error.get())};
+    if (error) return {std::nullopt, call.failed(error.get())};
     if (!value) return {};
     gsize length = 0;
     const gchar* data = secret_value_get(value.get(), &length);
@@ -139,9 +227,9 @@ class LibsecretStore final : public SecretStore {
     return {std::string(data, length), std::nullopt};
   }
 
-  std::optional<std::string> write(const std::string& service, const std::string& key,
-                                   const std::string& value) override {
-    Call call(service, key);
+  static std::optional<std::string> write_once(const std::string& service, const std::string& key,
+                                               const std::string& value, bool& lost) {
+    Call call(service, key, lost);
     if (auto failed = call.open()) return failed;
     std::unique_ptr<SecretValue, ValueUnref> secret(
         secret_value_new(value.data(), static_cast<gssize>(value.size()), "text/plain"));
@@ -151,23 +239,23 @@ class LibsecretStore final : public SecretStore {
                                                       SECRET_COLLECTION_DEFAULT, label.c_str(), secret.get(),
                                                       nullptr, &raw);
     ErrorPtr error(raw);
-    if (!stored || error) return describe(error.get());
+    if (!stored || error) return error ? call.failed(error.get()) : describe(nullptr);
     return std::nullopt;
   }
 
-  std::optional<std::string> remove(const std::string& service, const std::string& key) override {
-    Call call(service, key);
+  static std::optional<std::string> remove_once(const std::string& service, const std::string& key, bool& lost) {
+    Call call(service, key, lost);
     if (auto failed = call.open()) return failed;
     GError* raw = nullptr;
     secret_service_clear_sync(call.service(), call.schema(), call.attributes(), nullptr, &raw);
     ErrorPtr error(raw);
-    if (error) return describe(error.get());
+    if (error) return call.failed(error.get());
     // Clearing passes over the items of a locked collection without a word, so look
     // whether any is left (without unlocking anything).
     GList* left = secret_service_search_sync(call.service(), call.schema(), call.attributes(), SECRET_SEARCH_ALL,
                                              nullptr, &raw);
     error.reset(raw);
-    if (error) return describe(error.get());
+    if (error) return call.failed(error.get());
     bool locked = false;
     for (GList* item = left; item; item = item->next) {
       locked = locked || secret_item_get_locked(static_cast<SecretItem*>(item->data));
@@ -180,6 +268,8 @@ class LibsecretStore final : public SecretStore {
 };
 
 }  // namespace
+
+std::size_t secret_service_clients_opened() { return g_opened.load(); }
 
 SecretStore& secret_service_store() {
   static LibsecretStore store;

@@ -4,7 +4,7 @@
 //
 // A missing entry is no error. A store that does not answer, or that would have to ask the
 // user first (a locked keyring wants an unlock prompt), fails the call: no call ever waits
-// for a person, so the main thread may use the store.
+// for a person.
 #include <optional>
 #include <string>
 
@@ -30,8 +30,13 @@ class SecretStore {
   virtual std::optional<std::string> remove(const std::string& service, const std::string& key) = 0;
 };
 
-// The Secret Service of the session bus; lives for the whole process. Any thread.
-// Entries use the schema named after the service, with the attributes `service` and `key`.
+// The Secret Service of the session bus; lives for the whole process. Any thread, but a call
+// is a D-Bus round trip: never on the main thread. One client and session serve every call;
+// a client that went away is opened anew at the next call. Entries use the schema named after
+// the service, with the attributes `service` and `key`.
 SecretStore& secret_service_store();
+
+// How many clients secret_service_store has opened in this process (for tests).
+std::size_t secret_service_clients_opened();
 
 }  // namespace pommeray::platform

@@ -1,6 +1,8 @@
 #pragma once
-// A credential store in memory for tests: records every call and refuses, on request, the
-// reads, writes or deletes of one key or of every key.
+// A credential store in memory for tests: records every call, refuses, on request, the
+// reads, writes or deletes of one key or of every key, and can hold the next call until the
+// test lets it go (a keyring that hangs).
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -27,6 +29,7 @@ class FakeSecretStore final : public SecretStore {
   static constexpr const char* kRefusal = "the store did not answer";
 
   SecretRead read(const std::string& service, const std::string& key) override {
+    wait_if_held();
     std::lock_guard lock(mutex_);
     calls_.push_back({Op::read, service, key});
     if (refused_locked(Op::read, key)) return {std::nullopt, kRefusal};
@@ -45,6 +48,7 @@ class FakeSecretStore final : public SecretStore {
   }
 
   std::optional<std::string> remove(const std::string& service, const std::string& key) override {
+    wait_if_held();
     std::lock_guard lock(mutex_);
     calls_.push_back({Op::remove, service, key});
     if (refused_locked(Op::remove, key)) return kRefusal;
@@ -87,10 +91,42 @@ class FakeSecretStore final : public SecretStore {
     calls_.clear();
   }
 
+  // The next call waits, before doing anything, until release(); await_held() returns once it does.
+  void hold_next_call() {
+    std::lock_guard lock(hold_mutex_);
+    hold_armed_ = true;
+  }
+  void await_held() {
+    std::unique_lock lock(hold_mutex_);
+    hold_cv_.wait(lock, [&] { return holding_; });
+  }
+  void release() {
+    {
+      std::lock_guard lock(hold_mutex_);
+      released_ = true;
+    }
+    hold_cv_.notify_all();
+  }
+
  private:
+  void wait_if_held() {
+    std::unique_lock lock(hold_mutex_);
+    if (!hold_armed_) return;
+    hold_armed_ = false;
+    holding_ = true;
+    hold_cv_.notify_all();
+    hold_cv_.wait(lock, [&] { return released_; });
+  }
+
   bool refused_locked(Op op, const std::string& key) const {
     return refusals_.count({op, key}) > 0 || refusals_.count({op, std::string()}) > 0;
   }
+
+  std::mutex hold_mutex_;
+  std::condition_variable hold_cv_;
+  bool hold_armed_ = false;
+  bool holding_ = false;
+  bool released_ = false;
 
   mutable std::mutex mutex_;
   std::map<std::pair<std::string, std::string>, std::string> entries_;

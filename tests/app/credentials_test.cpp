@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <future>
 #include <map>
 #include <sstream>
 
@@ -15,6 +16,7 @@ namespace pommeray::app {
 namespace {
 
 using base::fakes::FakeClock;
+using namespace std::chrono_literals;
 
 using platform::fakes::FakeSecretStore;
 using Op = FakeSecretStore::Op;
@@ -120,6 +122,7 @@ TEST_F(CredentialsTest, SetupReadsTheSignInAndGoesOnWhenTheStoreRefuses) {
 
     ::testing::internal::CaptureStderr();
     setup_credentials(fresh_state, c.identifier);
+    credentials_sequence().flush();
     EXPECT_EQ(lines_of(::testing::internal::GetCapturedStderr()), c.log);
 
     EXPECT_EQ(app_identifier(), c.identifier);
@@ -175,6 +178,10 @@ TEST_F(CredentialsTest, TheCommandsKeepCopiesAndStoreInStep) {
        R"({"key":"refresh_token","value":"r2"})",
        {{"refresh_token", "r1"}}, {{"refresh_token", "r1"}}, {{Op::write, "refresh_token"}}, false,
        true, false, {{"refresh_token", "r1"}}, {{"refresh_token", "r2"}}, false, {refused_write("refresh_token")}},
+      {"a delete the store refused: the sign-out says so", "delete_credential", R"({"key":"refresh_token"})",
+       {{"refresh_token", "r1"}}, {{"refresh_token", "r1"}}, {{Op::remove, "refresh_token"}}, false,
+       false, std::string(kSignInNotForgotten), {{"refresh_token", "r1"}}, {{"refresh_token", std::nullopt}}, false,
+       {"[credentials] could not delete 'refresh_token': " + std::string(FakeSecretStore::kRefusal)}},
       {"deleting a key without an entry", "delete_credential", R"({"key":"access_token"})",
        {}, {{"access_token", "a1"}}, {}, false,
        true, nullptr, {{"access_token", std::nullopt}}, {{"access_token", std::nullopt}}, false, {}},
@@ -219,10 +226,10 @@ TEST_F(CredentialsTest, TheCommandsKeepCopiesAndStoreInStep) {
     ::testing::internal::CaptureStderr();
     auto reply = std::make_shared<platform::fakes::FakeReply>();
     ASSERT_TRUE(dispatch_command(app, fresh_state, platform::fakes::invocation(c.command, Json::parse(c.args), reply)));
+    const auto answer = reply->wait();
+    credentials_sequence().flush();
     const auto log = lines_of(::testing::internal::GetCapturedStderr());
-
-    const auto answer = reply->first();
-    ASSERT_TRUE(answer.has_value()) << "a sync command answers at once";
+    ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(answer->resolved, c.resolved);
     EXPECT_EQ(answer->value, c.answer);
     EXPECT_EQ(log, c.log);
@@ -232,10 +239,48 @@ TEST_F(CredentialsTest, TheCommandsKeepCopiesAndStoreInStep) {
     if (std::string_view(c.command) == "load_credentials") {
       EXPECT_EQ(fresh_state.lock.storeWorks.load(), c.answer["available"].get<bool>());
     }
-    if (!c.resolved) {
+    if (!c.resolved && c.refusals.empty()) {
       EXPECT_TRUE(fresh.calls_of(Op::write).empty() && fresh.calls_of(Op::remove).empty());
     }
   }
+}
+
+TEST_F(CredentialsTest, AHangingStoreHoldsNoCallerAndTheOrderIsKept) {
+  FakeSecretStore fresh;
+  ScopedSecretStore use(fresh);
+  FakeClock fresh_clock;
+  AppState fresh_state(platform::HttpClient::build(), fresh_clock);
+  remember_app_identifier(kRelease);
+  fresh.put(kRelease, "access_token", "a1");
+  fresh.hold_next_call();
+
+  // The caller is the page's (main) thread: each dispatch returns at once although the store hangs.
+  std::vector<std::shared_ptr<platform::fakes::FakeReply>> replies;
+  const std::pair<const char*, const char*> calls[] = {
+      {"load_credentials", "{}"},
+      {"save_credential", R"({"key":"access_token","value":"a2"})"},
+      {"load_credentials", "{}"},
+  };
+  auto dispatched = std::async(std::launch::async, [&] {
+    for (const auto& [command, args] : calls) {
+      replies.push_back(std::make_shared<platform::fakes::FakeReply>());
+      dispatch_command(app, fresh_state, platform::fakes::invocation(command, Json::parse(args), replies.back()));
+    }
+  });
+  const bool returned = dispatched.wait_for(10s) == std::future_status::ready;
+  if (!returned) fresh.release();
+  ASSERT_TRUE(returned) << "a command waited for the store";
+  fresh.await_held();
+  for (const auto& reply : replies) EXPECT_EQ(reply->count(), 0u);
+
+  fresh.release();
+  const auto first = replies[0]->wait();
+  const auto saved = replies[1]->wait();
+  const auto second = replies[2]->wait();
+  ASSERT_TRUE(first && saved && second);
+  EXPECT_EQ(first->value["accessToken"], "a1");
+  EXPECT_EQ(saved->value, true);
+  EXPECT_EQ(second->value["accessToken"], "a2") << "the load after a save sees the save";
 }
 
 TEST_F(CredentialsTest, RetiredServersBecomeTheProductsOwn) {
@@ -272,7 +317,7 @@ TEST_F(CredentialsTest, RetiredServersBecomeTheProductsOwn) {
     remember_app_identifier(c.identifier);
     if (c.refuse_write) fresh.refuse(Op::write);
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(migrate_server_url(c.address), c.result);
+    EXPECT_EQ(credentials_sequence().run_and_wait([&] { return migrate_server_url(c.address); }), c.result);
     const auto log = lines_of(::testing::internal::GetCapturedStderr());
     EXPECT_EQ(fresh.entry(c.identifier, "server_url"), c.stored);
     EXPECT_EQ(log.size(), c.refuse_write ? 1u : 0u);
@@ -325,7 +370,7 @@ TEST_F(CredentialsTest, DevelopmentBuildsTakeTheAddressFromTheEnvironmentOrTheSt
       ::unsetenv(kDevServerUrlVariable);
     }
     ::testing::internal::CaptureStderr();
-    apply_dev_server_url(fresh_state, c.identifier);
+    credentials_sequence().run_and_wait([&] { apply_dev_server_url(fresh_state, c.identifier); });
     (void)::testing::internal::GetCapturedStderr();
     EXPECT_EQ(fresh.entry(c.identifier, "server_url"), c.entry);
     EXPECT_EQ(get_server_url(fresh_state), c.copy);

@@ -52,7 +52,8 @@ class DispatchTest : public ::testing::Test {
     EXPECT_TRUE(dispatch_from(table, app, state, platform::fakes::invocation(command, std::move(args), reply)));
     auto answer = reply->wait();
     EXPECT_TRUE(answer.has_value()) << command << " was never answered";
-    std::this_thread::sleep_for(5ms);
+    // Once the dispatcher has let go of the call, no further answer can come.
+    while (reply.use_count() > 1) std::this_thread::yield();
     EXPECT_EQ(reply->count(), 1u);
     return answer.value_or(FakeReply::Answer{false, nullptr, {}});
   }
@@ -182,6 +183,38 @@ TEST_F(DispatchTest, RejectionsCarrySentencesOrObjects) {
   EXPECT_FALSE(crashed.resolved);
   ASSERT_TRUE(crashed.value.is_string());
   EXPECT_EQ(crashed.value.get<std::string>().find("secret"), std::string::npos);
+}
+
+TEST_F(DispatchTest, ACallHandedToASequenceIsAnsweredFromThereExactlyOnce) {
+  base::TaskPool pool({"test", 1, 10s});
+  base::Sequence sequence(pool, "test");
+  const auto unexpected = call(CommandTable{{"crash", Run::sync, [](CommandCall&) -> Answer {
+                                              throw std::runtime_error("x");
+                                            }}},
+                               "crash", Json::object())
+                              .value;
+  const CommandTable table = {
+      {"later", Run::sync,
+       [&](CommandCall& call) {
+         return answer_on(sequence, call, [&] { return Answer::value(Json(sequence.runs_here())); });
+       }},
+      {"later_throws", Run::sync,
+       [&](CommandCall& call) { return answer_on(sequence, call, []() -> Answer { throw std::runtime_error("x"); }); }},
+      {"dropped", Run::sync,
+       [](CommandCall& call) {
+         auto later = call.answer_later();  // goes out of scope unanswered
+         return Answer::deferred();
+       }},
+  };
+  const auto later = call(table, "later", Json::object());
+  EXPECT_TRUE(later.resolved);
+  EXPECT_EQ(later.value, true) << "the body ran on the sequence";
+  EXPECT_NE(later.thread, std::this_thread::get_id());
+  for (const char* name : {"later_throws", "dropped"}) {
+    const auto failed = call(table, name, Json::object());
+    EXPECT_FALSE(failed.resolved) << name;
+    EXPECT_EQ(failed.value, unexpected) << name;
+  }
 }
 
 }  // namespace

@@ -12,10 +12,12 @@
 
 #include "alerts/results.h"
 #include "app/credentials.h"
+#include "app/dispatch.h"
 #include "base/fakes/fake_clock.h"
 #include "app/session.h"
 #include "platform/fakes/fake_secret_store.h"
 #include "platform/fakes/fake_app.h"
+#include "platform/fakes/fake_reply.h"
 #include "tests/support/loopback_server.h"
 
 namespace pommeray::app {
@@ -332,19 +334,22 @@ TEST_F(SessionTest, EndingAnExpiredSession) {
   struct Case {
     const char* name;
     std::optional<std::string> refresh_held;  // when end_expired_session runs
+    std::optional<std::string> refresh_on_file;  // none: the same as held
     std::optional<std::string> notice_failure;
     int calls;
     bool ends;
     std::vector<std::string> log;
   };
   const Case cases[] = {
-      {"the refused token is still held", "r1", std::nullopt, 1, true, {}},
-      {"twice without a sign-in between: one notice", "r1", std::nullopt, 2, true, {}},
-      {"already ended elsewhere", std::nullopt, std::nullopt, 1, true, {}},
-      {"the notice cannot be shown", "r1", "no notification server", 1, true,
+      {"the refused token is still held", "r1", std::nullopt, std::nullopt, 1, true, {}},
+      {"twice without a sign-in between: one notice", "r1", std::nullopt, std::nullopt, 2, true, {}},
+      {"already ended elsewhere", std::nullopt, std::nullopt, std::nullopt, 1, true, {}},
+      {"the notice cannot be shown", "r1", std::nullopt, "no notification server", 1, true,
        {"[alerts] could not show a notification: no notification server"}},
-      {"renewed meanwhile: the session is kept", "r2", std::nullopt, 1, false,
+      {"renewed meanwhile: the session is kept", "r2", std::nullopt, std::nullopt, 1, false,
        {"[alerts] the refused sign-in was renewed meanwhile; keeping the session"}},
+      {"another sign-in on file stays there", "r1", "r9", std::nullopt, 1, true,
+       {"[alerts] another sign-in is on file; keeping it"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -353,8 +358,9 @@ TEST_F(SessionTest, EndingAnExpiredSession) {
     remember_app_identifier(kService);
     AppState fresh_state(platform::HttpClient::build(), clock);
     const std::string held = c.refresh_held.value_or("");
+    const std::string on_file = c.refresh_on_file.value_or(held);
     for (auto [key, value] : {std::pair<std::string, std::string>{"server_url", "https://vantrelle.com"},
-                              {"access_token", "a"}, {"refresh_token", held}}) {
+                              {"access_token", "a"}, {"refresh_token", on_file}}) {
       fresh.put(kService, key, value);
     }
     set_server_url(fresh_state, "https://vantrelle.com");
@@ -381,8 +387,13 @@ TEST_F(SessionTest, EndingAnExpiredSession) {
     if (c.ends) {
       EXPECT_EQ(get_access_token(fresh_state), std::nullopt);
       EXPECT_EQ(get_refresh_token(fresh_state), std::nullopt);
-      EXPECT_EQ(fresh.entry(kService, "access_token"), std::nullopt);
-      EXPECT_EQ(fresh.entry(kService, "refresh_token"), std::nullopt);
+      if (c.refresh_on_file) {
+        EXPECT_EQ(fresh.entry(kService, "access_token"), "a");
+        EXPECT_EQ(fresh.entry(kService, "refresh_token"), c.refresh_on_file);
+      } else {
+        EXPECT_EQ(fresh.entry(kService, "access_token"), std::nullopt);
+        EXPECT_EQ(fresh.entry(kService, "refresh_token"), std::nullopt);
+      }
       ASSERT_EQ(notices.size(), 1u);
       EXPECT_EQ(notices[0].title, "Vantrelle — sign in again");
       EXPECT_EQ(notices[0].body,
@@ -395,6 +406,28 @@ TEST_F(SessionTest, EndingAnExpiredSession) {
       EXPECT_TRUE(notices.empty());
     }
   }
+}
+
+TEST_F(SessionTest, ASignInSavedWhileASessionEndsIsKept) {
+  sign_in();
+  store.hold_next_call();
+  // The refusal's wind-down meets a hanging store; the page saves a new sign-in meanwhile.
+  auto ended = std::async(std::launch::async, [&] { return end_expired_session(app, state, "r1"); });
+  store.await_held();
+  std::vector<std::shared_ptr<platform::fakes::FakeReply>> saves;
+  for (auto [key, value] : {std::pair{"access_token", "a5"}, std::pair{"refresh_token", "r5"}}) {
+    saves.push_back(std::make_shared<platform::fakes::FakeReply>());
+    Json args = {{"key", key}, {"value", value}};
+    ASSERT_TRUE(dispatch_command(app, state, platform::fakes::invocation("save_credential", args, saves.back())));
+  }
+  store.release();
+  EXPECT_FALSE(ended.get().ok);
+  for (const auto& save : saves) ASSERT_TRUE(save->wait());
+
+  EXPECT_EQ(get_access_token(state), "a5");
+  EXPECT_EQ(get_refresh_token(state), "r5");
+  EXPECT_EQ(store.entry(kService, "access_token"), "a5");
+  EXPECT_EQ(store.entry(kService, "refresh_token"), "r5");
 }
 
 }  // namespace

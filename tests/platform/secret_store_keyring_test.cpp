@@ -4,6 +4,7 @@
 #include <libsecret/secret.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -71,6 +72,17 @@ TEST(Keyring, StoresReadsBackAndForgets) {
   ASSERT_EQ(store.write(kService, "access_token", "ours"), std::nullopt);
   EXPECT_EQ(store.read(kService + ".other", "access_token").value, std::nullopt);
   EXPECT_EQ(store.remove(kService, "access_token"), std::nullopt);
+  EXPECT_EQ(secret_service_clients_opened(), 1u) << "one client serves every call";
+
+  // A keyring that ended and came back: the next calls open a new client and work.
+  ASSERT_EQ(std::system("printf 'pw\\n' | gnome-keyring-daemon --replace --unlock --components=secrets >/dev/null 2>&1"
+                        " && gdbus wait --session --timeout 10 org.freedesktop.secrets"),
+            0);
+  const SecretRead after = store.read(kService, "server_url");
+  EXPECT_FALSE(after.failed()) << *after.error;
+  EXPECT_EQ(secret_service_clients_opened(), 2u);
+  EXPECT_EQ(store.write(kService, "access_token", "again"), std::nullopt);
+  EXPECT_EQ(store.read(kService, "access_token").value, "again");
 }
 
 // Run in a session of its own: the keyring stays locked afterwards.
