@@ -4,10 +4,10 @@
 
 #include <atomic>
 #include <cstdio>
-#include <thread>
 #include <utility>
 
 #include "base/log.h"
+#include "base/tasks.h"
 #include "platform/main_thread.h"
 
 namespace pommeray::platform {
@@ -159,10 +159,10 @@ std::optional<std::string> DesktopNotifier::show(const std::string& identifier, 
   std::string body_text = valid_utf8(body);
   if (!on_main_thread()) return send_now(packaged, identifier, title_text, body_text);
 
-  std::thread([packaged, identifier, title_text = std::move(title_text), body_text = std::move(body_text)] {
+  base::spawn_blocking([packaged, identifier, title_text = std::move(title_text), body_text = std::move(body_text)] {
     if (auto error = send_now(packaged, identifier, title_text, body_text))
       base::log_line("[notifications] could not show a notification: " + *error);
-  }).detach();
+  });
   return std::nullopt;
 }
 

@@ -22,7 +22,7 @@ class Notifier {
 
 // The desktop's notifier, over the session bus. Off the GTK main thread show() waits for the
 // bus (at most kBusCallTimeoutMs a call) and answers what happened. On the main thread it
-// never waits: the calls run on a thread of their own, show() answers none at once, and a
+// never waits: the calls run on the blocking pool, show() answers none at once, and a
 // failure is logged.
 class DesktopNotifier final : public Notifier {
  public:
