@@ -37,7 +37,6 @@ describe("wrappers when the desktop side refuses", () => {
   test.each<[string, () => Promise<unknown>, unknown, string | null]>([
     ["load_credentials", () => bridge.loadCredentials(), null, "[desktop] could not read the credential store"],
     ["save_credential", () => bridge.saveCredential("refresh_token", "r1"), false, "[desktop] could not store refresh_token"],
-    ["delete_credential", () => bridge.deleteCredential("access_token"), undefined, "[desktop] could not clear access_token"],
     ["take_route_request", () => bridge.takeRouteRequest(), null, "[desktop] could not read the pending route request"],
     ["reveal_saved_file", () => bridge.revealSavedFile("/tmp/a.pdf"), undefined, "[desktop] could not show the file"],
     ["forget_pin_and_session", () => bridge.forgetPinAndSession(), undefined, "[desktop] could not clear the PIN on the way out"],
@@ -50,6 +49,7 @@ describe("wrappers when the desktop side refuses", () => {
   });
 
   test.each<[string, () => Promise<unknown>, Record<string, unknown>]>([
+    ["delete_credential", () => bridge.deleteCredential("access_token"), { key: "access_token" }],
     ["lock_status", () => bridge.lockStatus(), {}],
     ["set_app_pin", () => bridge.setAppPin("1234"), { pin: "1234", current: null }],
     ["retry_scan_item", () => bridge.retryScanItem(), { id: null }],

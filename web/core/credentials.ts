@@ -36,12 +36,14 @@ export function nonEmpty(value: unknown): value is string {
   return typeof value === "string" && value !== "";
 }
 
-export function enqueue(task: () => Promise<unknown>): void {
-  // A failed call never stops the queue; the bridge has logged it.
-  storeQueue = storeQueue.then(task).then(
+/** Queues a store call and gives back its outcome; a failed call never stops the queue. */
+export function enqueue<T>(task: () => Promise<T>): Promise<T> {
+  const done = storeQueue.then(task);
+  storeQueue = done.then(
     () => undefined,
     () => undefined,
   );
+  return done;
 }
 
 export function inDesktopMode(): boolean {
@@ -64,17 +66,19 @@ export function writeCredential(key: CredentialKey, value: string): void {
     return;
   }
   credentials.set(key, value);
-  enqueue(() => saveCredential(STORE_KEY[key], value));
+  // A failed save has been logged by the bridge.
+  void enqueue(() => saveCredential(STORE_KEY[key], value));
   if (key === API_BASE_KEY && !storeWorks) writeStored("local", API_BASE_KEY, value);
 }
 
-export function removeCredential(key: CredentialKey): void {
+/** Settles once the removal reached the store; rejects with the desktop side's refusal. */
+export function removeCredential(key: CredentialKey): Promise<void> {
   if (!desktopMode) {
     removeStored("local", key);
-    return;
+    return Promise.resolve();
   }
   credentials.delete(key);
-  enqueue(() => deleteCredential(STORE_KEY[key]));
+  return enqueue(() => deleteCredential(STORE_KEY[key]));
 }
 
 /** Desktop mode: takes a value the desktop side has stored already, without writing it back. */
@@ -102,7 +106,7 @@ async function loadFromDesktop(): Promise<void> {
       const left = readStored("local", key);
       if (nonEmpty(left)) {
         credentials.set(key, left);
-        enqueue(() => saveCredential(STORE_KEY[key], left));
+        void enqueue(() => saveCredential(STORE_KEY[key], left));
         if (storeWorks) removeStored("local", key);
       }
     }

@@ -223,8 +223,9 @@ export async function saveCredential(key: string, value: string): Promise<boolea
   return stored === true;
 }
 
+/** Refuses with the desktop side's sentence when the store kept the entry. */
 export async function deleteCredential(key: string): Promise<void> {
-  await callLogged("delete_credential", { key }, null, `[desktop] could not clear ${key}`);
+  await call("delete_credential", { key }, null);
 }
 
 // Downloads.

@@ -16,6 +16,7 @@ import {
 import { forgetPinAndSession } from "./desktop-bridge";
 import { loadPage } from "./page-load";
 import { dropView, endView, readView, readViewUser, writeViewUser } from "./read-only-view";
+import { keepSignOutNotice, signInKeptText } from "./sign-out-notice";
 import { readStored, removeStored, writeStored } from "./storage";
 
 const USER_KEY = "user";
@@ -77,10 +78,12 @@ export async function logout(): Promise<void> {
       keepalive: true,
     }).catch(() => undefined);
   }
-  removeCredential(ACCESS_KEY);
-  removeCredential(REFRESH_KEY);
+  const removals = Promise.allSettled([removeCredential(ACCESS_KEY), removeCredential(REFRESH_KEY)]);
   removeStored("local", USER_KEY);
-  if (inDesktopMode()) enqueue(() => forgetPinAndSession());
+  if (inDesktopMode()) void enqueue(() => forgetPinAndSession());
   await credentialWrites();
+  // A store that kept the sign-in may sign the user in again at the next start: the sign-in page says so.
+  const refused = (await removals).find((outcome) => outcome.status === "rejected");
+  if (refused) keepSignOutNotice(signInKeptText(refused.reason));
   loadPage("/login/");
 }
