@@ -76,10 +76,6 @@ export function fakeDesktop(store: Record<string, string>, options: FakeDesktopO
       case "delete_credential":
         delete store[args.key as string];
         return null;
-      case "forget_pin_and_session":
-        delete store.access_token;
-        delete store.refresh_token;
-        return null;
       default:
         throw `Command ${command} not found`;
     }
