@@ -1,5 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
+import { SIGN_IN_KEPT, SIGN_OUT_NOTICE_KEY } from "@/core/sign-out-notice";
 import { fakeDesktop, fakeServer, json, removeDesktop, type Route } from "./fakes";
 
 vi.mock("@/core/page-load", () => ({ loadPage: vi.fn(), reloadPage: vi.fn() }));
@@ -288,11 +289,42 @@ describe("desktop mode keeps the tokens out of the page's storage", () => {
       ["save_credential", { key: "refresh_token", value: "r1" }],
       ["delete_credential", { key: "access_token" }],
       ["delete_credential", { key: "refresh_token" }],
-      ["forget_pin_and_session", {}],
     ]);
     expect(client.loadPage).toHaveBeenCalledWith("/login/");
     expect(store).toEqual({ server_url: ORIGIN });
     expect(client.getUser()).toBeNull();
     expect({ ...localStorage }).toEqual({});
+  });
+});
+
+describe("a sign-out whose store kept the sign-in leaves a notice for the sign-in page", () => {
+  test.each<[string, Record<string, unknown>, string | null]>([
+    ["both deletes refused", { delete_credential: SIGN_IN_KEPT }, SIGN_IN_KEPT],
+    ["one delete refused with a sentence of its own", { "delete_credential:refresh_token": "The keyring is locked." }, "The keyring is locked."],
+    ["a refusal that is not text", { delete_credential: { code: 7 } }, SIGN_IN_KEPT],
+    ["an empty refusal", { delete_credential: "" }, SIGN_IN_KEPT],
+    ["deletes that work", {}, null],
+    ["a refused save queued before the sign-out", { save_credential: "The keyring is locked." }, null],
+  ])("%s", async (_, refuse, notice) => {
+    const store: Record<string, string> = { server_url: ORIGIN, access_token: "a1", refresh_token: "r1" };
+    const { calls } = fakeDesktop(store, { refuse });
+    const client = await freshClient();
+    await client.initApiClient();
+    const server = fakeServer(() => new Response(null, { status: 204 }));
+    client.setTokens("a2", "r2");
+    client.setUser({ id: "7" });
+    let deletesBeforeLoad = -1;
+    client.loadPage.mockImplementation(() => {
+      deletesBeforeLoad = calls.filter(([command]) => command === "delete_credential").length;
+    });
+
+    await client.logout();
+
+    expect(client.loadPage).toHaveBeenCalledExactlyOnceWith("/login/");
+    expect(deletesBeforeLoad).toBe(2);
+    expect(server.count("POST", "/auth/logout")).toBe(1);
+    expect(client.getAccessToken()).toBeNull();
+    expect(client.getUser()).toBeNull();
+    expect(sessionStorage.getItem(SIGN_OUT_NOTICE_KEY)).toBe(notice);
   });
 });

@@ -41,14 +41,27 @@ export function fakeServer(route: Route, origin = "https://fleet.example.com") {
 
 export type Invocation = [command: string, args: Record<string, unknown>];
 
+export interface FakeDesktopOptions {
+  available?: boolean;
+  delayMs?: number;
+  /**
+   * Refused calls, each with what it rejects with, by command ("delete_credential") or by
+   * command and key ("delete_credential:refresh_token"); a refused call changes nothing.
+   */
+  refuse?: Record<string, unknown>;
+}
+
 /** The desktop program with a credential store held in `store` (credential key → value). */
-export function fakeDesktop(store: Record<string, string>, options: { available?: boolean; delayMs?: number } = {}) {
+export function fakeDesktop(store: Record<string, string>, options: FakeDesktopOptions = {}) {
   const calls: Invocation[] = [];
   const invoke = vi.fn(async (command: string, args: Record<string, unknown> = {}) => {
     // Calls are recorded as they complete: with a delay, calls made without
     // waiting for each other complete out of step.
     if (options.delayMs) await new Promise((done) => setTimeout(done, Math.random() * options.delayMs!));
     calls.push([command, args]);
+    for (const refused of [command, `${command}:${String(args.key)}`]) {
+      if (options.refuse && refused in options.refuse) throw options.refuse[refused];
+    }
     switch (command) {
       case "load_credentials":
         return {
@@ -62,10 +75,6 @@ export function fakeDesktop(store: Record<string, string>, options: { available?
         return true;
       case "delete_credential":
         delete store[args.key as string];
-        return null;
-      case "forget_pin_and_session":
-        delete store.access_token;
-        delete store.refresh_token;
         return null;
       default:
         throw `Command ${command} not found`;

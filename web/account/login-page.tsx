@@ -5,6 +5,7 @@ import { useRouter } from "next/navigation";
 import { useEffect, useRef, useState, type FormEvent } from "react";
 import { setTokens, setUser } from "@/core/api-client";
 import { isDesktop } from "@/core/desktop-bridge";
+import { takeSignOutNotice } from "@/core/sign-out-notice";
 import { writeStored } from "@/core/storage";
 import { PHONE_ARRIVAL_KEY, isAndroidWebView, safePath } from "./handoff";
 import { BrandHeader, ErrorBox, Field } from "./parts";
@@ -65,6 +66,10 @@ export function LoginPage() {
     // Once per page load: the hand-off code may be sent only once.
     if (started.current) return;
     started.current = true;
+
+    // Left by a sign-out whose store kept the sign-in; shown on this load only.
+    const notice = takeSignOutNotice();
+    if (notice !== null) setError(notice);
 
     const params = new URLSearchParams(window.location.search);
     const handoff = params.get("handoff");

@@ -7,7 +7,6 @@
 import { useEffect, useState, type ReactNode } from "react";
 import { hasApiBase, initApiClient } from "./api-client";
 import { DesktopEvents } from "./desktop-events";
-import { SavedToast } from "./saved-toast";
 import { ServerUrlGate } from "./server-url-gate";
 
 type Phase = "loading" | "gate" | "page";
@@ -31,7 +30,6 @@ export function AppRoot({ children }: { children: ReactNode }) {
     <>
       <DesktopEvents />
       {children}
-      <SavedToast />
       {/* PageJobRenderer (drawing of scanned PDF pages) mounts here. */}
       {/* LockGate (the PIN lock screen) mounts here, last, above everything. */}
     </>

@@ -9,7 +9,6 @@ import {
   isDesktop,
   onOpenRoute,
   onRefreshNeeded,
-  onSaveMaintenanceFile,
   onSessionRenewed,
   takeRouteRequest,
   type Unsubscribe,
@@ -38,7 +37,6 @@ export function DesktopEvents() {
       if (typeof route === "string" && route !== "") router.push(route);
     };
 
-    keep(onSaveMaintenanceFile(() => router.push("/units/")));
     keep(onRefreshNeeded(() => void renewSession()));
     keep(onSessionRenewed((pair) => void takeRenewedSession(pair)));
     keep(onOpenRoute(() => void openPendingRoute()));

@@ -2,6 +2,7 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { LoginPage } from "@/account/login-page";
 import { safePath } from "@/account/handoff";
+import { SIGN_OUT_NOTICE_KEY, keepSignOutNotice } from "@/core/sign-out-notice";
 import { fakeDesktop, fakeServer, json, removeDesktop, type Answer } from "../fakes";
 import { alertText, button, click, field, link, mount, submit, text, type, unmount } from "./harness";
 
@@ -83,6 +84,20 @@ describe("sign-in form", () => {
     expect(router.replace).not.toHaveBeenCalled();
     expect(localStorage.getItem("accessToken")).toBeNull();
     expect(button("Sign in").disabled).toBe(false);
+  });
+});
+
+describe("the notice of a sign-out whose store kept the sign-in", () => {
+  test("shows once in the form's error box and is gone after a reload", async () => {
+    server(() => json({}, 500));
+    keepSignOutNotice("The keyring is locked.");
+    await mount(<LoginPage />, "/login/");
+    expect(document.querySelector('form [role="alert"]')?.textContent).toBe("The keyring is locked.");
+    expect(sessionStorage.getItem(SIGN_OUT_NOTICE_KEY)).toBeNull();
+    unmount();
+
+    await mount(<LoginPage />, "/login/");
+    expect(alertText()).toBeNull();
   });
 });
 
