@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <limits>
 #include <mutex>
 
 namespace pommeray::platform {
@@ -53,19 +54,56 @@ bool followed_redirect(long status) {
   return status == 300 || status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-// What one transfer collects.
+// Headers that carry a credential whether or not the caller marked them.
+bool is_secret(const HttpHeader& header) {
+  return header.secret || equal_ignoring_case(header.name, "authorization") ||
+         equal_ignoring_case(header.name, "proxy-authorization") || equal_ignoring_case(header.name, "cookie");
+}
+
+std::string size_in_words(std::size_t bytes) {
+  constexpr std::size_t kKiB = 1024;
+  constexpr std::size_t kMiB = kKiB * 1024;
+  if (bytes >= kMiB && bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
+  if (bytes >= kKiB && bytes % kKiB == 0) return std::to_string(bytes / kKiB) + " KiB";
+  return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+}
+
+// What one transfer (one hop) collects.
 struct Transfer {
+  std::size_t max_body = 0;
+  bool follows_redirects = false;  // a redirect's answer is then not the final one
+
   long status = 0;
-  bool has_location = false;
+  std::optional<std::string> location;
+  std::optional<std::size_t> declared_length;
   bool answer_started = false;
+  bool too_large = false;
   std::vector<HttpHeader> headers;
   std::string body;
 };
 
 size_t on_body(char* data, size_t size, size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
-  transfer->body.append(data, size * count);
-  return size * count;
+  const size_t length = size * count;
+  if (length > transfer->max_body - transfer->body.size()) {
+    transfer->too_large = true;
+    return 0;  // stops the transfer
+  }
+  transfer->body.append(data, length);
+  return length;
+}
+
+// The digits of a Content-Length; a value too large to hold reads as the largest.
+std::optional<std::size_t> read_length(std::string_view value) {
+  if (value.empty()) return std::nullopt;
+  std::size_t length = 0;
+  for (const char c : value) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+    const auto digit = static_cast<std::size_t>(c - '0');
+    if (length > (std::numeric_limits<std::size_t>::max() - digit) / 10) return std::numeric_limits<std::size_t>::max();
+    length = length * 10 + digit;
+  }
+  return length;
 }
 
 size_t on_header(char* data, size_t size, size_t count, void* user) {
@@ -75,9 +113,10 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
   while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
 
   if (line.substr(0, 5) == "HTTP/") {
-    // A new answer begins: an interim one, a redirect's, or the final one.
+    // A new answer begins: an interim one or the one of this hop.
     transfer->headers.clear();
-    transfer->has_location = false;
+    transfer->location.reset();
+    transfer->declared_length.reset();
     transfer->answer_started = false;
     transfer->status = 0;
     const auto space = line.find(' ');
@@ -90,15 +129,29 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
     }
   } else if (line.empty()) {
     const bool interim = transfer->status < 200;
-    const bool redirect = followed_redirect(transfer->status) && transfer->has_location;
+    const bool redirect = transfer->follows_redirects && followed_redirect(transfer->status) && transfer->location;
     if (!interim && !redirect) transfer->answer_started = true;
+    // Refused before its body is read. 204 and 304 answers have no body whatever they declare.
+    const bool has_body = !interim && transfer->status != 204 && transfer->status != 304;
+    if (has_body && transfer->declared_length && *transfer->declared_length > transfer->max_body) {
+      transfer->too_large = true;
+      return 0;  // stops the transfer
+    }
   } else if ((line.front() == ' ' || line.front() == '\t') && !transfer->headers.empty()) {
     auto& last = transfer->headers.back().value;
     last.push_back(' ');
     last.append(trim(line));
   } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
     HttpHeader header{std::string(trim(line.substr(0, colon))), std::string(trim(line.substr(colon + 1)))};
-    if (equal_ignoring_case(header.name, "location")) transfer->has_location = true;
+    if (equal_ignoring_case(header.name, "location") && !header.value.empty() && !transfer->location) {
+      transfer->location = header.value;
+    }
+    if (equal_ignoring_case(header.name, "content-length")) {
+      const auto declared = read_length(header.value);
+      if (declared && (!transfer->declared_length || *declared > *transfer->declared_length)) {
+        transfer->declared_length = declared;
+      }
+    }
     transfer->headers.push_back(std::move(header));
   }
   return length;
@@ -129,7 +182,82 @@ struct MimeDeleter {
 
 constexpr size_t kIdleHandles = 8;
 
+struct UrlDeleter {
+  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+using Url = std::unique_ptr<CURLU, UrlDeleter>;
+
+// Flags for reading an address from a server: any scheme parses, so that a refusal can name it.
+constexpr unsigned kUrlFlags = CURLU_NON_SUPPORT_SCHEME;
+
+std::optional<std::string> url_part(CURLU* url, CURLUPart part, unsigned flags = 0) {
+  char* text = nullptr;
+  if (curl_url_get(url, part, &text, flags) != CURLUE_OK || text == nullptr) return std::nullopt;
+  std::string out(text);
+  curl_free(text);
+  return out;
+}
+
+Url parse_url(std::string_view text) {
+  Url url(curl_url());
+  if (!url) return nullptr;
+  if (curl_url_set(url.get(), CURLUPART_URL, std::string(text).c_str(), kUrlFlags) != CURLUE_OK) return nullptr;
+  return url;
+}
+
+std::string lowercase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+struct Origin {
+  std::string scheme;
+  std::string host;
+  std::string port;
+  bool operator==(const Origin&) const = default;
+};
+
+std::optional<Origin> origin_of(CURLU* url) {
+  auto scheme = url_part(url, CURLUPART_SCHEME);
+  auto host = url_part(url, CURLUPART_HOST);
+  auto port = url_part(url, CURLUPART_PORT, CURLU_DEFAULT_PORT);
+  if (!scheme || !host || !port) return std::nullopt;
+  return Origin{lowercase(std::move(*scheme)), lowercase(std::move(*host)), std::move(*port)};
+}
+
 }  // namespace
+
+RedirectDecision decide_redirect(std::string_view from, std::string_view to, int hop) {
+  using Step = RedirectDecision::Step;
+  auto refuse = [](std::string reason) { return RedirectDecision{Step::refuse, std::move(reason)}; };
+  if (hop > kMaxRedirects) return refuse("more than " + std::to_string(kMaxRedirects) + " redirects");
+
+  const Url target = parse_url(to);
+  const auto target_scheme = target ? url_part(target.get(), CURLUPART_SCHEME) : std::nullopt;
+  if (!target_scheme) return refuse("a redirect to a malformed address is not followed");
+  const std::string scheme = lowercase(*target_scheme);
+  if (scheme != "http" && scheme != "https") return refuse("a redirect to a " + scheme + " address is not followed");
+
+  const Url source = parse_url(from);
+  const auto source_origin = source ? origin_of(source.get()) : std::nullopt;
+  const auto target_origin = origin_of(target.get());
+  if (!source_origin || !target_origin) return refuse("a redirect to a malformed address is not followed");
+  if (source_origin->scheme == "https" && target_origin->scheme == "http") {
+    return refuse("a redirect from https to http is not followed");
+  }
+  if (*source_origin == *target_origin) return {Step::follow, {}};
+  return {Step::follow_without_credentials, {}};
+}
+
+std::optional<std::string> resolve_location(std::string_view current, std::string_view location) {
+  Url url = parse_url(current);
+  if (!url) return std::nullopt;
+  // As libcurl resolves a Location itself: spaces and bytes past ASCII are percent-encoded.
+  if (curl_url_set(url.get(), CURLUPART_URL, std::string(location).c_str(), kUrlFlags | CURLU_URLENCODE) != CURLUE_OK) {
+    return std::nullopt;
+  }
+  return url_part(url.get(), CURLUPART_URL);
+}
 
 struct HttpClient::Shared {
   CURLSH* share = nullptr;
@@ -220,19 +348,25 @@ HttpResult HttpClient::send(const HttpRequest& request) const {
   auto refuse = [](std::string message) {
     return HttpResult(HttpFailure{HttpFailureKind::invalid_request, std::move(message), false});
   };
+  auto out_of_memory = [] { return HttpResult(HttpFailure{HttpFailureKind::other, "out of memory", false}); };
 
   // Checked before anything is sent; the message names the header, never its value.
   std::vector<HttpHeader> headers = request.headers;
-  if (request.bearer) headers.push_back({"Authorization", "Bearer " + *request.bearer});
+  if (request.bearer) headers.push_back({"Authorization", "Bearer " + *request.bearer, true});
+  // The body's type goes only with the body, on the first hop.
+  std::optional<HttpHeader> body_type;
   if (const auto* json = std::get_if<JsonBody>(&request.body)) {
     (void)json;
-    headers.push_back({"Content-Type", "application/json"});
+    body_type = HttpHeader{"Content-Type", "application/json"};
   } else if (const auto* raw = std::get_if<RawBody>(&request.body)) {
-    headers.push_back({"Content-Type", raw->content_type});
+    body_type = HttpHeader{"Content-Type", raw->content_type};
   }
-  for (const auto& header : headers) {
-    if (!valid_header_name(header.name)) return refuse("the header name \"" + header.name + "\" is not allowed");
-    if (!valid_header_value(header.value)) return refuse("the header " + header.name + " holds a control character");
+  std::vector<const HttpHeader*> checked;
+  for (const auto& header : headers) checked.push_back(&header);
+  if (body_type) checked.push_back(&*body_type);
+  for (const HttpHeader* header : checked) {
+    if (!valid_header_name(header->name)) return refuse("the header name \"" + header->name + "\" is not allowed");
+    if (!valid_header_value(header->value)) return refuse("the header " + header->name + " holds a control character");
   }
   if (const auto* form = std::get_if<FormBody>(&request.body)) {
     for (const auto& part : form->parts) {
@@ -242,19 +376,31 @@ HttpResult HttpClient::send(const HttpRequest& request) const {
     }
   }
 
-  std::unique_ptr<curl_slist, SlistDeleter> header_list;
-  auto add_header = [&](const std::string& line) {
-    curl_slist* grown = curl_slist_append(header_list.get(), line.c_str());
-    if (grown == nullptr) return false;
-    (void)header_list.release();
-    header_list.reset(grown);
-    return true;
+  // The header lines of one hop; secret ones only while the request stays on its own origin.
+  auto header_lines = [&](bool first_hop, bool credentials) -> std::unique_ptr<curl_slist, SlistDeleter> {
+    std::unique_ptr<curl_slist, SlistDeleter> list;
+    auto add = [&](const std::string& line) {
+      curl_slist* grown = curl_slist_append(list.get(), line.c_str());
+      if (grown == nullptr) return false;
+      (void)list.release();
+      list.reset(grown);
+      return true;
+    };
+    for (const auto& header : headers) {
+      if (!credentials && is_secret(header)) continue;
+      if (!add(header.name + ": " + header.value)) return nullptr;
+    }
+    if (first_hop && body_type && !add(body_type->name + ": " + body_type->value)) return nullptr;
+    // An empty body has no type; libcurl would otherwise claim a url-encoded form.
+    const bool empty_body = std::holds_alternative<std::monostate>(request.body) &&
+                            (request.method == Method::post || request.method == Method::put);
+    if (first_hop && empty_body && !add("Content-Type:")) return nullptr;
+    // No "Expect: 100-continue" wait before large uploads.
+    if (!add("Expect:")) return nullptr;
+    return list;
   };
-  for (const auto& header : headers) {
-    if (!add_header(header.name + ": " + header.value)) return HttpFailure{HttpFailureKind::other, "out of memory", false};
-  }
-  // No "Expect: 100-continue" wait before large uploads.
-  if (!add_header("Expect:")) return HttpFailure{HttpFailureKind::other, "out of memory", false};
+  std::unique_ptr<curl_slist, SlistDeleter> header_list = header_lines(true, true);
+  if (!header_list) return out_of_memory();
 
   CURL* handle = shared_->take_handle();
   if (handle == nullptr) return HttpFailure{HttpFailureKind::other, "could not start a request", false};
@@ -265,7 +411,6 @@ HttpResult HttpClient::send(const HttpRequest& request) const {
     ~Lease() { shared.give_back(handle); }
   } lease{*shared_, handle};
 
-  Transfer transfer;
   std::array<char, CURL_ERROR_SIZE> error{};
   std::unique_ptr<curl_mime, MimeDeleter> mime;
   std::string json_text;
@@ -275,34 +420,26 @@ HttpResult HttpClient::send(const HttpRequest& request) const {
   if (request.timeout && *request.timeout > std::chrono::milliseconds(0) && *request.timeout < overall) {
     overall = *request.timeout;
   }
+  const auto deadline = std::chrono::steady_clock::now() + overall;
+  const std::size_t max_body = request.max_body_bytes.value_or(kMaxBodyBytes);
 
   curl_easy_setopt(handle, CURLOPT_SHARE, shared_->share);
-  curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
 #if LIBCURL_VERSION_NUM >= 0x075500
   curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
 #else
   curl_easy_setopt(handle, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
-  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
 #endif
-  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
-  // libcurl's default, spelled out: a custom Authorization header is not sent on a redirect
-  // to another host, port or scheme.
-  curl_easy_setopt(handle, CURLOPT_UNRESTRICTED_AUTH, 0L);
+  // Redirects are followed below, hop by hop, by our rules rather than libcurl's.
+  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(handle, CURLOPT_VERBOSE, 0L);
   curl_easy_setopt(handle, CURLOPT_USERAGENT, std::string(kUserAgent).c_str());
   curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(kConnectTimeout));
-  curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, milliseconds(overall));
   curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error.data());
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &on_body);
-  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
   curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &on_header);
-  curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
 
   const std::string* fields = nullptr;
-  static const std::string kEmpty;
   if (const auto* json = std::get_if<JsonBody>(&request.body)) {
     json_text = json->value.dump();
     fields = &json_text;
@@ -310,10 +447,10 @@ HttpResult HttpClient::send(const HttpRequest& request) const {
     fields = &raw->bytes;
   } else if (const auto* form = std::get_if<FormBody>(&request.body)) {
     mime.reset(curl_mime_init(handle));
-    if (!mime) return HttpFailure{HttpFailureKind::other, "out of memory", false};
+    if (!mime) return out_of_memory();
     for (const auto& part : form->parts) {
       curl_mimepart* p = curl_mime_addpart(mime.get());
-      if (p == nullptr) return HttpFailure{HttpFailureKind::other, "out of memory", false};
+      if (p == nullptr) return out_of_memory();
       curl_mime_name(p, part.name.c_str());
       curl_mime_data(p, part.data.data(), part.data.size());
       if (part.filename) curl_mime_filename(p, part.filename->c_str());
@@ -321,15 +458,13 @@ HttpResult HttpClient::send(const HttpRequest& request) const {
     }
     curl_easy_setopt(handle, CURLOPT_MIMEPOST, mime.get());
   } else if (request.method == Method::post || request.method == Method::put) {
+    static const std::string kEmpty;
     fields = &kEmpty;
-    // An empty body has no type; libcurl would otherwise claim a url-encoded form.
-    if (!add_header("Content-Type:")) return HttpFailure{HttpFailureKind::other, "out of memory", false};
   }
   if (fields != nullptr) {
     curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(fields->size()));
     curl_easy_setopt(handle, CURLOPT_POSTFIELDS, fields->data());
   }
-  curl_easy_setopt(handle, CURLOPT_HTTPHEADER, header_list.get());
 
   switch (request.method) {
     case Method::get:
@@ -345,14 +480,62 @@ HttpResult HttpClient::send(const HttpRequest& request) const {
       break;
   }
 
-  const CURLcode code = curl_easy_perform(handle);
+  // Only a GET follows redirects, so every later hop is a plain GET without a body.
+  const bool follows = request.method == Method::get;
+  std::string url = request.url;
+  bool credentials = true;
+  for (int hop = 0;; ++hop) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left <= std::chrono::milliseconds(0)) {
+      return HttpFailure{HttpFailureKind::timed_out, "the time-out ran out after " + std::to_string(hop) + " redirects",
+                         false};
+    }
+    if (hop > 0) {
+      auto lines = header_lines(false, credentials);
+      if (!lines) return out_of_memory();
+      header_list = std::move(lines);
+      curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+      curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, nullptr);
+    }
+    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, header_list.get());
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, milliseconds(left));
 
-  if (code != CURLE_OK) {
-    std::string message = error[0] != '\0' ? std::string(error.data()) : std::string(curl_easy_strerror(code));
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
-    return HttpFailure{kind_of(code), std::move(message), transfer.answer_started};
+    Transfer transfer;
+    transfer.max_body = max_body;
+    transfer.follows_redirects = follows;
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
+    error[0] = '\0';
+
+    const CURLcode code = curl_easy_perform(handle);
+
+    if (transfer.too_large) {
+      return HttpFailure{HttpFailureKind::too_large, "the answer is larger than " + size_in_words(max_body),
+                         transfer.answer_started};
+    }
+    if (code != CURLE_OK) {
+      std::string message = error[0] != '\0' ? std::string(error.data()) : std::string(curl_easy_strerror(code));
+      while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
+      return HttpFailure{kind_of(code), std::move(message), transfer.answer_started};
+    }
+    if (!follows || !followed_redirect(transfer.status) || !transfer.location) {
+      return HttpResponse{transfer.status, std::move(transfer.headers), std::move(transfer.body)};
+    }
+
+    // The address libcurl actually used, normalised, to resolve and compare against.
+    char* effective = nullptr;
+    if (curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &effective) != CURLE_OK || effective == nullptr) {
+      effective = url.data();
+    }
+    const std::string current(effective);
+    const auto target = resolve_location(current, *transfer.location);
+    if (!target) return HttpFailure{HttpFailureKind::other, "a redirect to a malformed address is not followed", false};
+    const RedirectDecision decision = decide_redirect(current, *target, hop + 1);
+    if (decision.step == RedirectDecision::Step::refuse) return HttpFailure{HttpFailureKind::other, decision.reason, false};
+    if (decision.step == RedirectDecision::Step::follow_without_credentials) credentials = false;
+    url = *target;
   }
-  return HttpResponse{transfer.status, std::move(transfer.headers), std::move(transfer.body)};
 }
 
 }  // namespace pommeray::platform

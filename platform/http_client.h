@@ -3,10 +3,12 @@
 // one CURLSH (DNS cache and TLS sessions) and a small stock of idle easy handles, which
 // keep their connections for reuse. Each request takes one easy handle to itself.
 //
-// http and https only, also on redirects; the bearer never follows a redirect to another
-// host, port or scheme; a header with a control character is refused before anything is
-// sent; never verbose.
+// http and https only. Only a GET follows redirects (at most 10, never from https to http, and
+// past a hop to another origin without the bearer or any secret header); other methods get the
+// 3xx itself. Answer bodies are capped (kMaxBodyBytes unless the request sets its own). A header
+// with a control character is refused before anything is sent; never verbose.
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -24,6 +26,9 @@ enum class Method { get, post, put, del };
 struct HttpHeader {
   std::string name;
   std::string value;
+  // Carries a credential: never sent to an origin other than the request's own. The bearer,
+  // and any header named Authorization, Proxy-Authorization or Cookie, count as secret anyway.
+  bool secret = false;
 };
 
 // One part of a multipart form: a text part, or a file part when filename is set.
@@ -56,8 +61,11 @@ struct HttpRequest {
   // Sent as "Authorization: Bearer {token}".
   std::optional<std::string> bearer;
   HttpBody body;
-  // Only a shorter time-out than the client's overall one takes effect.
+  // Only a shorter time-out than the client's overall one takes effect. It spans all the
+  // redirects followed.
   std::optional<std::chrono::milliseconds> timeout;
+  // The most bytes an answer's body may hold; HttpClient::kMaxBodyBytes when not set.
+  std::optional<std::size_t> max_body_bytes = std::nullopt;
 };
 
 struct HttpResponse {
@@ -75,6 +83,7 @@ enum class HttpFailureKind {
   timed_out,        // the connect time-out or the request's overall time-out ran out
   cut_off,          // the connection broke off in the middle of the answer
   invalid_request,  // refused before sending (a header with a control character)
+  too_large,        // the answer's body declared or grew past the request's cap
   other,            // TLS, a refused redirect, a malformed address, ...
 };
 
@@ -100,6 +109,27 @@ class HttpResult {
   std::variant<HttpResponse, HttpFailure> value_;
 };
 
+// Where a GET's redirect leads, decided from the address it was sent to, the Location resolved
+// against it, and which hop this would be (the first redirect is hop 1).
+struct RedirectDecision {
+  enum class Step {
+    follow,                      // same origin: the credentials go along
+    follow_without_credentials,  // another origin: no bearer, no secret header, from then on
+    refuse,                      // the request fails (kind other) with the reason
+  };
+  Step step = Step::refuse;
+  std::string reason;  // why it is refused; empty otherwise
+};
+
+inline constexpr int kMaxRedirects = 10;
+
+// Pure: origins are compared on scheme, host (in any letter case) and port, default ports
+// filled in.
+RedirectDecision decide_redirect(std::string_view from, std::string_view to, int hop);
+
+// The Location of an answer from `current`, resolved against it; nothing if it is malformed.
+std::optional<std::string> resolve_location(std::string_view current, std::string_view location);
+
 // The client could not be built; start-up stops with "could not build the HTTP client".
 class HttpClientBuildError : public std::runtime_error {
  public:
@@ -110,8 +140,11 @@ class HttpClient {
  public:
   static constexpr std::string_view kUserAgent = "PommerayDesktop/" POMMERAY_VERSION_VALUE;
   static constexpr std::chrono::milliseconds kConnectTimeout{10'000};
-  // From sending until the answer's body has been read; no separate read time-out.
+  // From sending until the final answer's body has been read, across all redirects; no
+  // separate read time-out.
   static constexpr std::chrono::milliseconds kOverallTimeout{300'000};
+  // The cap on an answer's body when the request names none.
+  static constexpr std::size_t kMaxBodyBytes = std::size_t{16} * 1024 * 1024;
 
   // Throws HttpClientBuildError.
   static HttpClient build();

@@ -53,10 +53,7 @@ class LoopbackServer {
  public:
   LoopbackServer() {
     auto record = [this](const httplib::Request& req, httplib::Response& res) {
-      {
-        std::lock_guard lock(mutex_);
-        seen_.push_back({req.method, req.path, req.headers, req.body, req.files});
-      }
+      remember(req);
       res.set_content(R"({"id":"b-1"})", "application/json");
     };
     server_.Get("/echo", record);
@@ -64,16 +61,70 @@ class LoopbackServer {
     server_.Put("/echo", record);
     server_.Delete("/echo", record);
     server_.Get("/missing", [this](const httplib::Request& req, httplib::Response& res) {
-      {
-        std::lock_guard lock(mutex_);
-        seen_.push_back({req.method, req.path, req.headers, req.body, {}});
-      }
+      remember(req);
       res.status = 404;
       res.set_header("X-Reason", "gone");
       res.set_content("not here", "text/plain");
     });
     server_.Get("/redirect", [](const httplib::Request& req, httplib::Response& res) {
       res.set_redirect(req.get_param_value("to"));
+    });
+    // Points to /echo with the status asked for, and says so in a body of its own.
+    auto moved = [this](const httplib::Request& req, httplib::Response& res) {
+      remember(req);
+      res.set_redirect("/echo", std::stoi(req.get_param_value("status")));
+      res.set_header("X-Reason", "moved");
+      res.set_content("moved", "text/plain");
+    };
+    server_.Get("/moved", moved);
+    server_.Post("/moved", moved);
+    server_.Put("/moved", moved);
+    server_.Delete("/moved", moved);
+    // A chain of redirects: /hops?left=n sends on to left=n-1 and answers at 0. With pause=yes
+    // each link takes a while before it answers.
+    server_.Get("/hops", [this](const httplib::Request& req, httplib::Response& res) {
+      const bool pause = req.get_param_value("pause") == "yes";
+      if (pause) std::this_thread::sleep_for(150ms);
+      const int left = std::stoi(req.get_param_value("left"));
+      if (left == 0) {
+        remember(req);
+        res.set_content("arrived", "text/plain");
+        return;
+      }
+      res.set_redirect("/hops?left=" + std::to_string(left - 1) + (pause ? "&pause=yes" : ""));
+    });
+    // A body of `length` bytes, with its length declared or sent in chunks without one.
+    server_.Get("/body", [](const httplib::Request& req, httplib::Response& res) {
+      const std::size_t length = std::stoull(req.get_param_value("length"));
+      auto write = [length](std::size_t offset, httplib::DataSink& sink) {
+        const std::string chunk(std::min<std::size_t>(1024, length - offset), 'x');
+        return sink.write(chunk.data(), chunk.size());
+      };
+      if (req.get_param_value("declared") == "yes") {
+        res.set_content_provider(length, "application/octet-stream",
+                                 [write](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                   return write(offset, sink);
+                                 });
+      } else {
+        res.set_chunked_content_provider("application/octet-stream",
+                                         [write, length](std::size_t offset, httplib::DataSink& sink) {
+                                           if (offset >= length) {
+                                             sink.done();
+                                             return true;
+                                           }
+                                           return write(offset, sink);
+                                         });
+      }
+    });
+    // Declares a length and then sends nothing until the server stops: a client that waits
+    // for the body only gets its time-out.
+    server_.Get("/declared", [this](const httplib::Request& req, httplib::Response& res) {
+      res.set_content_provider(std::stoull(req.get_param_value("length")), "application/octet-stream",
+                               [this](std::size_t, std::size_t, httplib::DataSink&) {
+                                 std::unique_lock lock(mutex_);
+                                 cv_.wait_for(lock, 10s, [&] { return released_; });
+                                 return false;
+                               });
     });
     server_.Get("/cut", [](const httplib::Request&, httplib::Response& res) {
       res.set_content_provider(100'000, "application/octet-stream",
@@ -110,6 +161,11 @@ class LoopbackServer {
   }
 
  private:
+  void remember(const httplib::Request& req) {
+    std::lock_guard lock(mutex_);
+    seen_.push_back({req.method, req.path, req.headers, req.body, req.files});
+  }
+
   httplib::Server server_;
   std::optional<pommeray::testing::LoopbackListener> listener_;
   mutable std::mutex mutex_;
@@ -139,30 +195,203 @@ TEST_F(HttpClientTest, SendsTheUserAgentAndBearerAndReadsTheAnswer) {
   EXPECT_EQ(seen[0].header("X-Client"), "desk");
 }
 
-TEST_F(HttpClientTest, BearerFollowsARedirectOnlyToTheSameHost) {
+TEST(DecideRedirectTest, FollowsWithinTheOriginAndDropsCredentialsBeyondIt) {
+  using Step = RedirectDecision::Step;
+  struct Case {
+    const char* name;
+    std::string from;
+    std::string to;
+    int hop;
+    Step step;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"same origin", "https://a.test/x", "https://a.test/y?z=1", 1, Step::follow, ""},
+      {"same origin, default port spelled out", "https://a.test/x", "https://a.test:443/y", 1, Step::follow, ""},
+      {"same origin, host in capitals", "http://A.Test:8080/x", "http://a.test:8080/y", 1, Step::follow, ""},
+      {"http to https", "http://a.test/x", "https://a.test/x", 1, Step::follow_without_credentials, ""},
+      {"other scheme on the same host and port", "http://a.test:8443/", "https://a.test:8443/", 1,
+       Step::follow_without_credentials, ""},
+      {"other host", "https://a.test/x", "https://b.test/x", 1, Step::follow_without_credentials, ""},
+      {"other port", "https://a.test/x", "https://a.test:8443/x", 1, Step::follow_without_credentials, ""},
+      {"https to http", "https://a.test/x", "http://a.test/x", 1, Step::refuse,
+       "a redirect from https to http is not followed"},
+      {"https to http on another host", "https://a.test/x", "http://b.test/x", 1, Step::refuse,
+       "a redirect from https to http is not followed"},
+      {"ftp", "http://a.test/x", "ftp://a.test/x", 1, Step::refuse, "a redirect to a ftp address is not followed"},
+      {"file", "https://a.test/x", "file:///etc/passwd", 1, Step::refuse,
+       "a redirect to a file address is not followed"},
+      {"malformed", "https://a.test/x", "https://[::1/x", 1, Step::refuse,
+       "a redirect to a malformed address is not followed"},
+      {"10th hop", "https://a.test/x", "https://a.test/y", 10, Step::follow, ""},
+      {"11th hop", "https://a.test/x", "https://a.test/y", 11, Step::refuse, "more than 10 redirects"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RedirectDecision decision = decide_redirect(c.from, c.to, c.hop);
+    EXPECT_EQ(decision.step, c.step);
+    EXPECT_EQ(decision.reason, c.reason);
+  }
+}
+
+TEST(ResolveLocationTest, ResolvesAgainstTheAddressTheAnswerCameFrom) {
+  struct Case {
+    const char* name;
+    std::string location;
+    std::optional<std::string> resolved;
+  };
+  const std::string current = "http://a.test:8080/dir/page?q=1";
+  const Case cases[] = {
+      {"absolute path", "/other?x=2", "http://a.test:8080/other?x=2"},
+      {"relative path", "next", "http://a.test:8080/dir/next"},
+      {"another host without a scheme", "//b.test/p", "http://b.test/p"},
+      {"a whole address", "https://c.test/", "https://c.test/"},
+      {"a space", "/with space", "http://a.test:8080/with%20space"},
+      {"malformed", "http://[::1/", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(resolve_location(current, c.location), c.resolved);
+  }
+}
+
+// The bearer and the secret headers go along only while the redirects stay on the request's
+// origin, and stay behind once they have left it; ordinary headers always go along.
+TEST_F(HttpClientTest, CredentialsFollowARedirectOnlyWithinTheOrigin) {
   LoopbackServer other;
+  const std::string back_home = other.url("/redirect?to=" + encoded(server.url("/echo")));
   struct Case {
     const char* name;
     std::string to;
     const LoopbackServer* lands_on;
-    bool keeps_bearer;
+    bool keeps_credentials;
   };
   const Case cases[] = {
-      {"same host", "/echo", &server, true},
-      {"another host", other.url("/echo", "localhost"), &other, false},
+      {"same origin", "/echo", &server, true},
+      {"another host", server.url("/echo", "localhost"), &server, false},
       {"another port", other.url("/echo"), &other, false},
+      {"another host and port", other.url("/echo", "localhost"), &other, false},
+      {"on within the other origin", other.url("/redirect?to=%2Fecho"), &other, false},
+      {"back to the first origin after another", back_home, &server, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::size_t before = c.lands_on->seen().size();
+    const std::vector<HttpHeader> headers = {{"X-Client", "desk"}, {"X-Api-Key", "k3y", true}};
     const auto result =
-        client.send({Method::get, server.url("/redirect?to=" + encoded(c.to)), {}, "t0ken", {}, {}});
+        client.send({Method::get, server.url("/redirect?to=" + encoded(c.to)), headers, "t0ken", {}, {}});
     ASSERT_TRUE(result.ok()) << result.failure().message;
     EXPECT_EQ(result.response().status, 200);
     const auto seen = c.lands_on->seen();
     ASSERT_EQ(seen.size(), before + 1);
     EXPECT_EQ(seen.back().path, "/echo");
-    EXPECT_EQ(seen.back().header("Authorization").has_value(), c.keeps_bearer);
+    EXPECT_EQ(seen.back().header("Authorization").has_value(), c.keeps_credentials);
+    EXPECT_EQ(seen.back().header("X-Api-Key").has_value(), c.keeps_credentials);
+    EXPECT_EQ(seen.back().header("X-Client"), "desk");
+  }
+}
+
+// Anything but a GET gets the redirect itself back, and nothing (no body, no bearer) goes to
+// the Location; a GET follows every kind of redirect as a GET.
+TEST_F(HttpClientTest, OnlyAGetFollowsARedirect) {
+  struct Case {
+    Method method;
+    int status;
+    const char* method_name;
+  };
+  const Case cases[] = {
+      {Method::post, 307, "POST"}, {Method::post, 308, "POST"}, {Method::post, 303, "POST"},
+      {Method::post, 301, "POST"}, {Method::put, 307, "PUT"},   {Method::del, 308, "DELETE"},
+      {Method::get, 307, "GET"},   {Method::get, 303, "GET"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.method_name) + " " + std::to_string(c.status));
+    const std::size_t before = server.seen().size();
+    const HttpBody body = c.method == Method::get ? HttpBody{} : HttpBody{JsonBody{Json{{"refreshToken", "r"}}}};
+    const auto result = client.send(
+        {c.method, server.url("/moved?status=" + std::to_string(c.status)), {}, "t0ken", body, {}});
+    ASSERT_TRUE(result.ok()) << result.failure().message;
+    const auto seen = server.seen();
+    ASSERT_GT(seen.size(), before);
+    EXPECT_EQ(seen[before].path, "/moved");
+    if (c.method == Method::get) {
+      EXPECT_EQ(result.response().status, 200);
+      ASSERT_EQ(seen.size(), before + 2);
+      EXPECT_EQ(seen.back().path, "/echo");
+      EXPECT_EQ(seen.back().method, "GET");
+    } else {
+      EXPECT_EQ(result.response().status, c.status);
+      EXPECT_EQ(result.response().header("Location"), "/echo");
+      EXPECT_EQ(result.response().header("X-Reason"), "moved");
+      EXPECT_EQ(result.response().body, "moved");
+      EXPECT_EQ(seen.size(), before + 1);
+    }
+  }
+}
+
+TEST_F(HttpClientTest, FollowsAtMostTenRedirects) {
+  struct Case {
+    const char* name;
+    int redirects;
+    bool arrives;
+  };
+  const Case cases[] = {{"ten", 10, true}, {"eleven", 11, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t before = server.seen().size();
+    const auto result = client.send({Method::get, server.url("/hops?left=" + std::to_string(c.redirects)), {}, {}, {}, {}});
+    EXPECT_EQ(server.seen().size(), before + (c.arrives ? 1 : 0));
+    if (c.arrives) {
+      ASSERT_TRUE(result.ok()) << result.failure().message;
+      EXPECT_EQ(result.response().body, "arrived");
+    } else {
+      ASSERT_FALSE(result.ok());
+      EXPECT_EQ(result.failure().kind, HttpFailureKind::other);
+      EXPECT_EQ(result.failure().message, "more than 10 redirects");
+      EXPECT_FALSE(result.failure().answer_started);
+    }
+  }
+}
+
+// Each link answers well within the time-out; the whole chain does not.
+TEST_F(HttpClientTest, TheTimeOutSpansAllTheRedirects) {
+  const auto result = client.send({Method::get, server.url("/hops?left=3&pause=yes"), {}, {}, {}, 400ms});
+  ASSERT_FALSE(result.ok()) << result.response().body;
+  EXPECT_EQ(result.failure().kind, HttpFailureKind::timed_out) << result.failure().message;
+  EXPECT_TRUE(server.seen().empty());
+}
+
+TEST_F(HttpClientTest, CapsTheAnswersBody) {
+  struct Case {
+    const char* name;
+    std::string path;
+    std::optional<std::size_t> cap;
+    std::optional<std::string> failure;  // the message, or nothing when the body arrives whole
+  };
+  const Case cases[] = {
+      {"declared over the cap", "/declared?length=4097", 4096, "the answer is larger than 4 KiB"},
+      {"growing past the cap without a length", "/body?length=1048576", 4096, "the answer is larger than 4 KiB"},
+      {"declared at the cap", "/body?length=4096&declared=yes", 4096, std::nullopt},
+      {"at the cap without a length", "/body?length=4096", 4096, std::nullopt},
+      {"a cap in bytes", "/body?length=3001", 3000, "the answer is larger than 3000 bytes"},
+      {"the default cap when none is given",
+       "/declared?length=" + std::to_string(HttpClient::kMaxBodyBytes + 1), std::nullopt,
+       "the answer is larger than 16 MiB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HttpRequest request{Method::get, server.url(c.path), {}, {}, {}, 5s};
+    request.max_body_bytes = c.cap;
+    const auto result = client.send(request);
+    if (!c.failure) {
+      ASSERT_TRUE(result.ok()) << result.failure().message;
+      EXPECT_EQ(result.response().body.size(), *c.cap);
+      continue;
+    }
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.failure().kind, HttpFailureKind::too_large) << result.failure().message;
+    EXPECT_EQ(result.failure().message, *c.failure);
+    EXPECT_TRUE(result.failure().answer_started);
   }
 }
 
