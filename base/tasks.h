@@ -48,6 +48,14 @@ class Task {
   std::unique_ptr<Base> impl_;
 };
 
+// A task running fn, and the future of its result or exception.
+template <class F>
+auto with_future(F fn) {
+  std::packaged_task<std::invoke_result_t<F&>()> packaged(std::move(fn));
+  auto future = packaged.get_future();
+  return std::pair{Task([p = std::move(packaged)]() mutable { p(); }), std::move(future)};
+}
+
 class TaskPool {
  public:
   struct Options {
@@ -67,12 +75,10 @@ class TaskPool {
 
   // Runs fn on the pool; its result or exception arrives through the future.
   template <class F>
-  auto submit(F fn) -> std::future<std::invoke_result_t<F&>> {
-    using R = std::invoke_result_t<F&>;
-    std::packaged_task<R()> packaged(std::move(fn));
-    auto future = packaged.get_future();
-    spawn(Task([p = std::move(packaged)]() mutable { p(); }));
-    return future;
+  auto submit(F fn) {
+    auto [task, future] = with_future(std::move(fn));
+    spawn(std::move(task));
+    return std::move(future);
   }
 
   // Workers alive now, busy or idle.
@@ -112,12 +118,10 @@ class Sequence {
 
   // Runs fn after what was posted before; its result or exception arrives through the future.
   template <class F>
-  auto submit(F fn) -> std::future<std::invoke_result_t<F&>> {
-    using R = std::invoke_result_t<F&>;
-    std::packaged_task<R()> packaged(std::move(fn));
-    auto future = packaged.get_future();
-    post(Task([p = std::move(packaged)]() mutable { p(); }));
-    return future;
+  auto submit(F fn) {
+    auto [task, future] = with_future(std::move(fn));
+    post(std::move(task));
+    return std::move(future);
   }
 
   // Runs fn on the sequence and waits for it; at once when called from the sequence itself.
