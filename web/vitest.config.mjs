@@ -22,5 +22,9 @@ export default defineConfig({
   test: {
     include: ["tests/web/**/*.test.{mjs,ts,tsx}"],
     environment: "node",
+    // A page test's first import loads React and the page's modules; on a loaded two-core
+    // machine that alone can pass the default 5 s.
+    testTimeout: 30_000,
+    hookTimeout: 30_000,
   },
 });
