@@ -1,6 +1,8 @@
 #pragma once
 // Our desktop webview layer: windows by label, the main window's webview serving the
-// embedded front end, the command channel, events and popups.
+// embedded front end, the command channel, events and popups. Beside webview_host.cpp:
+// scheme_handler.cpp (the asset scheme), script_channel.cpp (the channel's calls and answers),
+// framework_commands.cpp and navigation_policy.cpp (new windows, popups, where views may go).
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
