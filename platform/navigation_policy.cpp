@@ -1,12 +1,16 @@
-// Where the webviews may go: new windows and popups.
+// Where the webviews may go: new windows, popups, and the main view's top frame.
+#include "platform/navigation_policy.h"
+
 #include <string>
 
 #include "base/log.h"
+#include "base/tasks.h"
 #include "config/app_config.h"
 #include "config/capability.h"
 #include "platform/opener.h"
 #include "platform/sender_check.h"
 #include "platform/webview_host.h"
+#include "platform/webview_internal.h"
 
 namespace pommeray::platform {
 namespace {
@@ -21,6 +25,20 @@ std::string scheme_of(std::string_view address) {
 }
 
 }  // namespace
+
+MainFrameNavigation main_frame_navigation(std::string_view address) {
+  if (call_allowed(config::kMainWindow.label, address)) return MainFrameNavigation::proceed;
+  const std::string scheme = scheme_of(address);
+  if ((scheme == "http" || scheme == "https") && openable_address(address)) return MainFrameNavigation::open_outside;
+  return MainFrameNavigation::refuse;
+}
+
+bool left_to_subframes(std::string_view address) {
+  const std::string_view document = address.substr(0, address.find_first_of("?#"));
+  if (document == "about:blank" || document == "about:srcdoc") return true;
+  constexpr std::string_view kBlob = "blob:";
+  return address.starts_with(kBlob) && call_allowed(config::kMainWindow.label, address.substr(kBlob.size()));
+}
 
 struct WebviewHost::Popup {
   WebviewHost* host;
@@ -106,6 +124,36 @@ gboolean WebviewHost::on_popup_policy(WebKitWebView*, WebKitPolicyDecision* deci
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   const char* address = request ? webkit_uri_request_get_uri(request) : nullptr;
   if (!address || !call_allowed(config::kMainWindow.label, address)) return FALSE;
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+gboolean WebviewHost::on_main_view_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                          WebKitPolicyDecisionType type, gpointer) {
+  // New windows are the "create" handler's; responses are left as they come.
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+  const std::string address = uri ? uri : "";
+  if (left_to_subframes(address)) return FALSE;
+  switch (main_frame_navigation(address)) {
+    case MainFrameNavigation::proceed:
+      return FALSE;
+    case MainFrameNavigation::open_outside:
+      base::log_line("[window] the main view stays on the app; the default browser is asked to show " +
+                     internal::address_for_log(address));
+      // Launching may mean a D-Bus round trip, which the main thread never waits for.
+      base::spawn_blocking([address] {
+        if (auto refused = open_address(address))
+          base::log_line("[window] could not open an address outside the app: " + *refused);
+      });
+      break;
+    case MainFrameNavigation::refuse:
+      base::log_line("[window] the main view stays on the app; not going to " + internal::address_for_log(address));
+      break;
+  }
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }

@@ -8,6 +8,7 @@
 #include "config/app_config.h"
 #include "platform/main_thread.h"
 #include "platform/sender_check.h"
+#include "platform/webview_internal.h"
 #include "platform/window_state.h"
 
 namespace pommeray::platform {
@@ -82,6 +83,7 @@ WebKitWebView* WebviewHost::build_main_view(bool controlled_by_automation) {
                                             main_content_, "settings", settings_, "is-controlled-by-automation",
                                             controlled_by_automation, nullptr));
   g_signal_connect(view, "create", G_CALLBACK(on_create), this);
+  g_signal_connect(view, "decide-policy", G_CALLBACK(on_main_view_policy), this);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
   if (controlled_by_automation) g_signal_connect(view, "close", G_CALLBACK(on_main_view_close), this);
   return view;
@@ -164,9 +166,8 @@ void WebviewHost::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gp
   auto* host = static_cast<WebviewHost*>(self);
   if (event != WEBKIT_LOAD_FINISHED || view != host->main_view_) return;
   // Without query or fragment: a page's address may carry a one-time code.
-  std::string_view address = webkit_web_view_get_uri(view) ? webkit_web_view_get_uri(view) : "";
-  address = address.substr(0, address.find_first_of("?#"));
-  base::log_line("[window] main page loaded: " + std::string(address));
+  const char* address = webkit_web_view_get_uri(view);
+  base::log_line("[window] main page loaded: " + internal::address_for_log(address ? address : ""));
   if (!host->options_.report_hydration) return;
   // Test builds only: the benchmark waits for the client router, which is set once hydrated.
   static constexpr const char* kWaitForHydration =
