@@ -98,7 +98,7 @@ std::optional<platform::AssetAnswer> serve_asset(const web::AssetTable& table, s
 struct Running {
   LaunchOptions* launch;
   AppState* state;
-  platform::WebviewHost* host;
+  platform::DesktopHost* host;
   bool started = false;
 };
 
@@ -195,9 +195,9 @@ int run_app(int argc, char** argv) {
 
   set_default_icon(context.icon);
   // The state and the host live until the process ends: tasks on the pools may still hold them.
-  auto& host = *new platform::WebviewHost(gtk_app, options,
-                                          [&assets](std::string_view path) { return serve_asset(assets, path); },
-                                          {platform::kBridgeScript, platform::kRelayScript, platform::kLinkClickScript});
+  platform::DesktopHost& host =
+      *new platform::WebviewHost(gtk_app, options, [&assets](std::string_view path) { return serve_asset(assets, path); },
+                                 {platform::kBridgeScript, platform::kRelayScript, platform::kLinkClickScript});
   set_session_notifier(platform::show_notification);
   // 4. The command dispatcher.
   AppState& app_state = *state.release();
@@ -208,7 +208,7 @@ int run_app(int argc, char** argv) {
   // A session ending (SIGTERM) or Ctrl-C quits like the Quit item, so window state is kept.
   for (int signal_number : {SIGTERM, SIGINT}) {
     g_unix_signal_add(signal_number, +[](gpointer data) -> gboolean {
-      static_cast<platform::WebviewHost*>(data)->request_exit(0);
+      static_cast<platform::DesktopHost*>(data)->request_exit(0);
       return G_SOURCE_CONTINUE;
     }, &host);
   }

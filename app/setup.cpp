@@ -6,11 +6,11 @@
 #include "base/log.h"
 #include "app/credentials.h"
 #include "app/state.h"
-#include "platform/webview_host.h"
+#include "platform/desktop_host.h"
 
 namespace pommeray::app {
 
-std::optional<std::string> setup_app(platform::WebviewHost& host, AppState& state, const LaunchOptions&) {
+std::optional<std::string> setup_app(platform::DesktopHost& host, AppState& state, const LaunchOptions&) {
   // The identifier names the credential store's entries; then the sign-in is read into the
   // copies. A read the store refuses has been logged and leaves that copy as it was.
   setup_credentials(state, host.identifier());
@@ -18,7 +18,7 @@ std::optional<std::string> setup_app(platform::WebviewHost& host, AppState& stat
   return std::nullopt;
 }
 
-void on_second_instance(platform::WebviewHost& host, AppState&, int argc, char** argv, const char*) {
+void on_second_instance(platform::DesktopHost& host, AppState&, int argc, char** argv, const char*) {
   std::string args;
   for (int i = 1; i < argc; ++i) {
     if (!args.empty()) args += ' ';

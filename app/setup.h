@@ -5,7 +5,7 @@
 #include "app/run_app.h"
 
 namespace pommeray::platform {
-class WebviewHost;
+class DesktopHost;
 }
 
 namespace pommeray::app {
@@ -14,9 +14,9 @@ struct AppState;
 
 // The setup step: runs once on the main thread when the loop is ready.
 // Returns the error that stops the start, if any.
-std::optional<std::string> setup_app(platform::WebviewHost& host, AppState& state, const LaunchOptions& launch);
+std::optional<std::string> setup_app(platform::DesktopHost& host, AppState& state, const LaunchOptions& launch);
 
 // A later launch handed its command line to this running instance.
-void on_second_instance(platform::WebviewHost& host, AppState& state, int argc, char** argv, const char* cwd);
+void on_second_instance(platform::DesktopHost& host, AppState& state, int argc, char** argv, const char* cwd);
 
 }  // namespace pommeray::app

@@ -1,7 +1,7 @@
 #pragma once
 // AppState: the one application state of the desktop side. run_app builds it once and it
 // lives until the process ends; every command, handler and task reaches the same instance.
-// Each member sits behind its own lock (app/guarded.h) or is an atomic flag, so nothing
+// Each member sits behind its own lock (base/guarded.h) or is an atomic flag, so nothing
 // ever locks the whole state. Flags use sequentially consistent operations; a test for the
 // first time something happens is one exchange.
 #include <atomic>

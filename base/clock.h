@@ -1,7 +1,7 @@
 #pragma once
 // Time for the desktop side: wall milliseconds for stored times, a steady clock for waits.
 // Injected so that rules of 30 s, 240 s or 24 h can be tested without sleeping
-// (app/fake_clock.h).
+// (base/fakes/fake_clock.h).
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
-// What subsystem code sees of the running application. The GTK implementation lives in
-// platform/; tests use platform/fakes/fake_app.h.
+// What subsystem code sees of the running application. The GTK implementation is
+// platform/webview_host.h (through platform/desktop_host.h); tests use platform/fakes/fake_app.h.
 #include <functional>
 #include <string>
 #include <string_view>

@@ -1,6 +1,8 @@
 #pragma once
 // Our desktop webview layer: windows by label, the main window's webview serving the
-// embedded front end, the command channel, events and popups.
+// embedded front end, the command channel, events and popups. Beside webview_host.cpp:
+// scheme_handler.cpp (the asset scheme), script_channel.cpp (the channel's calls and answers),
+// framework_commands.cpp and navigation_policy.cpp (new windows, popups, where views may go).
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -12,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/app_handle.h"
+#include "platform/desktop_host.h"
 #include "platform/ipc.h"
 
 namespace pommeray::platform {
@@ -24,9 +26,6 @@ struct AssetAnswer {
 };
 // Answers a request path of the app's origin; nothing means "not served".
 using AssetServer = std::function<std::optional<AssetAnswer>(std::string_view path)>;
-
-// The application's own commands. Returns false for a name it does not know.
-using CommandSink = std::function<bool(Invocation)>;
 
 struct HostScripts {
   std::string_view bridge;      // main world: window.__DRUVO_DESKTOP__
@@ -45,27 +44,26 @@ struct HostOptions {
   std::string window_state_file;
 };
 
-class WebviewHost final : public AppHandle {
+class WebviewHost final : public DesktopHost {
  public:
   WebviewHost(GtkApplication* app, HostOptions options, AssetServer assets, HostScripts scripts);
   ~WebviewHost() override;
   WebviewHost(const WebviewHost&) = delete;
   WebviewHost& operator=(const WebviewHost&) = delete;
 
-  void set_command_sink(CommandSink sink) { commands_ = std::move(sink); }
-
-  // Creates the windows of the configuration: "main", hidden.
-  void create_configured_windows();
-  void show_main_window();
   GtkWindow* window(std::string_view label) const;
+
+  // DesktopHost
+  void set_command_sink(CommandSink sink) override { commands_ = std::move(sink); }
+  void create_configured_windows() override;
+  void show_main_window() override;
+  int exit_status() const override { return exit_status_.load(); }
 
   // AppHandle
   const std::string& identifier() const override { return options_.identifier; }
   void emit(std::string_view event, Json payload) override;
   void post_to_main(std::function<void()> fn) override;
   void request_exit(int status) override;
-
-  int exit_status() const { return exit_status_.load(); }
 
  private:
   struct Popup;
@@ -82,6 +80,8 @@ class WebviewHost final : public AppHandle {
   static gboolean on_script_message(WebKitUserContentManager* manager, JSCValue* message,
                                     WebKitScriptMessageReply* reply, gpointer self);
   static GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer self);
+  static gboolean on_main_view_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
+                                      WebKitPolicyDecisionType type, gpointer self);
   static gboolean on_popup_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                   gpointer self);
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);

@@ -6,10 +6,11 @@
 #include <cstring>
 #include <memory>
 
+#include "base/json.h"
 #include "base/log.h"
 #include "base/strict_json.h"
+#include "base/tasks.h"
 #include "platform/atomic_file.h"
-#include "base/json.h"
 #include "platform/known_folders.h"
 
 #ifdef GDK_WINDOWING_X11
@@ -177,6 +178,55 @@ WindowState WindowStateRecorder::settle() {
   return state_;
 }
 
+// Writing. The text is taken on the main thread and written on one sequence of the blocking
+// pool: a file write with its two flushes never holds the main loop, and the writes land in
+// the order they were taken, so a newer state is never overwritten by an older one.
+namespace {
+
+// What only the sequence's tasks touch.
+struct DiskCopy {
+  std::filesystem::path path;
+  std::string written;  // the text the file holds, as far as this run knows
+};
+
+base::Sequence& write_sequence() {
+  static auto* sequence = new base::Sequence(base::blocking_pool(), "window-state");
+  return *sequence;
+}
+
+#ifdef POMMERAY_TEST_HOOKS
+WindowStateWriter& replaced_writer() {  // the sequence's tasks only
+  static WindowStateWriter writer;
+  return writer;
+}
+#endif
+
+std::error_code write_text(const std::filesystem::path& path, std::string_view text) {
+#ifdef POMMERAY_TEST_HOOKS
+  if (replaced_writer()) return replaced_writer()(path, text);
+#endif
+  return write_file_atomically(path, text);
+}
+
+void queue_write(const std::shared_ptr<DiskCopy>& disk, std::string text) {
+  write_sequence().post([disk, text = std::move(text)]() mutable {
+    if (text == disk->written) return;
+    if (auto ec = write_text(disk->path, text)) {
+      base::log_line("[window] could not save " + disk->path.string() + ": " + ec.message());
+      return;
+    }
+    disk->written = std::move(text);
+  });
+}
+
+}  // namespace
+
+#ifdef POMMERAY_TEST_HOOKS
+void set_window_state_writer(WindowStateWriter writer) {
+  write_sequence().post([writer = std::move(writer)]() mutable { replaced_writer() = std::move(writer); });
+}
+#endif
+
 // GTK glue. Everything below runs on the main thread only.
 namespace {
 
@@ -190,9 +240,8 @@ struct TrackedWindow {
 };
 
 struct StateFile {
-  std::filesystem::path path;
   WindowStates states;  // includes windows not tracked in this run, which are kept as they were
-  std::string written;
+  std::shared_ptr<DiskCopy> disk;
   guint timer = 0;
   std::vector<std::unique_ptr<TrackedWindow>> windows;
 };
@@ -206,9 +255,8 @@ StateFile& state_file(const std::filesystem::path& path) {
   auto& slot = state_files()[path];
   if (!slot) {
     slot = std::make_unique<StateFile>();
-    slot->path = path;
     slot->states = load_window_states(path);
-    slot->written = serialize_window_states(slot->states);
+    slot->disk = std::make_shared<DiskCopy>(DiskCopy{path, serialize_window_states(slot->states)});
   }
   return *slot;
 }
@@ -219,19 +267,14 @@ void keep_state(TrackedWindow& t) {
   if (s.width > 0 && s.height > 0) t.file->states[t.label] = s;
 }
 
+// Takes the state now; the sequence writes it unless the file already holds that text.
 void write_now(StateFile& file) {
   if (file.timer != 0) {
     g_source_remove(file.timer);
     file.timer = 0;
   }
   for (auto& w : file.windows) keep_state(*w);
-  std::string text = serialize_window_states(file.states);
-  if (text == file.written) return;
-  if (auto ec = write_file_atomically(file.path, text)) {
-    base::log_line("[window] could not save " + file.path.string() + ": " + ec.message());
-    return;
-  }
-  file.written = std::move(text);
+  queue_write(file.disk, serialize_window_states(file.states));
 }
 
 gboolean on_save_timer(gpointer data) {
@@ -361,6 +404,8 @@ void track_window(GtkWindow* window, const std::string& label, const std::filesy
 
 void flush_window_states() {
   for (auto& [path, file] : state_files()) write_now(*file);
+  // Inside the main loop this only queues; once the loop has ended, the writes are waited for.
+  if (g_main_depth() == 0) write_sequence().flush();
 }
 
 }  // namespace pommeray::platform

@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -67,12 +68,22 @@ class WindowStateRecorder {
 };
 
 // Restores the state saved for label in file (if any) and records the window's changes from
-// then on: the file is written 500 ms after the last change, when the window is hidden or
-// destroyed, and by flush_window_states. Call on the main thread, before the window is first
-// shown. The minimum size is the one set with gtk_widget_set_size_request.
+// then on: the state is taken 500 ms after the last change, when the window is hidden or
+// destroyed, and by flush_window_states, and written on a worker in the order taken. Call on
+// the main thread, before the window is first shown. The minimum size is the one set with
+// gtk_widget_set_size_request.
 void track_window(GtkWindow* window, const std::string& label, const std::filesystem::path& file);
 
-// Writes every tracked window's state now (at exit). Main thread.
+// Takes every tracked window's state now (at exit) and queues its write. Main thread. Called
+// inside the main loop it never waits; called once the loop has ended (or outside it), it
+// returns when every write taken so far is on disk.
 void flush_window_states();
+
+#ifdef POMMERAY_TEST_HOOKS
+// Tests only: what writes the file's text in place of write_file_atomically (empty: that one
+// again), for the writes taken after this call. It runs on the writing worker.
+using WindowStateWriter = std::function<std::error_code(const std::filesystem::path&, std::string_view)>;
+void set_window_state_writer(WindowStateWriter writer);
+#endif
 
 }  // namespace pommeray::platform

@@ -1,17 +1,17 @@
 #pragma once
-// A stand-in for the running application in tests: records events and exit requests and
-// keeps work posted to the main thread until the test runs it.
+// A stand-in for the running application in tests: records events, exit requests and what was
+// asked of its windows, and keeps work posted to the main thread until the test runs it.
 #include <functional>
 #include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "platform/app_handle.h"
+#include "platform/desktop_host.h"
 
 namespace pommeray::platform::fakes {
 
-class FakeApp final : public platform::AppHandle {
+class FakeApp final : public platform::DesktopHost {
  public:
   explicit FakeApp(std::string identifier = "com.pommeray.desktop") : identifier_(std::move(identifier)) {}
 
@@ -32,6 +32,26 @@ class FakeApp final : public platform::AppHandle {
     exit_requests_.push_back(status);
   }
 
+  int exit_status() const override {
+    std::lock_guard lock(mutex_);
+    return exit_requests_.empty() ? 0 : exit_requests_.back();
+  }
+
+  void set_command_sink(CommandSink sink) override {
+    std::lock_guard lock(mutex_);
+    sink_ = std::move(sink);
+  }
+
+  void create_configured_windows() override {
+    std::lock_guard lock(mutex_);
+    ++windows_created_;
+  }
+
+  void show_main_window() override {
+    std::lock_guard lock(mutex_);
+    ++main_window_shown_;
+  }
+
   // Runs what was posted so far, on the calling thread; returns how many ran.
   std::size_t run_posted() {
     std::vector<std::function<void()>> work;
@@ -41,6 +61,17 @@ class FakeApp final : public platform::AppHandle {
     }
     for (auto& fn : work) fn();
     return work.size();
+  }
+
+  // Hands a call to the command sink as the channel would; false when none is set or it
+  // does not know the command.
+  bool call(Invocation invocation) {
+    CommandSink sink;
+    {
+      std::lock_guard lock(mutex_);
+      sink = sink_;
+    }
+    return sink && sink(std::move(invocation));
   }
 
   std::vector<std::pair<std::string, Json>> events() const {
@@ -53,12 +84,25 @@ class FakeApp final : public platform::AppHandle {
     return exit_requests_;
   }
 
+  int windows_created() const {
+    std::lock_guard lock(mutex_);
+    return windows_created_;
+  }
+
+  int main_window_shown() const {
+    std::lock_guard lock(mutex_);
+    return main_window_shown_;
+  }
+
  private:
   std::string identifier_;
   mutable std::mutex mutex_;
   std::vector<std::pair<std::string, Json>> events_;
   std::vector<std::function<void()>> posted_;
   std::vector<int> exit_requests_;
+  CommandSink sink_;
+  int windows_created_ = 0;
+  int main_window_shown_ = 0;
 };
 
 }  // namespace pommeray::platform::fakes

@@ -134,9 +134,20 @@ test('a page of another origin in the main window gets no command channel', { ti
     response.end('<!doctype html><title>Outside</title><p>outside page</p>');
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  scope.defer(() => new Promise((resolve) => server.close(resolve)));
+  // WebKit connects ahead to a top-level address before asking the policy; that connection
+  // never carries a request, and would hold close() until the server times it out.
+  scope.defer(
+    () =>
+      new Promise((resolve) => {
+        server.close(resolve);
+        server.closeAllConnections();
+      }),
+  );
   const outside = `http://127.0.0.1:${server.address().port}/outside`;
 
+  // The main view refuses both navigations, so no load ever ends: the driver would wait out
+  // its whole page-load limit for each.
+  await session.send('POST', '/timeouts', { pageLoad: 5000 });
   for (const address of [outside, 'data:text/html,<!doctype html><title>Data</title><p>data page</p>']) {
     await t.test(address.slice(0, 40), async (st) => {
       try {

@@ -1,11 +1,12 @@
 // The main window's page, driven over WebDriver: how it is served, that it
-// hydrates, moves between routes in place, and what the command channel answers.
+// hydrates, moves between routes in place, stays on the app's own pages, and what
+// the command channel answers.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
 import { mkdir, writeFile } from 'node:fs/promises';
 import path from 'node:path';
-import { repoRoot } from './lib/util.mjs';
+import { freePort, repoRoot } from './lib/util.mjs';
 import { fileDisplay, hydratedApp } from './lib/suite.mjs';
 
 // The policy every page is served under; script-src gets the hashes added.
@@ -104,6 +105,28 @@ test('a client-side move between routes makes no full page load', { timeout: 120
   await session.waitUntil("location.pathname === '/apply/-/'", { what: 'the route /apply/-/' });
   assert.equal(await session.executeScript('return window.__e2eMarker'), 1, 'the page was loaded anew');
   assert.match(await session.currentUrl(), /^app:\/\/localhost\/apply\/-\/$/);
+});
+
+test('a page sending the main view to an outside address stays, and the address goes to the browser', { timeout: 120_000 }, async (t) => {
+  const { session, driver } = await app(t);
+  // A loopback port nothing listens on: were the navigation let through, it would end on an error page.
+  const port = await freePort();
+  const outside = `http://127.0.0.1:${port}/look-alike/sign-in/?code=e2e-secret`;
+  await session.executeScript("window.__e2eMarker = 'stayed'; window.location.href = arguments[0];", [outside]);
+
+  // The decision is taken before anything loads; the line names the address without its query.
+  const handed = await driver.waitForLine(/^\[window\] the main view stays on the app; the default browser is asked to show /);
+  assert.equal(handed.endsWith(` show http://127.0.0.1:${port}/look-alike/sign-in/`), true, handed);
+  assert.equal(driver.hasLine(/e2e-secret/), false, 'a log line carries the query');
+
+  assert.match(await session.currentUrl(), /^app:\/\/localhost\//);
+  assert.equal(await session.executeScript('return window.__e2eMarker'), 'stayed', 'the page was replaced');
+  const name = await session.executeAsyncScript(`
+    const done = arguments[arguments.length - 1];
+    window.__DRUVO_DESKTOP__.invoke('plugin:app|name', {}).then(done, (error) => done({ rejected: String(error) }));`);
+  assert.equal(name, 'Pommeray');
+  const refused = driver.lines.find((line) => line.startsWith('[window] could not open an address outside the app: '));
+  if (refused) t.diagnostic(refused);
 });
 
 test('invoking an unknown command rejects with the framework’s sentence', { timeout: 120_000 }, async (t) => {

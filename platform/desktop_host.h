@@ -1,0 +1,29 @@
+#pragma once
+// What the application shell uses of the desktop webview layer: its windows and the command
+// channel's sink. platform/webview_host.h implements it; tests use platform/fakes/fake_app.h.
+#include <functional>
+
+#include "platform/app_handle.h"
+#include "platform/ipc.h"
+
+namespace pommeray::platform {
+
+// The application's own commands. Returns false for a name it does not know.
+using CommandSink = std::function<bool(Invocation)>;
+
+class DesktopHost : public AppHandle {
+ public:
+  // Where the channel hands the calls that are not the framework's own.
+  virtual void set_command_sink(CommandSink sink) = 0;
+
+  // Creates the windows of the configuration: "main", hidden. Main thread.
+  virtual void create_configured_windows() = 0;
+
+  // Shows the main window and brings it to the front. Main thread.
+  virtual void show_main_window() = 0;
+
+  // The status the last request_exit asked for (0 until one did).
+  virtual int exit_status() const = 0;
+};
+
+}  // namespace pommeray::platform

@@ -1,0 +1,22 @@
+#pragma once
+// Where the main view's top frame may go: it stays on the app's own pages.
+#include <string_view>
+
+namespace pommeray::platform {
+
+enum class MainFrameNavigation {
+  proceed,       // one of our own pages
+  open_outside,  // an http or https address elsewhere: the default browser shows it
+  refuse,        // anything else
+};
+
+// What becomes of a navigation of the main view's top frame to address.
+MainFrameNavigation main_frame_navigation(std::string_view address);
+
+// WebKitGTK does not say which frame a navigation is for. The pages' policy admits frames of
+// the app's origin and blob: only; the documents such a frame may hold that bring nothing from
+// outside (about:blank, about:srcdoc, blob: of the app's origin) are left to WebKit, so that
+// the pages' own frames keep working.
+bool left_to_subframes(std::string_view address);
+
+}  // namespace pommeray::platform

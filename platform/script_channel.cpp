@@ -1,0 +1,111 @@
+// The command channel: calls of the main window's pages and their answers.
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "base/log.h"
+#include "config/app_config.h"
+#include "config/capability.h"
+#include "platform/channel_message.h"
+#include "platform/main_thread.h"
+#include "platform/sender_check.h"
+#include "platform/webview_host.h"
+
+namespace pommeray::platform {
+namespace {
+
+// One pending answer of the channel. WebKit's reply object must be used on the main thread.
+class ScriptReply final : public Reply {
+ public:
+  ScriptReply(WebKitScriptMessageReply* reply, JSCContext* context, std::int64_t id)
+      : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))), id_(id) {}
+  ~ScriptReply() override {
+    // The last reference may drop on a worker thread; WebKit objects are released on main.
+    auto* reply = reply_;
+    auto* context = context_;
+    auto release = [reply, context] {
+      webkit_script_message_reply_unref(reply);
+      g_object_unref(context);
+    };
+    if (on_main_thread()) release();
+    else post_to_main(release);
+  }
+  ScriptReply(const ScriptReply&) = delete;
+  ScriptReply& operator=(const ScriptReply&) = delete;
+
+  void resolve(Json value) override { answer(true, std::move(value)); }
+  void reject(Json value) override { answer(false, std::move(value)); }
+
+ private:
+  void answer(bool ok, Json value) {
+    if (answered_.exchange(true)) return;
+    auto text = answer_envelope(id_, ok, value);
+    auto* reply = webkit_script_message_reply_ref(reply_);
+    auto* context = JSC_CONTEXT(g_object_ref(context_));
+    auto send = [reply, context, text = std::move(text)] {
+      JSCValue* js = jsc_value_new_string(context, text.c_str());
+      webkit_script_message_reply_return_value(reply, js);
+      g_object_unref(js);
+      webkit_script_message_reply_unref(reply);
+      g_object_unref(context);
+    };
+    if (on_main_thread()) send();
+    else post_to_main(std::move(send));
+  }
+
+  WebKitScriptMessageReply* reply_;
+  JSCContext* context_;
+  std::int64_t id_;
+  std::atomic<bool> answered_{false};
+};
+
+}  // namespace
+
+gboolean WebviewHost::on_script_message(WebKitUserContentManager* manager, JSCValue* message,
+                                        WebKitScriptMessageReply* reply, gpointer self) {
+  // Nothing may unwind into WebKit's C callback.
+  try {
+    static_cast<WebviewHost*>(self)->take_call(manager, message, reply);
+  } catch (const std::exception& e) {
+    base::log_line(std::string("[window] a call of the page could not be taken: ") + e.what());
+  }
+  return TRUE;
+}
+
+void WebviewHost::take_call(WebKitUserContentManager* manager, JSCValue* message, WebKitScriptMessageReply* reply) {
+  std::string text;
+  if (jsc_value_is_string(message)) {
+    char* raw = jsc_value_to_string(message);
+    text = raw ? raw : "";
+    g_free(raw);
+  }
+  auto parsed = parse_channel_message(text);
+  const std::int64_t id = parsed ? parsed->id : recover_call_id(text);
+  auto answer = std::make_shared<ScriptReply>(reply, jsc_value_get_context(message), id);
+
+  // Only the main window's own pages reach the channel; the content manager is theirs alone,
+  // and the handler lives in a script world that only our relay on the app's origin can use.
+  const char* address = main_view_ ? webkit_web_view_get_uri(main_view_) : nullptr;
+  if (manager != main_content_ || !call_allowed(config::kMainWindow.label, address ? address : "")) {
+    answer->reject("This window may not call the desktop side.");
+    return;
+  }
+  if (!parsed) {
+    answer->reject("The desktop side could not read this call.");
+    return;
+  }
+
+  Invocation call{parsed->command, std::move(parsed->args), answer};
+  if (config::is_framework_command(call.command)) {
+    if (!run_framework_command(call)) call.reply->reject("Command " + call.command + " not found");
+    return;
+  }
+  std::string name = call.command;
+  auto reply_handle = call.reply;
+  if (!commands_ || !commands_(std::move(call))) reply_handle->reject("Command " + name + " not found");
+}
+
+}  // namespace pommeray::platform
