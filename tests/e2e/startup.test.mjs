@@ -2,9 +2,6 @@
 // each run with its own session bus, keyring and XDG folders.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync } from 'node:fs';
-import { chmod, mkdir, writeFile } from 'node:fs/promises';
-import path from 'node:path';
 import { Scope, sleep, waitFor } from './lib/util.mjs';
 import { privateSession, startProgram, visibleWindows } from './lib/processes.mjs';
 import { fileDisplay } from './lib/suite.mjs';
@@ -56,25 +53,6 @@ test('a second launch hands its arguments to the running one and ends with statu
   assert.equal(first.program.running, true, 'the first instance ended');
 });
 
-// A stand-in default browser that records each address it is asked to open.
-async function recordingBrowser(home) {
-  const record = path.join(home.root, 'opened.txt');
-  const script = path.join(home.root, 'record-browser');
-  await writeFile(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${record}'\n`);
-  await chmod(script, 0o755);
-  const apps = path.join(home.data, 'applications');
-  await mkdir(apps, { recursive: true });
-  await writeFile(
-    path.join(apps, 'record-browser.desktop'),
-    `[Desktop Entry]\nType=Application\nName=Record\nExec=${script} %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n`,
-  );
-  await writeFile(
-    path.join(home.config, 'mimeapps.list'),
-    '[Default Applications]\nx-scheme-handler/http=record-browser.desktop\nx-scheme-handler/https=record-browser.desktop\n',
-  );
-  return () => (existsSync(record) ? readFileSync(record, 'utf8').split('\n').filter(Boolean) : []);
-}
-
 for (const { answer, opens } of [
   { answer: 'cancel', opens: 0 },
   { answer: 'ok', opens: 1 },
@@ -82,10 +60,9 @@ for (const { answer, opens } of [
   test(`a missing runtime shows the box; ${answer} ends with status 0 and no window`, { timeout: 60_000 }, async (t) => {
     const scope = new Scope();
     t.after(() => scope.close());
-    const { env, home } = await privateSession(scope, shared.display, {
+    const { env, opened } = await privateSession(scope, shared.display, {
       extra: { POMMERAY_TEST_RUNTIME: 'missing', POMMERAY_TEST_BOX_ANSWER: answer },
     });
-    const opened = await recordingBrowser(home);
     const program = startProgram(scope, shared.bin, { env });
 
     await program.waitForLine(/^\[window\] message box shown: Vantrelle$/, 30_000);

@@ -1,7 +1,9 @@
 // Starting and always ending the processes a test needs: Xvfb, a private session
 // bus with an unlocked keyring, and the program itself.
 import { spawn, execFile } from 'node:child_process';
-import { readdirSync, readFileSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync } from 'node:fs';
+import { chmod, mkdir, writeFile } from 'node:fs/promises';
+import path from 'node:path';
 import { promisify } from 'node:util';
 import { privateHome, waitFor, withTimeout } from './util.mjs';
 
@@ -247,10 +249,32 @@ async function startKeyring(scope, env) {
   });
 }
 
+// A stand-in default browser that records each address it is asked to open, so that no
+// browser the machine may have is ever started. Gives a reader of the addresses so far.
+async function recordingBrowser(home) {
+  const record = path.join(home.root, 'opened.txt');
+  const script = path.join(home.root, 'record-browser');
+  await writeFile(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${record}'\n`);
+  await chmod(script, 0o755);
+  const apps = path.join(home.data, 'applications');
+  await mkdir(apps, { recursive: true });
+  await writeFile(
+    path.join(apps, 'record-browser.desktop'),
+    `[Desktop Entry]\nType=Application\nName=Record\nExec=${script} %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n`,
+  );
+  await writeFile(
+    path.join(home.config, 'mimeapps.list'),
+    '[Default Applications]\nx-scheme-handler/http=record-browser.desktop\nx-scheme-handler/https=record-browser.desktop\n',
+  );
+  return () => (existsSync(record) ? readFileSync(record, 'utf8').split('\n').filter(Boolean) : []);
+}
+
 // The environment of one program run: the display, a private bus with a keyring,
-// private XDG folders, and nothing else of the caller's environment.
+// private XDG folders, a recording default browser, and nothing else of the caller's
+// environment. `opened()` lists the addresses handed to the browser.
 export async function privateSession(scope, display, { keyring = true, extra = {} } = {}) {
   const home = await privateHome(scope);
+  const opened = await recordingBrowser(home);
   const env = {
     PATH: process.env.PATH,
     HOME: process.env.HOME ?? home.root,
@@ -267,7 +291,7 @@ export async function privateSession(scope, display, { keyring = true, extra = {
   };
   env.DBUS_SESSION_BUS_ADDRESS = await startBus(scope, env);
   if (keyring) await startKeyring(scope, env);
-  return { env: { ...env, ...extra }, home };
+  return { env: { ...env, ...extra }, home, opened };
 }
 
 // The program started directly (no driver), its stderr lines kept.
