@@ -4,6 +4,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
+import { readFileSync } from 'node:fs';
 import { mkdir, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { freePort, repoRoot } from './lib/util.mjs';
@@ -163,7 +164,9 @@ test('the capability: framework calls the page may make, and those it refuses', 
       });
     })();`);
   assert.deepEqual(outcome.name, { resolved: 'Pommeray' });
-  assert.deepEqual(outcome.version, { resolved: '1.16.0' });
+  // The build keeps the front end's package version equal to the project's.
+  const { version } = JSON.parse(readFileSync(path.join(repoRoot, 'web/package.json'), 'utf8'));
+  assert.deepEqual(outcome.version, { resolved: version });
   assert.deepEqual(outcome.emitted, { resolved: null });
   assert.deepEqual(outcome.heard, { n: 1 });
   assert.match(outcome.file.rejected ?? '', /http, https, mailto and tel/);
