@@ -116,9 +116,11 @@ std::variant<AutostartEntry, std::string> read_autostart_entry(const std::filesy
 
 std::optional<std::string> write_autostart_entry(const std::filesystem::path& file, std::string_view program,
                                                  std::string_view name, std::string_view icon) {
-  // A key file holds UTF-8 only.
-  if (!g_utf8_validate_len(program.data(), program.size(), nullptr)) {
-    return "the program's path " + std::string(program) + " is not valid UTF-8";
+  // A desktop entry's values are UTF-8 without control characters.
+  bool control = false;
+  for (const char c : program) control = control || static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+  if (control || !g_utf8_validate_len(program.data(), program.size(), nullptr)) {
+    return "the program's path " + std::string(program) + " cannot be written into a desktop entry";
   }
   KeyFile keys;
   g_key_file_set_string(keys.keys, kGroup, G_KEY_FILE_DESKTOP_KEY_TYPE, G_KEY_FILE_DESKTOP_TYPE_APPLICATION);
