@@ -2,8 +2,6 @@
 
 #include <glib.h>
 
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <utility>
 
@@ -211,10 +209,12 @@ std::filesystem::path settings_path(const platform::AppHandle& app) {
 
 Settings load_settings(const platform::AppHandle& app) {
   const auto path = settings_path(app);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Settings{};
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad() || !g_utf8_validate_len(text.data(), text.size(), nullptr)) return Settings{};
+  gchar* contents = nullptr;
+  gsize length = 0;
+  if (!g_file_get_contents(path.c_str(), &contents, &length, nullptr)) return Settings{};
+  const std::string text(contents, length);
+  g_free(contents);
+  if (!g_utf8_validate_len(text.data(), text.size(), nullptr)) return Settings{};
 
   auto reading = base::read_json_reporting(text, {base::kDefaultJsonDepth, true});
   std::string fault = reading.fault;
