@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <utility>
 
 namespace pommeray::app {
 namespace {
@@ -63,7 +64,32 @@ TypeMismatch invalid_type(const Json& value, std::string_view expected) {
   return TypeMismatch("invalid type: " + describe_value(value) + ", expected " + std::string(expected));
 }
 
-Args::Args(std::string_view command, const std::optional<Json>& payload) : command_(command), payload_(payload) {}
+Args::Args(std::string_view command, const std::optional<Json>& payload, std::vector<std::string> repeated_keys)
+    : command_(command), payload_(payload), repeated_keys_(std::move(repeated_keys)) {}
+
+void Args::refuse_repeated(std::string_view key) const {
+  // The argument's own pointer, "/" + key with "~" and "/" escaped.
+  std::string own = "/";
+  for (const char c : key) {
+    if (c == '~') own += "~0";
+    else if (c == '/') own += "~1";
+    else own += c;
+  }
+  for (const auto& pointer : repeated_keys_) {
+    if (!pointer.empty() && pointer != own && !pointer.starts_with(own + "/")) continue;
+    std::string last = pointer.empty() ? "args" : pointer.substr(pointer.rfind('/') + 1);
+    std::string name;
+    for (std::size_t i = 0; i < last.size(); ++i) {
+      if (last[i] == '~' && i + 1 < last.size()) {
+        name += last[i + 1] == '1' ? '/' : '~';
+        ++i;
+      } else {
+        name += last[i];
+      }
+    }
+    throw wrong_type(key, "the key `" + name + "` is given twice");
+  }
+}
 
 const Json* Args::find(std::string_view key) const {
   if (!payload_) {

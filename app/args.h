@@ -32,10 +32,15 @@ std::string describe_value(const Json& value);
 // "invalid type: {describe_value}, expected {expected}".
 TypeMismatch invalid_type(const Json& value, std::string_view expected);
 
+// What a decoder does with a key the call's text gave twice, of which the JSON reader kept the
+// last copy.
+enum class RepeatedKeys { last_wins, refused };
+
 class Args {
  public:
-  // payload: the call's JSON object, or none for a raw byte payload.
-  Args(std::string_view command, const std::optional<Json>& payload);
+  // payload: the call's JSON object, or none for a raw byte payload; repeated_keys: the JSON
+  // pointers, from the payload, of keys its text gave twice.
+  Args(std::string_view command, const std::optional<Json>& payload, std::vector<std::string> repeated_keys = {});
 
   std::string text(std::string_view key) const;
   std::optional<std::string> optional_text(std::string_view key) const;
@@ -44,10 +49,12 @@ class Args {
   std::vector<std::string> texts(std::string_view key) const;
 
   // A required argument of another kind: decode(const Json&) gives the value or throws
-  // TypeMismatch. The settings kind goes through here with the settings record's decoder.
+  // TypeMismatch. The settings kind goes through here with the settings record's decoder,
+  // refusing a key given twice as its file reader does.
   template <class Decode>
-  auto custom(std::string_view key, Decode decode) const {
+  auto custom(std::string_view key, Decode decode, RepeatedKeys repeats = RepeatedKeys::last_wins) const {
     const Json& value = required(key);
+    if (repeats == RepeatedKeys::refused) refuse_repeated(key);
     try {
       return decode(value);
     } catch (const TypeMismatch& e) {
@@ -62,9 +69,12 @@ class Args {
   const Json* find(std::string_view key) const;
   const Json& required(std::string_view key) const;
   ArgError wrong_type(std::string_view key, std::string_view reason) const;
+  // Throws the wrong-type error when the text gave a key twice in or as the argument key.
+  void refuse_repeated(std::string_view key) const;
 
   std::string command_;
   const std::optional<Json>& payload_;
+  std::vector<std::string> repeated_keys_;
 };
 
 }  // namespace pommeray::app

@@ -28,7 +28,7 @@ void run_command(const Command& command, platform::AppHandle& app, AppState& sta
                  const platform::Invocation& invocation) {
   Answer outcome;
   try {
-    const Args args(invocation.command, invocation.args);
+    const Args args(invocation.command, invocation.args, invocation.repeated_keys);
     CommandCall call{app, state, args, invocation.reply};
     outcome = command.wrapper(call);
   } catch (const ArgError& e) {

@@ -15,6 +15,7 @@
 #include "base/log.h"
 #include "app/dispatch.h"
 #include "app/session.h"
+#include "app/settings.h"
 #include "app/setup.h"
 #include "app/state.h"
 #include "config/app_config.h"
@@ -217,6 +218,7 @@ int run_app(int argc, char** argv) {
   g_signal_connect(gtk_app, "command-line", G_CALLBACK(on_command_line), &running);
   int status = g_application_run(G_APPLICATION(gtk_app), gtk_argc, launch.gtk_argv.data());
   platform::flush_window_states();
+  flush_close_path_saves();  // a close just before Quit still records its notice
   return host.exit_status() != 0 ? host.exit_status() : status;
 }
 

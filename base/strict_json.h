@@ -4,7 +4,9 @@
 // later), and a reader that must not let a second copy of a key win can refuse duplicates,
 // which the JSON library would otherwise let overwrite the first.
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/json.h"
 
@@ -20,5 +22,17 @@ struct JsonLimits {
 // The document, with its keys in the order written; none when the text is not one JSON value,
 // nests deeper than the limit, or repeats a key of an object while that is refused.
 std::optional<Json> read_json(std::string_view text, JsonLimits limits = {});
+
+// The same, telling why a text was refused and where keys were repeated.
+struct JsonReading {
+  std::optional<Json> document;
+  // When refused, for a log line: the parser's own description, "the key `{key}` is given
+  // twice" or "it nests deeper than {n} levels".
+  std::string fault;
+  // Keys given twice while that is allowed (the document keeps the last copy), each as the
+  // JSON pointer of the key, "/args/settings" for instance.
+  std::vector<std::string> repeated;
+};
+JsonReading read_json_reporting(std::string_view text, JsonLimits limits = {});
 
 }  // namespace pommeray::base

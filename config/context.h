@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "config/app_config.h"
+#include "config/icon.h"
 
 namespace pommeray::web {
 class AssetTable;
@@ -27,9 +28,6 @@ struct PackageInfo {
   std::string description;
   std::string build_name;
 };
-
-inline constexpr int kIconSize = 32;
-using WindowIcon = std::array<std::uint8_t, kIconSize * kIconSize * 4>;  // RGBA, 4,096 bytes
 
 struct AppContext {
   std::string identifier;

@@ -57,7 +57,8 @@ class IdFinder final : public nlohmann::json_sax<Json> {
 }  // namespace
 
 std::optional<ChannelMessage> parse_channel_message(std::string_view text) {
-  auto read = base::read_json(text, {kMaxJsonDepth, false});
+  auto reading = base::read_json_reporting(text, {kMaxJsonDepth, false});
+  auto& read = reading.document;
   if (!read || !read->is_object()) return std::nullopt;
   Json& message = *read;
   auto id = message.find("id");
@@ -75,6 +76,10 @@ std::optional<ChannelMessage> parse_channel_message(std::string_view text) {
   }
   if (args == message.end() || !args->is_object()) return std::nullopt;
   out.args = std::move(*args);
+  for (auto& pointer : reading.repeated) {
+    if (pointer == "/args") out.repeated_keys.emplace_back();
+    else if (pointer.starts_with("/args/")) out.repeated_keys.push_back(pointer.substr(5));
+  }
   return out;
 }
 

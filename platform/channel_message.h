@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/json.h"
 
@@ -14,6 +15,9 @@ struct ChannelMessage {
   std::int64_t id = 0;
   std::string command;
   std::optional<Json> args;  // absent for a byte payload
+  // Keys the text gave twice inside args (args keeps the last copy), as JSON pointers from
+  // args: "/settings/quarroEnabled"; "" when args itself was given twice.
+  std::vector<std::string> repeated_keys;
 };
 
 inline constexpr int kMaxJsonDepth = 64;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/json.h"
 
@@ -22,6 +23,10 @@ struct Invocation {
   // The named arguments: a JSON object. Absent when the page sent a raw byte payload.
   std::optional<Json> args;
   std::shared_ptr<Reply> reply;
+  // Keys the page's text gave twice inside the arguments, which keep the last copy: JSON
+  // pointers from the arguments' object ("/settings/quarroEnabled"). A decoder that must not
+  // let a second copy win refuses them.
+  std::vector<std::string> repeated_keys = {};
 
   bool bytes_payload() const { return !args.has_value(); }
 };

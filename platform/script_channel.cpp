@@ -98,7 +98,7 @@ void WebviewHost::take_call(WebKitUserContentManager* manager, JSCValue* message
     return;
   }
 
-  Invocation call{parsed->command, std::move(parsed->args), answer};
+  Invocation call{parsed->command, std::move(parsed->args), answer, std::move(parsed->repeated_keys)};
   if (config::is_framework_command(call.command)) {
     if (!run_framework_command(call)) call.reply->reject("Command " + call.command + " not found");
     return;

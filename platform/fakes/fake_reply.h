@@ -56,8 +56,8 @@ class FakeReply final : public platform::Reply {
 };
 
 inline platform::Invocation invocation(std::string command, std::optional<Json> args,
-                                       std::shared_ptr<FakeReply> reply) {
-  return platform::Invocation{std::move(command), std::move(args), std::move(reply)};
+                                       std::shared_ptr<FakeReply> reply, std::vector<std::string> repeated_keys = {}) {
+  return platform::Invocation{std::move(command), std::move(args), std::move(reply), std::move(repeated_keys)};
 }
 
 }  // namespace pommeray::platform::fakes

@@ -38,6 +38,7 @@ TEST(SetupTest, TheMainWindowIsShownByTheSetupAndByEveryLaterLaunch) {
     LaunchOptions launch;
 
     EXPECT_EQ(setup_app(app, state, launch), std::nullopt);
+    credentials_sequence().flush();  // its reads hold the state
     EXPECT_EQ(app.main_window_shown(), 1);
     EXPECT_EQ(app_identifier(), "com.pommeray.desktop");
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "base/strict_json.h"
 
@@ -45,6 +46,42 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"nested_duplicate_refused", R"({"x":{"a":1,"a":2}})", {8, true}, std::nullopt},
         Case{"same_key_in_sibling_objects", R"([{"a":1},{"a":2}])", {8, true}, R"([{"a":1},{"a":2}])"}),
     [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
+
+struct ReportCase {
+  const char* name;
+  std::string text;
+  JsonLimits limits;
+  std::string fault;  // empty: read
+  std::vector<std::string> repeated;
+};
+
+class ReadJsonReporting : public ::testing::TestWithParam<ReportCase> {};
+
+TEST_P(ReadJsonReporting, SaysWhyAndWhereKeysRepeat) {
+  const auto& c = GetParam();
+  const auto reading = read_json_reporting(c.text, c.limits);
+  EXPECT_EQ(reading.document.has_value(), c.fault.empty());
+  EXPECT_EQ(reading.fault, c.fault);
+  EXPECT_EQ(reading.repeated, c.repeated);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReadJsonReporting,
+    ::testing::Values(
+        ReportCase{"read", R"({"a":[1,{"b":2}]})", {}, "", {}},
+        ReportCase{"refused_duplicate_names_the_key", R"({"x":{"a":1,"a":2}})", {8, true},
+                   "the key `a` is given twice", {}},
+        // Where the library keeps the last copy, the reader still says which keys repeated.
+        ReportCase{"allowed_duplicates_are_pointed_at",
+                   R"({"args":{"settings":{"a/b":1,"a/b":2},"list":[{"~":0,"~":1}]},"args":{}})", {},
+                   "", {"/args/settings/a~1b", "/args/list/0/~0", "/args"}},
+        ReportCase{"too_deep", "[[[]]]", {2, false}, "it nests deeper than 2 levels", {}},
+        // The parser's own words, without the library's tag.
+        ReportCase{"trailing_text", "{} x", {},
+                   "parse error at line 1, column 4: syntax error while parsing value - invalid literal; last "
+                   "read: '{} x'; expected end of input",
+                   {}}),
+    [](const ::testing::TestParamInfo<ReportCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace pommeray::base

@@ -1,0 +1,17 @@
+#pragma once
+// The folder watcher's last report, as the pages show it.
+#include <optional>
+
+#include "base/json.h"
+#include "scan/state.h"
+
+namespace pommeray::scan {
+
+// A copy of the last status; none before the watcher reported anything and when its lock is
+// broken.
+std::optional<WatchStatus> watch_status(const WatcherState& watcher);
+
+// {"at", "ok", "message", "files"} in this order.
+Json to_json(const WatchStatus& status);
+
+}  // namespace pommeray::scan
