@@ -5,6 +5,7 @@
 
 #include "base/log.h"
 #include "app/credentials.h"
+#include "app/pin_commands.h"
 #include "app/state.h"
 #include "platform/webview_host.h"
 
@@ -14,6 +15,8 @@ std::optional<std::string> setup_app(platform::WebviewHost& host, AppState& stat
   // The identifier names the credential store's entries; then the sign-in is read into the
   // copies. A read the store refuses has been logged and leaves that copy as it was.
   setup_credentials(state, host.identifier());
+  // With a PIN verifier stored, the program starts locked.
+  setup_pin_state(state);
   host.show_main_window();
   return std::nullopt;
 }
