@@ -5,6 +5,7 @@
 
 #include "base/log.h"
 #include "app/credentials.h"
+#include "app/lock_timer.h"
 #include "app/pin_commands.h"
 #include "app/state.h"
 #include "platform/webview_host.h"
@@ -18,6 +19,7 @@ std::optional<std::string> setup_app(platform::WebviewHost& host, AppState& stat
   // With a PIN verifier stored, the program starts locked.
   setup_pin_state(state);
   host.show_main_window();
+  start_lock_timer(host, state);
   return std::nullopt;
 }
 
