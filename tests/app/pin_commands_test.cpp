@@ -223,8 +223,9 @@ TEST(PinCommands, ChangeTheVerifierAndTheFlagsAsTheRulesSay) {
        .stored = stored_verifier("2468", 0), .locked = true, .has_pin = true,
        .resolved = false, .answer = "That is not the PIN.", .locked_after = true, .has_pin_after = true,
        .tries_after = 1},
-      {.name = "a stored count of four billion answers at once", .command = "unlock_app", .args = {{"pin", "2468"}},
-       .stored = stored_verifier("2468", UINT32_MAX), .locked = true, .has_pin = true,
+      // Two billion rounds would hold the credentials sequence for many minutes.
+      {.name = "a stored count of two billion answers at once", .command = "unlock_app", .args = {{"pin", "2468"}},
+       .stored = stored_verifier("2468", 2'000'000'000), .locked = true, .has_pin = true,
        .resolved = false, .answer = "That is not the PIN.", .locked_after = true, .has_pin_after = true,
        .tries_after = 1},
 
