@@ -5,6 +5,8 @@
 
 #include "app/credentials.h"
 #include "app/dispatch.h"
+#include "app/lock_rules.h"
+#include "app/pin_commands.h"
 #include "app/settings.h"
 #include "app/settings_view.h"
 #include "app/start_at_login.h"
@@ -33,6 +35,52 @@ const CommandTable& command_table() {
        [](CommandCall& call) {
          return answer_on(credentials_sequence(), call,
                           [&state = call.state, key = call.args.text("key")] { return delete_credential(state, key); });
+       }},
+      // The PIN lock: decoded on the main thread, run on the credentials sequence (PBKDF2 and the
+      // verifier's store calls), in the order the page sent them with the credential commands.
+      {"lock_status", Run::sync,
+       [](CommandCall& call) {
+         return answer_on(credentials_sequence(), call,
+                          [&state = call.state] { return Answer::value(to_json(lock_status(state))); });
+       }},
+      {"set_app_pin", Run::sync,
+       [](CommandCall& call) {
+         auto pin = call.args.text("pin");
+         auto current = call.args.optional_text("current");
+         return answer_on(credentials_sequence(), call,
+                          [&state = call.state, pin = std::move(pin), current = std::move(current)] {
+                            return set_app_pin(state, pin, current);
+                          });
+       }},
+      {"clear_app_pin", Run::sync,
+       [](CommandCall& call) {
+         return answer_on(credentials_sequence(), call, [&state = call.state, current = call.args.text("current")] {
+           return clear_app_pin(state, current);
+         });
+       }},
+      {"unlock_app", Run::sync,
+       [](CommandCall& call) {
+         return answer_on(credentials_sequence(), call,
+                          [&state = call.state, pin = call.args.text("pin")] { return unlock_app(state, pin); });
+       }},
+      {"lock_app", Run::sync,
+       [](CommandCall& call) {
+         return answer_on(credentials_sequence(), call,
+                          [&app = call.app, &state = call.state] { return lock_app(app, state); });
+       }},
+      {"note_activity", Run::sync,
+       [](CommandCall& call) {
+         return answer_on(credentials_sequence(), call, [&state = call.state] {
+           note_activity(state.lock, state.clock.wall_ms());
+           return Answer::null();
+         });
+       }},
+      {"forget_pin_and_session", Run::sync,
+       [](CommandCall& call) {
+         return answer_on(credentials_sequence(), call, [&state = call.state] {
+           forget_pin_and_session(state);
+           return Answer::null();
+         });
        }},
       {"take_route_request", Run::sync,
        [](CommandCall& call) { return Answer::value(take_pending_route(call.state)); }},

@@ -6,6 +6,8 @@
 #include "base/log.h"
 #include "base/tasks.h"
 #include "app/credentials.h"
+#include "app/lock_timer.h"
+#include "app/pin_commands.h"
 #include "app/settings.h"
 #include "app/start_at_login.h"
 #include "app/state.h"
@@ -14,16 +16,17 @@
 namespace pommeray::app {
 
 std::optional<std::string> setup_app(platform::DesktopHost& host, AppState& state, const LaunchOptions&) {
-  // ---- desktop settings: before anything else, so that every loop starts with the stored
-  // choices. A small local file; the entry's repair writes, so it runs on the blocking pool.
-  set_settings(state, load_settings(host));
-  base::spawn_blocking([identifier = host.identifier()] { repair_startup_entry(identifier); });
-  // ---- end of desktop settings
-
   // The identifier names the credential store's entries; then the sign-in is read into the
   // copies. A read the store refuses has been logged and leaves that copy as it was.
   setup_credentials(state, host.identifier());
+  // Before any loop starts, so that every loop begins with the stored choices.
+  set_settings(state, load_settings(host));
+  // With a PIN verifier stored, the program starts locked.
+  setup_pin_state(state);
+  // The entry's repair may write a file: on the blocking pool.
+  base::spawn_blocking([identifier = host.identifier()] { repair_startup_entry(identifier); });
   host.show_main_window();
+  start_lock_timer(host, state);
   return std::nullopt;
 }
 

@@ -12,6 +12,11 @@ AppState::AppState(platform::HttpClient http_client, base::Clock& clock_)
       quarro(clock_),
       clock(clock_) {}
 
+AppState::~AppState() {
+  lock.timer.request_stop();
+  if (lock.timer.joinable()) lock.timer.join();
+}
+
 namespace {
 
 template <class G>

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "alerts/state.h"
 #include "base/clock.h"
@@ -27,10 +28,13 @@ struct LockState {
   std::atomic<bool> hasPin{false};
   std::atomic<bool> storeWorks{true};  // the credential store answered the last probe
   std::atomic<bool> timer_started{false};
+  std::jthread timer;  // the idle-lock timer, once started
 };
 
 struct AppState {
   explicit AppState(platform::HttpClient http_client, base::Clock& clock = base::real_clock());
+  // Ends the loops first, while the members they use are still there.
+  ~AppState();
 
   AppState(const AppState&) = delete;
   AppState& operator=(const AppState&) = delete;

@@ -1,5 +1,7 @@
 #include "base/clock.h"
 
+#include <time.h>
+
 namespace pommeray::base {
 namespace {
 
@@ -12,6 +14,12 @@ class RealClock final : public Clock {
   }
 
   SteadyTime steady_now() const override { return std::chrono::steady_clock::now(); }
+
+  std::chrono::nanoseconds boot_time() const override {
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+  }
 
   void wait_until(std::condition_variable_any& cv, std::unique_lock<std::mutex>& lock,
                   SteadyTime deadline, std::stop_token stop,

@@ -29,6 +29,9 @@ class Clock {
   // Milliseconds since the Unix epoch; 0 when the clock stands before it.
   virtual std::uint64_t wall_ms() const = 0;
   virtual SteadyTime steady_now() const = 0;
+  // Time since boot including time asleep (CLOCK_BOOTTIME), which the steady clock leaves
+  // out: a gap in it shows that the computer slept or the program stood still.
+  virtual std::chrono::nanoseconds boot_time() const = 0;
 
   // Waits on cv, whose mutex `lock` holds, until done() holds, the deadline on this clock has
   // passed, or stop is requested. done() is evaluated with the lock held.

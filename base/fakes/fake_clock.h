@@ -17,15 +17,24 @@ class FakeClock final : public Clock {
 
   std::uint64_t wall_ms() const override { return wall_.load(); }
   SteadyTime steady_now() const override { return SteadyTime(SteadyTime::duration(steady_.load())); }
+  std::chrono::nanoseconds boot_time() const override { return std::chrono::nanoseconds(boot_.load()); }
 
   void advance(std::chrono::milliseconds step) {
     std::lock_guard lock(waiters_mutex_);
     wall_ += static_cast<std::uint64_t>(step.count());
     steady_ += std::chrono::duration_cast<SteadyTime::duration>(step).count();
+    boot_ += std::chrono::duration_cast<std::chrono::nanoseconds>(step).count();
     for (ClockWaiter* waiter : waiters_) waiter->poke();
   }
 
   void set_wall_ms(std::uint64_t ms) { wall_ = ms; }
+
+  // The computer sleeps: the wall clock and the boot time go on, the steady clock (and every
+  // wait on it) stands still.
+  void suspend(std::chrono::milliseconds step) {
+    wall_ += static_cast<std::uint64_t>(step.count());
+    boot_ += std::chrono::duration_cast<std::chrono::nanoseconds>(step).count();
+  }
 
   // Threads inside wait_until right now.
   std::size_t sleepers() const { return sleepers_.load(); }
@@ -61,6 +70,7 @@ class FakeClock final : public Clock {
  private:
   std::atomic<std::uint64_t> wall_;
   std::atomic<SteadyTime::rep> steady_{0};
+  std::atomic<std::chrono::nanoseconds::rep> boot_{0};
   mutable std::atomic<std::size_t> sleepers_{0};
   std::mutex waiters_mutex_;
   std::vector<ClockWaiter*> waiters_;
