@@ -20,6 +20,18 @@ const CommandTable& command_table() {
        [](CommandCall& call) { return delete_credential(call.state, call.args.text("key")); }},
       {"take_route_request", Run::sync,
        [](CommandCall& call) { return Answer::value(take_pending_route(call.state)); }},
+      // placeholder entries of the front-end branch
+      {"lock_status", Run::sync, [](CommandCall&) { return Answer::error("not built in this branch"); }},
+      {"set_app_pin", Run::sync, [](CommandCall&) { return Answer::error("not built in this branch"); }},
+      {"clear_app_pin", Run::sync, [](CommandCall&) { return Answer::error("not built in this branch"); }},
+      {"unlock_app", Run::sync, [](CommandCall&) { return Answer::error("not built in this branch"); }},
+      {"lock_app", Run::sync, [](CommandCall&) { return Answer::error("not built in this branch"); }},
+      {"note_activity", Run::sync, [](CommandCall&) { return Answer::error("not built in this branch"); }},
+      {"forget_pin_and_session", Run::sync, [](CommandCall&) { return Answer::error("not built in this branch"); }},
+      {"load_desktop_settings", Run::sync, [](CommandCall&) { return Answer::error("not built in this branch"); }},
+      {"save_desktop_settings", Run::sync, [](CommandCall&) { return Answer::error("not built in this branch"); }},
+      {"set_start_at_login", Run::sync, [](CommandCall&) { return Answer::error("not built in this branch"); }},
+      {"choose_scan_folder", Run::sync, [](CommandCall&) { return Answer::error("not built in this branch"); }},
   };
   return table;
 }
