@@ -2,7 +2,7 @@
 import { act } from "react";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import type { LockStatus } from "@/core/desktop-bridge";
-import { alertText, button, click, field, mount, rerender, settle, text, type, unmount } from "./account/harness";
+import { alertText, button, click, field, mount, rerender, settle, text, type, unmount } from "./harness";
 import { fakeDesktop, removeDesktop } from "./fakes";
 
 vi.mock("@/core/page-load", () => ({ loadPage: vi.fn(), reloadPage: vi.fn() }));
