@@ -102,9 +102,9 @@ export function LockGate({ children }: { children: ReactNode }) {
   );
 }
 
-function Cover({ labelledBy, children }: { labelledBy: string; children: ReactNode }) {
+function Cover({ labelledBy, opaque, children }: { labelledBy: string; opaque?: boolean; children: ReactNode }) {
   return (
-    <div className={styles.backdrop}>
+    <div className={opaque ? `${styles.backdrop} ${styles.locked}` : styles.backdrop}>
       <div className={styles.card} role="dialog" aria-modal="true" aria-labelledby={labelledBy}>
         {children}
       </div>
@@ -143,7 +143,7 @@ function LockScreen({ unlock }: { unlock: (pin: string) => Promise<void> }) {
   };
 
   return (
-    <Cover labelledBy="lock-title">
+    <Cover labelledBy="lock-title" opaque>
       <h1 id="lock-title" className={styles.title}>
         Vantrelle is locked
       </h1>
