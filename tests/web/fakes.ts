@@ -94,10 +94,9 @@ export function fakeDesktop(store: Record<string, string>, options: FakeDesktopO
   const emit = (event: string, payload: unknown = null) => {
     for (const handler of [...(handlers.get(event) ?? [])]) handler({ event, id: 0, payload });
   };
-  const listening = (event: string) => handlers.get(event)?.size ?? 0;
   const desktop = { invoke, listen };
   Object.defineProperty(window, "__DRUVO_DESKTOP__", { value: desktop, configurable: true, writable: true });
-  return { calls, invoke, desktop, emit, listening };
+  return { calls, invoke, desktop, emit };
 }
 
 export function removeDesktop(): void {
