@@ -289,6 +289,7 @@ describe("desktop mode keeps the tokens out of the page's storage", () => {
       ["save_credential", { key: "refresh_token", value: "r1" }],
       ["delete_credential", { key: "access_token" }],
       ["delete_credential", { key: "refresh_token" }],
+      ["forget_pin_and_session", {}],
     ]);
     expect(client.loadPage).toHaveBeenCalledWith("/login/");
     expect(store).toEqual({ server_url: ORIGIN });

@@ -6,7 +6,7 @@ import { fakeDesktop, removeDesktop } from "./fakes";
 
 vi.mock("@/core/page-load", () => ({ loadPage: vi.fn(), reloadPage: vi.fn() }));
 const push = vi.fn();
-vi.mock("next/navigation", () => ({ useRouter: () => ({ push }) }));
+vi.mock("next/navigation", () => ({ useRouter: () => ({ push }), usePathname: () => "/" }));
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -83,5 +83,17 @@ describe("AppRoot in the desktop program", () => {
 
     expect(host.textContent).toContain("the page");
     expect(push).toHaveBeenCalledWith("/desktop/scans/");
+  });
+
+  test("while the program is locked the page lies inert under the lock screen", async () => {
+    const locked = { locked: true, hasPin: true, storeWorks: true, signedIn: true, lockAfterMinutes: 15, waitSeconds: 0 };
+    fakeDesktop({ server_url: "https://fleet.example.com" }, { answers: { lock_status: () => locked } });
+
+    await mountAppRoot();
+    await act(async () => undefined);
+
+    const page = [...host.querySelectorAll("p")].find((node) => node.textContent === "the page")!;
+    expect(page.closest("[inert]")?.getAttribute("aria-hidden")).toBe("true");
+    expect(host.querySelector('[role="dialog"]')?.textContent).toContain("Vantrelle is locked");
   });
 });

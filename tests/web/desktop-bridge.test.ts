@@ -33,22 +33,38 @@ describe("wrappers when the desktop side refuses", () => {
     ["load_credentials", () => bridge.loadCredentials(), null, "[desktop] could not read the credential store"],
     ["save_credential", () => bridge.saveCredential("refresh_token", "r1"), false, "[desktop] could not store refresh_token"],
     ["take_route_request", () => bridge.takeRouteRequest(), null, "[desktop] could not read the pending route request"],
+    ["forget_pin_and_session", () => bridge.forgetPinAndSession(), undefined, "[desktop] could not clear the PIN on the way out"],
   ])("%s answers its fallback", async (_, call, fallback, logged) => {
     desktop(notFound);
     await expect(call()).resolves.toBe(fallback);
     expect(warn).toHaveBeenCalledWith(logged, expect.anything());
   });
 
-  test("delete_credential passes the refusal on", async () => {
+  test("note_activity drops its refusal without a trace", async () => {
+    desktop(notFound);
+    await expect(bridge.noteActivity()).resolves.toBeUndefined();
+    expect(warn).not.toHaveBeenCalled();
+  });
+
+  test.each<[string, () => Promise<unknown>, Record<string, unknown>]>([
+    ["delete_credential", () => bridge.deleteCredential("access_token"), { key: "access_token" }],
+    ["lock_status", () => bridge.lockStatus(), {}],
+    ["set_app_pin", () => bridge.setAppPin("1234"), { pin: "1234", current: null }],
+    ["clear_app_pin", () => bridge.clearAppPin("1234"), { current: "1234" }],
+    ["unlock_app", () => bridge.unlockApp("1234"), { pin: "1234" }],
+    ["save_desktop_settings", () => bridge.saveDesktopSettings({} as bridge.Settings), { settings: {} }],
+    ["set_start_at_login", () => bridge.setStartAtLogin(true), { enabled: true }],
+    ["choose_scan_folder", () => bridge.chooseScanFolder(), {}],
+  ])("%s passes the refusal on", async (command, call, args) => {
     const { invoke } = desktop(notFound);
-    await expect(bridge.deleteCredential("access_token")).rejects.toBe("Command delete_credential not found");
-    expect(invoke).toHaveBeenCalledWith("delete_credential", { key: "access_token" });
+    await expect(call()).rejects.toBe(`Command ${command} not found`);
+    expect(invoke).toHaveBeenCalledWith(command, args);
   });
 
   test("a subscription that fails is logged and gives null", async () => {
     desktop(notFound);
-    await expect(bridge.onOpenRoute(() => undefined)).resolves.toBeNull();
-    expect(warn).toHaveBeenCalledWith("[desktop] could not subscribe to menu://open-route", expect.anything());
+    await expect(bridge.onLocked(() => undefined)).resolves.toBeNull();
+    expect(warn).toHaveBeenCalledWith("[desktop] could not subscribe to lock://locked", expect.anything());
   });
 });
 
@@ -58,6 +74,10 @@ describe("outside the desktop program", () => {
     ["save_credential", () => bridge.saveCredential("access_token", "a"), false],
     ["delete_credential", () => bridge.deleteCredential("access_token"), undefined],
     ["take_route_request", () => bridge.takeRouteRequest(), null],
+    ["load_desktop_settings", () => bridge.loadDesktopSettings(), null],
+    ["set_start_at_login", () => bridge.setStartAtLogin(true), false],
+    ["lock_status", () => bridge.lockStatus(), null],
+    ["note_activity", () => bridge.noteActivity(), undefined],
     ["a subscription", () => bridge.onRefreshNeeded(() => undefined), null],
   ])("%s gives its outside value", async (_, call, outside) => {
     expect(bridge.isDesktop()).toBe(false);

@@ -49,6 +49,8 @@ export interface FakeDesktopOptions {
    * command and key ("delete_credential:refresh_token"); a refused call changes nothing.
    */
   refuse?: Record<string, unknown>;
+  /** Answers of further commands, by name; a throw is a refusal. */
+  answers?: Record<string, (args: Record<string, unknown>) => unknown>;
 }
 
 /** The desktop program with a credential store held in `store` (credential key → value). */
@@ -62,6 +64,8 @@ export function fakeDesktop(store: Record<string, string>, options: FakeDesktopO
     for (const refused of [command, `${command}:${String(args.key)}`]) {
       if (options.refuse && refused in options.refuse) throw options.refuse[refused];
     }
+    const answer = options.answers?.[command];
+    if (answer) return answer(args);
     switch (command) {
       case "load_credentials":
         return {
@@ -80,9 +84,19 @@ export function fakeDesktop(store: Record<string, string>, options: FakeDesktopO
         throw `Command ${command} not found`;
     }
   });
-  const desktop = { invoke, listen: vi.fn(async () => () => undefined) };
+  const handlers = new Map<string, Set<(message: { event: string; id: number; payload: unknown }) => void>>();
+  const listen = vi.fn(async (event: string, handler: (message: { event: string; id: number; payload: unknown }) => void) => {
+    const listening = handlers.get(event) ?? new Set();
+    handlers.set(event, listening.add(handler));
+    return () => void listening.delete(handler);
+  });
+  /** Sends `event` to every handler still listening. */
+  const emit = (event: string, payload: unknown = null) => {
+    for (const handler of [...(handlers.get(event) ?? [])]) handler({ event, id: 0, payload });
+  };
+  const desktop = { invoke, listen };
   Object.defineProperty(window, "__DRUVO_DESKTOP__", { value: desktop, configurable: true, writable: true });
-  return { calls, invoke, desktop };
+  return { calls, invoke, desktop, emit };
 }
 
 export function removeDesktop(): void {

@@ -7,6 +7,7 @@
 import { useEffect, useState, type ReactNode } from "react";
 import { hasApiBase, initApiClient } from "./api-client";
 import { DesktopEvents } from "./desktop-events";
+import { LockGate } from "./lock-gate";
 import { ServerUrlGate } from "./server-url-gate";
 
 type Phase = "loading" | "gate" | "page";
@@ -26,12 +27,12 @@ export function AppRoot({ children }: { children: ReactNode }) {
 
   if (phase === "loading") return null;
   if (phase === "gate") return <ServerUrlGate />;
+  // The lock gate draws last, over the rest, which it makes inert while it covers it.
   return (
-    <>
+    <LockGate>
       <DesktopEvents />
       {children}
       {/* PageJobRenderer (drawing of scanned PDF pages) mounts here. */}
-      {/* LockGate (the PIN lock screen) mounts here, last, above everything. */}
-    </>
+    </LockGate>
   );
 }

@@ -37,7 +37,7 @@ export function nonEmpty(value: unknown): value is string {
 }
 
 /** Queues a store call and gives back its outcome; a failed call never stops the queue. */
-function enqueue<T>(task: () => Promise<T>): Promise<T> {
+export function enqueue<T>(task: () => Promise<T>): Promise<T> {
   const done = storeQueue.then(task);
   storeQueue = done.then(
     () => undefined,

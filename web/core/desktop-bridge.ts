@@ -28,6 +28,68 @@ export interface CredentialsReply {
   available: boolean;
 }
 
+export interface LockStatus {
+  locked: boolean;
+  hasPin: boolean;
+  storeWorks: boolean;
+  signedIn: boolean;
+  lockAfterMinutes: number;
+  waitSeconds: number;
+}
+
+export interface Settings {
+  keepRunningInTray: boolean;
+  startMinimised: boolean;
+  notificationsEnabled: boolean;
+  checkIntervalMinutes: number;
+  closeToTrayExplained: boolean;
+  scanFolder: string | null;
+  watchEnabled: boolean;
+  lockAfterMinutes: number;
+  quarroEnabled: boolean;
+}
+
+export interface CheckResult {
+  at: number;
+  ok: boolean;
+  message: string;
+  alerts: number;
+  newAlerts: number;
+}
+
+export interface WatchStatus {
+  at: number;
+  ok: boolean;
+  message: string;
+  files: number;
+}
+
+export interface QueueCounts {
+  waiting: number;
+  sending: number;
+  landed: number;
+  failed: number;
+}
+
+export interface SettingsView {
+  settings: Settings;
+  startAtLogin: boolean;
+  startAtLoginKnown: boolean;
+  startAtLoginLocked: boolean;
+  packaged: boolean;
+  serverUrl: string | null;
+  signedIn: boolean;
+  sessionExpired: boolean;
+  lastCheck: CheckResult | null;
+  appVersion: string;
+  minIntervalMinutes: number;
+  maxIntervalMinutes: number;
+  watchStatus: WatchStatus | null;
+  queue: QueueCounts;
+  suggestedScanFolder: string | null;
+  maxLockAfterMinutes: number;
+}
+
 function desktopObject(): DesktopGlobal | null {
   if (typeof window === "undefined") return null;
   return window.__DRUVO_DESKTOP__ ?? null;
@@ -80,12 +142,68 @@ export function takeRouteRequest(): Promise<string | null> {
   return logged(send<string | null>("take_route_request", {}, null), null, "[desktop] could not read the pending route request");
 }
 
+// Desktop settings, start at login and the scan folder.
+
+export function loadDesktopSettings(): Promise<SettingsView | null> {
+  return send<SettingsView | null>("load_desktop_settings", {}, null);
+}
+
+export function saveDesktopSettings(settings: Settings): Promise<SettingsView | null> {
+  return send<SettingsView | null>("save_desktop_settings", { settings }, null);
+}
+
+/** Answers the state after the change. */
+export function setStartAtLogin(enabled: boolean): Promise<boolean> {
+  return send<boolean>("set_start_at_login", { enabled }, false);
+}
+
+/** The chosen folder, or null when the picker was cancelled. */
+export function chooseScanFolder(): Promise<string | null> {
+  return send<string | null>("choose_scan_folder", {}, null);
+}
+
+// PIN lock.
+
+export function lockStatus(): Promise<LockStatus | null> {
+  return send<LockStatus | null>("lock_status", {}, null);
+}
+
+export function setAppPin(pin: string, current?: string | null): Promise<LockStatus | null> {
+  return send<LockStatus | null>("set_app_pin", { pin, current: current ?? null }, null);
+}
+
+export function clearAppPin(current: string): Promise<LockStatus | null> {
+  return send<LockStatus | null>("clear_app_pin", { current }, null);
+}
+
+export function unlockApp(pin: string): Promise<LockStatus | null> {
+  return send<LockStatus | null>("unlock_app", { pin }, null);
+}
+
+export function lockApp(): Promise<LockStatus | null> {
+  return send<LockStatus | null>("lock_app", {}, null);
+}
+
+/** A failed note is dropped without a trace: the next activity tries again. */
+export async function noteActivity(): Promise<void> {
+  try {
+    await send("note_activity", {}, null);
+  } catch {
+    // nothing to do
+  }
+}
+
+export async function forgetPinAndSession(): Promise<void> {
+  await logged(send("forget_pin_and_session", {}, null), null, "[desktop] could not clear the PIN on the way out");
+}
+
 // Events. Each subscription gives the function that ends it, or null outside
 // the desktop program and when subscribing failed.
 
 export type Unsubscribe = () => void;
 
 export const DESKTOP_EVENTS = {
+  locked: "lock://locked",
   openRoute: "menu://open-route",
   refreshNeeded: "session://refresh-needed",
   renewed: "session://renewed",
@@ -105,6 +223,7 @@ async function subscribe<T>(event: DesktopEventName, handler: (payload: T) => vo
   }
 }
 
+export const onLocked = (handler: () => void) => subscribe(DESKTOP_EVENTS.locked, handler);
 /** The payload is the route, but the route is taken with `take_route_request`. */
 export const onOpenRoute = (handler: (route: unknown) => void) => subscribe(DESKTOP_EVENTS.openRoute, handler);
 export const onRefreshNeeded = (handler: () => void) => subscribe(DESKTOP_EVENTS.refreshNeeded, handler);
@@ -117,6 +236,18 @@ export const DesktopBridge = {
   saveCredential,
   deleteCredential,
   takeRouteRequest,
+  loadDesktopSettings,
+  saveDesktopSettings,
+  setStartAtLogin,
+  chooseScanFolder,
+  lockStatus,
+  setAppPin,
+  clearAppPin,
+  unlockApp,
+  lockApp,
+  noteActivity,
+  forgetPinAndSession,
+  onLocked,
   onOpenRoute,
   onRefreshNeeded,
   onSessionRenewed,

@@ -6,11 +6,14 @@ import {
   REFRESH_KEY,
   apiUrl,
   credentialWrites,
+  enqueue,
+  inDesktopMode,
   nonEmpty,
   readCredential,
   removeCredential,
   writeCredential,
 } from "./credentials";
+import { forgetPinAndSession } from "./desktop-bridge";
 import { loadPage } from "./page-load";
 import { dropView, endView, readView, readViewUser, writeViewUser } from "./read-only-view";
 import { keepSignOutNotice, signInKeptText } from "./sign-out-notice";
@@ -77,6 +80,7 @@ export async function logout(): Promise<void> {
   }
   const removals = Promise.allSettled([removeCredential(ACCESS_KEY), removeCredential(REFRESH_KEY)]);
   removeStored("local", USER_KEY);
+  if (inDesktopMode()) void enqueue(() => forgetPinAndSession());
   await credentialWrites();
   // A store that kept the sign-in may sign the user in again at the next start: the sign-in page says so.
   const refused = (await removals).find((outcome) => outcome.status === "rejected");

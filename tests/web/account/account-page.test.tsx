@@ -3,7 +3,7 @@ import { act } from "react";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { AccountPage } from "@/account/account-page";
 import { fakeServer, json, type Answer, type SeenRequest } from "../fakes";
-import { alertText, button, field, heading, mount, settle, submit, text, type, unmount } from "./harness";
+import { alertText, button, field, heading, mount, settle, submit, text, type, unmount } from "../harness";
 
 vi.mock("@/core/page-load", () => ({ loadPage: vi.fn(), reloadPage: vi.fn() }));
 

@@ -4,7 +4,7 @@ import { LoginPage } from "@/account/login-page";
 import { safePath } from "@/account/handoff";
 import { SIGN_OUT_NOTICE_KEY, keepSignOutNotice } from "@/core/sign-out-notice";
 import { fakeDesktop, fakeServer, json, removeDesktop, type Answer } from "../fakes";
-import { alertText, button, click, field, link, mount, submit, text, type, unmount } from "./harness";
+import { alertText, button, click, field, link, mount, submit, text, type, unmount } from "../harness";
 
 const router = vi.hoisted(() => ({ replace: vi.fn(), push: vi.fn() }));
 vi.mock("next/navigation", () => ({ useRouter: () => router }));

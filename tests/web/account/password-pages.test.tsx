@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { ForgotPasswordPage } from "@/account/forgot-password-page";
 import { ResetPasswordPage } from "@/account/reset-password-page";
 import { fakeServer, json, type Answer, type SeenRequest } from "../fakes";
-import { alertText, button, field, heading, link, mount, submit, text, type, unmount } from "./harness";
+import { alertText, button, field, heading, link, mount, submit, text, type, unmount } from "../harness";
 
 vi.mock("next/navigation", () => ({ useRouter: () => ({ replace: vi.fn(), push: vi.fn() }) }));
 

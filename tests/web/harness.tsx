@@ -30,6 +30,12 @@ export async function mount(page: ReactElement, address = "/"): Promise<HTMLDivE
   return host;
 }
 
+/** Renders `page` again in the same root, as a navigation within the page does. */
+export async function rerender(page: ReactElement): Promise<void> {
+  await act(async () => root!.render(page));
+  await settle();
+}
+
 export function unmount(): void {
   if (root) act(() => root!.unmount());
   host?.remove();
