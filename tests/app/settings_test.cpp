@@ -26,6 +26,7 @@
 #include "platform/fakes/fake_startup_facility.h"
 #include "platform/known_folders.h"
 #include "scan/scan_folder.h"
+#include "tests/support/files.h"
 
 namespace pommeray::app {
 namespace {
@@ -35,17 +36,8 @@ using platform::fakes::FakeApp;
 using platform::fakes::FakeReply;
 using namespace std::chrono_literals;
 
-std::string read_file(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void write_file(const std::filesystem::path& file, const std::string& text) {
-  std::filesystem::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << text;
-}
+using pommeray::testing::read_file;
+using pommeray::testing::write_file;
 
 std::string fixture(const char* name) { return read_file(std::filesystem::path(APP_TEST_FIXTURES) / name); }
 

@@ -13,6 +13,7 @@
 #include "platform/fakes/fake_reply.h"
 #include "platform/fakes/fake_startup_facility.h"
 #include "platform/known_folders.h"
+#include "tests/support/files.h"
 
 namespace pommeray::app {
 namespace {
@@ -26,17 +27,8 @@ constexpr const char* kProgram = "/opt/Vantrelle Desktop/pommeray";
 constexpr const char* kUnquoted = "Exec=/opt/Vantrelle Desktop/pommeray --autostart\n";
 constexpr const char* kQuoted = "Exec=\"/opt/Vantrelle Desktop/pommeray\" --autostart\n";
 
-std::string read_file(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void write_file(const std::filesystem::path& file, const std::string& text) {
-  std::filesystem::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << text;
-}
+using pommeray::testing::read_file;
+using pommeray::testing::write_file;
 
 std::string entry(const std::string& lines) { return "[Desktop Entry]\nType=Application\nName=Vantrelle\n" + lines; }
 
