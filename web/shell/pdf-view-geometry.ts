@@ -1,5 +1,5 @@
-// The PDF view's numbers: zoom, page sizes, the canvas pixel cap, which pages are
-// near enough to draw, the current page and the scroll that keeps a point still.
+// The PDF view's numbers: zoom, page sizes, the canvas pixel cap, the current page
+// and the scroll that keeps a point still.
 
 export type PdfLayout = "fill" | "flow" | "thumbnail";
 
@@ -57,12 +57,6 @@ export function pageLine(total: number, current: number): string {
 export interface Span {
   top: number;
   bottom: number;
-}
-
-/** A page is drawn while it lies within one visible height above or below the visible area. */
-export function isNearView(page: Span, view: Span): boolean {
-  const reach = view.bottom - view.top;
-  return page.bottom >= view.top - reach && page.top <= view.bottom + reach;
 }
 
 /** The page (1-based) the reader is on, from the pages' spans and the visible area. */
