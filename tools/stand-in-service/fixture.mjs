@@ -1,5 +1,7 @@
 // The stand-in's data: one company, one office user, and the sign-ins handed out.
 import { randomBytes } from 'node:crypto';
+import { DocumentStore } from './documents.mjs';
+import { fleetAnswer, fleetOwns } from './fleet.mjs';
 
 export const DEFAULT_PASSWORD = 'stand-in-office';
 const RESET_LINK_MS = 60 * 60 * 1000;
@@ -47,6 +49,7 @@ export class Fixture {
     this.resetLinks = new Map(); // secret → { expiresAt, used }
     this.handoffCodes = new Map(); // secret → { expiresAt }
     this.mail = [];
+    this.documents = new DocumentStore(now);
   }
 
   // The id a recorded request shows instead of the token: "a3", "r2" or "unknown".
@@ -92,8 +95,9 @@ export class Fixture {
     for (const token of this.tokens.values()) if (token.session === session) token.revoked = true;
   }
 
-  // The answer { status, body } to a request under /api/v1.
-  answer(method, path, body, bearer) {
+  // The answer { status, body } to a request under /api/v1; a file answer's body is a
+  // Buffer with its `contentType` and `headers`.
+  answer(method, path, body, bearer, query = new URLSearchParams()) {
     const route = `${method} ${path}`;
     switch (route) {
       case 'POST /auth/login': {
@@ -158,6 +162,10 @@ export class Fixture {
     }
 
     const signedIn = ['GET /auth/me', 'POST /auth/change-password', 'POST /auth/office-handoff', 'GET /config'];
+    if (fleetOwns(method, path) || DocumentStore.owns(method, path)) {
+      if (!this.validAccess(bearer)) return unauthorized();
+      return fleetOwns(method, path) ? fleetAnswer(method, path, query) : this.documents.answer(method, path, body);
+    }
     if (!signedIn.includes(route)) return answer(404, { message: `Cannot ${method} /api/v1${path}` });
     if (!this.validAccess(bearer)) return unauthorized();
     switch (route) {

@@ -36,8 +36,11 @@ function sendJson(res, status, value, extraHeaders = {}) {
 }
 
 // An answer as bytes, so that it can also be cut off part-way.
-function encodeAnswer({ status, body, contentType }) {
+function encodeAnswer({ status, body, contentType, headers = {} }) {
   if (body === undefined || body === null) return { status, headers: {}, bytes: Buffer.alloc(0) };
+  if (Buffer.isBuffer(body)) {
+    return { status, headers: { ...headers, 'Content-Type': contentType ?? 'application/octet-stream' }, bytes: body };
+  }
   if (typeof body === 'string') {
     return { status, headers: { 'Content-Type': contentType ?? 'text/plain; charset=utf-8' }, bytes: Buffer.from(body) };
   }
@@ -148,7 +151,7 @@ export class StandIn {
     } else if (body === undefined) {
       answer = encodeAnswer({ status: 400, body: { message: 'The request body is not valid JSON.' } });
     } else {
-      answer = encodeAnswer(this.fixture.answer(req.method, apiPath, body ?? {}, bearer));
+      answer = encodeAnswer(this.fixture.answer(req.method, apiPath, body ?? {}, bearer, url.searchParams));
     }
 
     const headers = { ...cors, ...answer.headers, 'Content-Length': answer.bytes.length };

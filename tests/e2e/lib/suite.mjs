@@ -2,8 +2,9 @@
 // under WebKitWebDriver with its page hydrated, ended after each test.
 import { before, after } from 'node:test';
 import { Scope, programPath } from './util.mjs';
-import { startXvfb } from './processes.mjs';
-import { openApp, waitForHydration } from './webdriver.mjs';
+import { privateSession, startXvfb } from './processes.mjs';
+import { startStandIn } from './stand-in.mjs';
+import { APP_ORIGIN, openApp, waitForHydration } from './webdriver.mjs';
 
 export function fileDisplay() {
   const scope = new Scope();
@@ -22,4 +23,30 @@ export async function hydratedApp(t, shared) {
   const opened = await openApp(scope, shared.display, shared.bin);
   await waitForHydration(opened.session);
   return { ...opened, scope };
+}
+
+export const OFFICE = { email: 'office@stand-in.test', password: 'stand-in-office' };
+
+// One program against its own stand-in, signed in as the office user, shared by the
+// file's tests: `app.session` and `app.standIn` are set once `before` has run.
+export function signedInApp() {
+  const scope = new Scope();
+  const app = { session: undefined, standIn: undefined };
+  before(async () => {
+    const display = await startXvfb(scope);
+    app.standIn = await startStandIn(scope);
+    const session = await privateSession(scope, display, { extra: { DRUVO_DESKTOP_SERVER_URL: app.standIn.origin } });
+    const opened = await openApp(scope, display, programPath(), { session });
+    await waitForHydration(opened.session);
+    app.session = opened.session;
+    const page = app.session;
+    await page.navigate(`${APP_ORIGIN}/login/`);
+    await page.waitUntil("!!document.querySelector('#login-email')", { what: 'the sign-in form' });
+    await page.typeInto(await page.findElement('#login-email'), OFFICE.email);
+    await page.typeInto(await page.findElement('#login-password'), OFFICE.password);
+    await page.clickElement(await page.findElement('button[type="submit"]'));
+    await page.waitUntil("location.pathname === '/'", { what: 'the sign-in to land on /' });
+  });
+  after(() => scope.close());
+  return app;
 }

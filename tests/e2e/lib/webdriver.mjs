@@ -130,6 +130,14 @@ export class Session {
     return this.send('POST', `/element/${element}/value`, { text });
   }
 
+  // Presses keys together through the input system ("\uE009" is Control), then lets them go.
+  async pressKeys(...keys) {
+    const down = keys.map((value) => ({ type: 'keyDown', value }));
+    const up = [...keys].reverse().map((value) => ({ type: 'keyUp', value }));
+    await this.send('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions: [...down, ...up] }] });
+    await this.send('DELETE', '/actions');
+  }
+
   async screenshot() {
     return Buffer.from(await this.send('GET', '/screenshot'), 'base64');
   }

@@ -1,0 +1,87 @@
+// The document viewer and the search palette in the real program against the
+// stand-in: a stored PDF drawn by PDF.js, a PDF that does not parse, and Control+K.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdir, writeFile } from 'node:fs/promises';
+import path from 'node:path';
+import { signedInApp } from './lib/suite.mjs';
+import { repoRoot } from './lib/util.mjs';
+import { APP_ORIGIN } from './lib/webdriver.mjs';
+
+const app = signedInApp();
+
+function artifacts() {
+  return process.env.E2E_ARTIFACTS ?? path.join(repoRoot, 'build/test/e2e-artifacts');
+}
+
+async function openStoredPdf(page, apiPath) {
+  await page.navigate(`${APP_ORIGIN}/`);
+  await page.waitUntil("!!document.querySelector('#interim-api-path')", { what: 'the field that opens a stored PDF' });
+  await page.typeInto(await page.findElement('#interim-api-path'), apiPath);
+  await page.clickElement(await page.findElement('form button[type="submit"]'));
+  await page.waitUntil("!!document.querySelector('[role=\"dialog\"]')", { what: 'the viewer to open' });
+}
+
+// The share of the first page's canvas pixels that are not white, and how the page is shown.
+const FIRST_PAGE = `
+  const page = document.querySelector('[role="dialog"] [data-page="1"]');
+  const canvas = page && page.querySelector('canvas');
+  if (!canvas || canvas.width < 2) return null;
+  const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  // Until the drawing is done the canvas is transparent; PDF.js lays a white page under the ink.
+  let ink = 0;
+  let paper = 0;
+  for (let at = 0; at < pixels.length; at += 4) {
+    if (pixels[at + 3] < 255) continue;
+    if (pixels[at] > 245 && pixels[at + 1] > 245 && pixels[at + 2] > 245) paper += 1;
+    else ink += 1;
+  }
+  if (ink === 0 || paper === 0) return null;
+  return {
+    name: page.getAttribute('aria-label'),
+    pages: document.querySelectorAll('[role="dialog"] [data-page]').length,
+    frames: document.querySelectorAll('[role="dialog"] iframe').length,
+    canvases: document.querySelectorAll('[role="dialog"] canvas').length,
+    line: document.querySelector('[role="dialog"] [aria-live]').textContent,
+    ink: ink / (canvas.width * canvas.height),
+  };`;
+
+test('a stored PDF opens in the viewer and PDF.js draws its first page', { timeout: 120_000 }, async () => {
+  const page = app.session;
+  await openStoredPdf(page, '/documents/doc-pdf/file');
+  const drawn = await page.waitUntil(`(() => { ${FIRST_PAGE} })()`, { what: 'the first page drawn with ink on it', timeout: 30_000 });
+  assert.deepEqual({ ...drawn, ink: undefined }, { name: 'doc-pdf, page 1 of 3', pages: 3, frames: 0, canvases: 1, line: 'Page 1 of 3', ink: undefined });
+  // Only page 1 is near the visible area. The page is a coloured block over about a third of it, and a line of text.
+  assert.ok(drawn.ink > 0.2 && drawn.ink < 0.8, `ink covers ${drawn.ink} of the page`);
+  await mkdir(artifacts(), { recursive: true });
+  await writeFile(path.join(artifacts(), 'viewer-first-page.png'), await page.screenshot());
+  const requests = await app.standIn.requests();
+  assert.equal(requests.filter((r) => r.method === 'GET' && r.path === '/api/v1/documents/doc-pdf/file').length, 1);
+});
+
+test('a PDF that does not parse shows the viewer’s cannot-show text', { timeout: 60_000 }, async () => {
+  const page = app.session;
+  await openStoredPdf(page, '/documents/doc-broken/file');
+  await page.waitUntil(
+    "document.querySelector('[role=\"dialog\"]').innerText.includes('This PDF could not be shown here. Download it to open it on your phone or computer.')",
+    { what: 'the cannot-show text' },
+  );
+});
+
+test('Control+K opens the search, which finds a truck by a typo', { timeout: 60_000 }, async () => {
+  const page = app.session;
+  await page.navigate(`${APP_ORIGIN}/`);
+  await page.waitUntil("!!document.querySelector('#interim-api-path')", { what: 'the home page' });
+  await page.pressKeys('\uE009', 'k');
+  await page.waitUntil("document.activeElement && document.activeElement.getAttribute('aria-label') === 'Search for a section, a truck or a driver'", {
+    what: 'the search field to take the focus',
+  });
+  await page.typeInto(await page.findElement('[role="dialog"] input'), 'trukc 12');
+  const first = await page.waitUntil(
+    "(() => { const option = document.querySelector('[role=\"option\"]'); return option && option.textContent.startsWith('Truck 12') ? option.textContent : null; })()",
+    { what: 'Truck 12 as the first result' },
+  );
+  assert.equal(first, 'Truck 12Vehicle file · 2019 Freightliner Cascadia');
+  await page.pressKeys('\uE009', 'k');
+  await page.waitUntil("!document.querySelector('[role=\"dialog\"]')", { what: 'Control+K to close the search' });
+});

@@ -1,0 +1,82 @@
+// Small files the stand-in serves as stored documents: a PDF of a few pages and a
+// picture, both made here so nothing binary is kept but the short video clip.
+import { readFileSync } from 'node:fs';
+import { deflateSync } from 'node:zlib';
+
+// A PDF whose page n is a coloured block with the line "Stand-in page n"; the text
+// uses Helvetica, which is not embedded, so a viewer needs its standard fonts.
+export function samplePdf(pageCount = 3) {
+  const colours = ['0.85 0.2 0.2', '0.2 0.6 0.3', '0.2 0.35 0.8'];
+  const objects = [];
+  const pageIds = [];
+  const fontId = 3;
+  objects[1] = '<< /Type /Catalog /Pages 2 0 R >>';
+  objects[fontId] = '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>';
+  for (let n = 1; n <= pageCount; n += 1) {
+    const pageId = 2 + 2 * n;
+    const contentId = pageId + 1;
+    const content = `${colours[(n - 1) % colours.length]} rg 72 300 468 400 re f\nBT /F1 28 Tf 72 200 Td (Stand-in page ${n}) Tj ET`;
+    objects[pageId] = `<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 ${fontId} 0 R >> >> /Contents ${contentId} 0 R >>`;
+    objects[contentId] = `<< /Length ${Buffer.byteLength(content)} >>\nstream\n${content}\nendstream`;
+    pageIds.push(pageId);
+  }
+  objects[2] = `<< /Type /Pages /Kids [${pageIds.map((id) => `${id} 0 R`).join(' ')}] /Count ${pageCount} >>`;
+
+  let text = '%PDF-1.4\n';
+  const offsets = [];
+  for (let id = 1; id < objects.length; id += 1) {
+    offsets[id] = Buffer.byteLength(text);
+    text += `${id} 0 obj\n${objects[id]}\nendobj\n`;
+  }
+  const xref = Buffer.byteLength(text);
+  text += `xref\n0 ${objects.length}\n0000000000 65535 f \n`;
+  for (let id = 1; id < objects.length; id += 1) text += `${String(offsets[id]).padStart(10, '0')} 00000 n \n`;
+  text += `trailer\n<< /Size ${objects.length} /Root 1 0 R >>\nstartxref\n${xref}\n%%EOF\n`;
+  return Buffer.from(text, 'latin1');
+}
+
+const CRC_TABLE = Array.from({ length: 256 }, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; k += 1) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+
+function crc32(bytes) {
+  let c = 0xffffffff;
+  for (const byte of bytes) c = CRC_TABLE[(c ^ byte) & 0xff] ^ (c >>> 8);
+  return (c ^ 0xffffffff) >>> 0;
+}
+
+function chunk(type, data) {
+  const length = Buffer.alloc(4);
+  length.writeUInt32BE(data.length);
+  const body = Buffer.concat([Buffer.from(type, 'latin1'), data]);
+  const crc = Buffer.alloc(4);
+  crc.writeUInt32BE(crc32(body));
+  return Buffer.concat([length, body, crc]);
+}
+
+// A landscape picture (a colour gradient), so a quarter turn changes its fit.
+export function samplePng(width = 160, height = 96) {
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header[8] = 8; // bit depth
+  header[9] = 2; // RGB
+  const rows = Buffer.alloc((width * 3 + 1) * height);
+  for (let y = 0; y < height; y += 1) {
+    const row = y * (width * 3 + 1);
+    for (let x = 0; x < width; x += 1) {
+      rows[row + 1 + x * 3] = Math.round((255 * x) / width);
+      rows[row + 2 + x * 3] = Math.round((255 * y) / height);
+      rows[row + 3 + x * 3] = 160;
+    }
+  }
+  const signature = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+  return Buffer.concat([signature, chunk('IHDR', header), chunk('IDAT', deflateSync(rows)), chunk('IEND', Buffer.alloc(0))]);
+}
+
+// Two seconds of a VP8 test pattern in WebM (made with GStreamer's videotestsrc).
+export function sampleVideo() {
+  return readFileSync(new URL('./files/short-clip.webm', import.meta.url));
+}

@@ -1,0 +1,28 @@
+"use client";
+// The browser's own player for a recording, replaced by a plain sentence when the
+// webview cannot play it.
+
+import { useEffect, useRef, useState } from "react";
+import { CANNOT_PLAY, PLAYER_NO_DATA_MS } from "./document-viewer-item";
+import styles from "./document-viewer.module.css";
+
+export function MediaPlayer({ src, kind }: { src: string; kind: "video" | "audio" }) {
+  const player = useRef<HTMLVideoElement & HTMLAudioElement>(null);
+  const [broken, setBroken] = useState(false);
+
+  useEffect(() => {
+    setBroken(false);
+    // No data at all after a while: a format the webview will not open.
+    const timer = setTimeout(() => {
+      if ((player.current?.readyState ?? HTMLMediaElement.HAVE_NOTHING) === HTMLMediaElement.HAVE_NOTHING) setBroken(true);
+    }, PLAYER_NO_DATA_MS);
+    return () => clearTimeout(timer);
+  }, [src]);
+
+  if (broken) return <p className={styles.message}>{CANNOT_PLAY}</p>;
+  return kind === "video" ? (
+    <video ref={player} className={styles.player} src={src} controls playsInline onError={() => setBroken(true)} />
+  ) : (
+    <audio ref={player} className={styles.audio} src={src} controls onError={() => setBroken(true)} />
+  );
+}
