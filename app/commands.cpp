@@ -3,6 +3,7 @@
 // decodes the arguments in the order they are listed and calls the body.
 #include "app/credentials.h"
 #include "app/dispatch.h"
+#include "app/scan_folder_chooser.h"
 
 namespace pommeray::app {
 
@@ -31,6 +32,10 @@ const CommandTable& command_table() {
        }},
       {"take_route_request", Run::sync,
        [](CommandCall& call) { return Answer::value(take_pending_route(call.state)); }},
+
+      // The scan folder picker: checked on the pool, shown on the main thread, answered from
+      // the picker's response.
+      {"choose_scan_folder", Run::async, [](CommandCall& call) { return choose_scan_folder(call); }},
   };
   return table;
 }
