@@ -7,6 +7,7 @@
 #include "app/dispatch.h"
 #include "app/lock_rules.h"
 #include "app/pin_commands.h"
+#include "app/scan_folder_chooser.h"
 #include "app/settings.h"
 #include "app/settings_view.h"
 #include "app/start_at_login.h"
@@ -103,6 +104,9 @@ const CommandTable& command_table() {
          return Answer::value(Json(std::get<bool>(after)));
        }},
       // ---- end of desktop settings and start at login
+      // The scan folder picker: checked on the pool, shown on the main thread, answered from
+      // the picker's response.
+      {"choose_scan_folder", Run::async, [](CommandCall& call) { return choose_scan_folder(call); }},
   };
   return table;
 }

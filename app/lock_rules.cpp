@@ -1,4 +1,5 @@
 #include "app/lock_rules.h"
+#include "app/tray.h"
 
 namespace pommeray::app {
 
@@ -75,6 +76,7 @@ bool lock_now(platform::AppHandle& app, AppState& state) {
   } catch (...) {
     // The pages ask lock_status when they load; a lost event leaves the lock engaged.
   }
+  refresh_tray(app, state);
   return true;
 }
 

@@ -1,21 +1,25 @@
 #include "app/setup.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "base/log.h"
 #include "base/tasks.h"
 #include "app/credentials.h"
+#include "app/desktop_shell.h"
 #include "app/lock_timer.h"
 #include "app/pin_commands.h"
 #include "app/settings.h"
 #include "app/start_at_login.h"
 #include "app/state.h"
+#include "app/window_rules.h"
 #include "platform/desktop_host.h"
 
 namespace pommeray::app {
 
-std::optional<std::string> setup_app(platform::DesktopHost& host, AppState& state, const LaunchOptions&) {
+std::optional<std::string> setup_app(platform::DesktopHost& host, AppState& state, const LaunchOptions& launch) {
   // The identifier names the credential store's entries; then the sign-in is read into the
   // copies. A read the store refuses has been logged and leaves that copy as it was.
   setup_credentials(state, host.identifier());
@@ -25,19 +29,21 @@ std::optional<std::string> setup_app(platform::DesktopHost& host, AppState& stat
   setup_pin_state(state);
   // The entry's repair may write a file: on the blocking pool.
   base::spawn_blocking([identifier = host.identifier()] { repair_startup_entry(identifier); });
-  host.show_main_window();
+  // The window menu, the tray icon (a failure stops the start) and the main window's start
+  // visibility, in this order.
+  if (auto failed = setup_desktop_shell(host, state, launch)) return failed;
   start_lock_timer(host, state);
   return std::nullopt;
 }
 
-void on_second_instance(platform::DesktopHost& host, AppState&, int argc, char** argv, const char*) {
+void on_second_instance(platform::DesktopHost& host, AppState& state, int argc, char** argv, const char*) {
   std::string args;
   for (int i = 1; i < argc; ++i) {
     if (!args.empty()) args += ' ';
     args += argv[i];
   }
   base::log_line("[window] another launch handed over its arguments: " + args);
-  host.show_main_window();
+  on_second_instance(host, state, std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
 }
 
 }  // namespace pommeray::app

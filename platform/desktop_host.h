@@ -2,9 +2,12 @@
 // What the application shell uses of the desktop webview layer: its windows and the command
 // channel's sink. platform/webview_host.h implements it; tests use platform/fakes/fake_app.h.
 #include <functional>
+#include <string_view>
 
 #include "platform/app_handle.h"
 #include "platform/ipc.h"
+
+typedef struct _GtkWindow GtkWindow;
 
 namespace pommeray::platform {
 
@@ -19,11 +22,11 @@ class DesktopHost : public AppHandle {
   // Creates the windows of the configuration: "main", hidden. Main thread.
   virtual void create_configured_windows() = 0;
 
-  // Shows the main window and brings it to the front. Main thread.
-  virtual void show_main_window() = 0;
-
   // The status the last request_exit asked for (0 until one did).
   virtual int exit_status() const = 0;
+
+  // The window of that label ("main", a popup's), or none. Main thread.
+  virtual GtkWindow* window(std::string_view label) const = 0;
 };
 
 }  // namespace pommeray::platform

@@ -124,12 +124,6 @@ void WebviewHost::create_configured_windows() {
   base::log_line("[window] main window created hidden");
 }
 
-void WebviewHost::show_main_window() {
-  if (!main_window_) return;
-  gtk_window_present(main_window_);
-  base::log_line("[window] main window shown");
-}
-
 GtkWindow* WebviewHost::window(std::string_view label) const {
   auto it = windows_.find(label);
   return it == windows_.end() ? nullptr : it->second;

@@ -51,12 +51,11 @@ class WebviewHost final : public DesktopHost {
   WebviewHost(const WebviewHost&) = delete;
   WebviewHost& operator=(const WebviewHost&) = delete;
 
-  GtkWindow* window(std::string_view label) const;
+  GtkWindow* window(std::string_view label) const override;
 
   // DesktopHost
   void set_command_sink(CommandSink sink) override { commands_ = std::move(sink); }
   void create_configured_windows() override;
-  void show_main_window() override;
   int exit_status() const override { return exit_status_.load(); }
 
   // AppHandle

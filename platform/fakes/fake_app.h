@@ -47,10 +47,8 @@ class FakeApp final : public platform::DesktopHost {
     ++windows_created_;
   }
 
-  void show_main_window() override {
-    std::lock_guard lock(mutex_);
-    ++main_window_shown_;
-  }
+  // Tests have no GTK windows.
+  GtkWindow* window(std::string_view) const override { return nullptr; }
 
   // Runs what was posted so far, on the calling thread; returns how many ran.
   std::size_t run_posted() {
@@ -89,10 +87,6 @@ class FakeApp final : public platform::DesktopHost {
     return windows_created_;
   }
 
-  int main_window_shown() const {
-    std::lock_guard lock(mutex_);
-    return main_window_shown_;
-  }
 
  private:
   std::string identifier_;
@@ -102,7 +96,6 @@ class FakeApp final : public platform::DesktopHost {
   std::vector<int> exit_requests_;
   CommandSink sink_;
   int windows_created_ = 0;
-  int main_window_shown_ = 0;
 };
 
 }  // namespace pommeray::platform::fakes

@@ -53,6 +53,21 @@ test('a second launch hands its arguments to the running one and ends with statu
   assert.equal(first.program.running, true, 'the first instance ended');
 });
 
+test('a tray icon that cannot be put on the bus stops the start with status 101', { timeout: 60_000 }, async (t) => {
+  const scope = new Scope();
+  t.after(() => scope.close());
+  // No session bus at all: the icon's object has nowhere to go.
+  const { env } = await privateSession(scope, shared.display, {
+    keyring: false,
+    extra: { DBUS_SESSION_BUS_ADDRESS: 'unix:path=/nonexistent/bus' },
+  });
+  const program = startProgram(scope, shared.bin, { env });
+  const status = await program.waitForExit(30_000);
+  assert.deepEqual({ code: status.code, signal: status.signal }, { code: 101, signal: null }, program.tail());
+  assert.ok(program.hasLine(/the setup step failed: the tray icon could not be put on the session bus/), program.tail());
+  assert.equal(program.hasLine(SHOWN), false, `the window was shown\n${program.tail()}`);
+});
+
 for (const { answer, opens } of [
   { answer: 'cancel', opens: 0 },
   { answer: 'ok', opens: 1 },

@@ -6,12 +6,23 @@ import { privateSession, startXvfb } from './processes.mjs';
 import { startStandIn } from './stand-in.mjs';
 import { APP_ORIGIN, openApp, waitForHydration } from './webdriver.mjs';
 
+// `ready` settles once the display is up: Node runs a file's top-level before hooks at
+// the same time, so a file's own set-up waits for it.
 export function fileDisplay() {
   const scope = new Scope();
-  const shared = { display: undefined, bin: undefined };
+  const shared = { display: undefined, bin: undefined, ready: undefined };
+  let settle;
+  shared.ready = new Promise((resolve, reject) => (settle = { resolve, reject }));
+  shared.ready.catch(() => {}); // a failure is reported by the hook itself
   before(async () => {
-    shared.bin = programPath();
-    shared.display = await startXvfb(scope);
+    try {
+      shared.bin = programPath();
+      shared.display = await startXvfb(scope);
+      settle.resolve();
+    } catch (error) {
+      settle.reject(error);
+      throw error;
+    }
   });
   after(() => scope.close());
   return shared;

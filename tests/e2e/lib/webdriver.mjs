@@ -189,11 +189,12 @@ async function command(base, method, path, body, timeout, driver) {
 
 // The program's main window driven over WebDriver, in its own bus, keyring and
 // XDG folders. Everything is ended through `scope`.
-// `session` reuses a private session (its buses, keyring and folders), as a restart does.
-export async function openApp(scope, display, bin, { extraEnv = {}, session: reuse } = {}) {
+// `session` reuses a private session (its buses, keyring and folders), as a restart does;
+// `args` are the program's arguments ("--automation" among them).
+export async function openApp(scope, display, bin, { extraEnv = {}, session: reuse, args } = {}) {
   const { env, home } = reuse ?? (await privateSession(scope, display, { extra: extraEnv }));
   const driver = await startDriver(scope, env);
-  const session = await Session.create(driver, bin);
+  const session = await Session.create(driver, bin, args ? { args } : {});
   scope.defer(async () => {
     try {
       await session.deleteSession();

@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { DocumentViewerProvider, useDocumentViewer, type DocumentViewer } from "@/shell/document-viewer";
 import { ImageView } from "@/shell/image-view";
 import { fakeServer, json, type Answer, type SeenRequest } from "../fakes";
-import { button, click, field, mount, settle, text, type, unmount } from "../account/harness";
+import { button, click, field, mount, settle, text, type, unmount } from "../harness";
 import { fakeObjectAddresses, pdfjs, resetPdfjs } from "./fake-pdfjs";
 
 vi.mock("@/shell/pdfjs", async () => (await import("./fake-pdfjs")).fakePdfjsModule);

@@ -3,7 +3,7 @@ import { act } from "react";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { objectAddress } from "@/shell/object-address";
 import { PdfView } from "@/shell/pdf-view";
-import { button, click, mount, settle, text, unmount } from "../account/harness";
+import { button, click, mount, settle, text, unmount } from "../harness";
 import { fakeIntersections, fakeObjectAddresses, pdfjs, resetPdfjs } from "./fake-pdfjs";
 
 vi.mock("@/shell/pdfjs", async () => (await import("./fake-pdfjs")).fakePdfjsModule);

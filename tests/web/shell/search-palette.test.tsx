@@ -3,7 +3,7 @@ import { act, useState } from "react";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { SearchPalette, type LandingOptions } from "@/shell/search-palette";
 import { fakeServer, json, type Answer, type SeenRequest } from "../fakes";
-import { click, mount, settle, unmount } from "../account/harness";
+import { click, mount, settle, unmount } from "../harness";
 
 const nav = vi.hoisted(() => ({ push: vi.fn(), pathname: "/" }));
 vi.mock("next/navigation", () => ({ useRouter: () => ({ push: nav.push }), usePathname: () => nav.pathname }));

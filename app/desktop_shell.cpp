@@ -1,0 +1,65 @@
+#include "app/desktop_shell.h"
+
+#include <gtk/gtk.h>
+
+#include <variant>
+#include <vector>
+
+#include "alerts/downloads_folder.h"
+#include "app/app_menu.h"
+#include "app/shell.h"
+#include "app/tray.h"
+#include "app/window_rules.h"
+#include "platform/host_windows.h"
+#include "platform/native_dialogs.h"
+#include "platform/status_notifier.h"
+#include "platform/desktop_host.h"
+#include "platform/window_icon.h"
+#include "platform/window_menu.h"
+#include "scan/scan_folder.h"
+
+namespace pommeray::app {
+namespace {
+
+// The program's own arguments, as GTK got them ("--automation" is taken out before).
+std::vector<std::string> arguments_of(const LaunchOptions& launch) {
+  std::vector<std::string> args;
+  for (std::size_t i = 1; i < launch.gtk_argv.size(); ++i) {
+    if (launch.gtk_argv[i] != nullptr) args.emplace_back(launch.gtk_argv[i]);
+  }
+  return args;
+}
+
+}  // namespace
+
+std::optional<std::string> setup_desktop_shell(platform::DesktopHost& host, AppState& state,
+                                               const LaunchOptions& launch) {
+  // Like the host, these live until the process ends.
+  auto& windows = *new platform::HostWindows(host);
+  auto& dialogs = *new platform::NativeDialogs([&host]() -> GtkWindow* {
+    GtkWindow* main = host.window(kMainWindow);
+    return main != nullptr && gtk_widget_get_visible(GTK_WIDGET(main)) ? main : nullptr;
+  });
+  auto& parts = shell();
+  parts.windows = &windows;
+  parts.dialogs = &dialogs;
+  parts.window_icon = platform::default_window_icon();
+  // The application's own connection: already open, so nothing here waits on the bus.
+  GDBusConnection* bus = g_application_get_dbus_connection(g_application_get_default());
+  parts.make_tray = [bus](platform::TraySpec spec) { return platform::create_status_notifier(bus, std::move(spec)); };
+  parts.actions.open_scan_folder_path = scan::open_scan_folder_path;
+  parts.actions.open_downloads_folder = alerts::open_downloads_folder;
+
+  if (GtkWindow* main = host.window(kMainWindow)) {
+    auto bar = platform::attach_menu_bar(main, build_app_menu(),
+                                         [&host, &state](const std::string& id) { handle_app_menu(host, state, id); });
+    if (auto* failed = std::get_if<std::string>(&bar)) return "the window menu could not be built: " + *failed;
+  }
+  windows.on_close_request(kMainWindow, [&host, &state] { return handle_window_close(host, state, kMainWindow); });
+
+  if (auto failed = create_tray(host, state)) return failed;
+  apply_start_visibility(host, state, arguments_of(launch));
+  return std::nullopt;
+}
+
+}  // namespace pommeray::app
