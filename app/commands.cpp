@@ -11,6 +11,7 @@
 #include "app/settings.h"
 #include "app/settings_view.h"
 #include "app/start_at_login.h"
+#include "app/tray.h"
 
 namespace pommeray::app {
 
@@ -61,8 +62,11 @@ const CommandTable& command_table() {
        }},
       {"unlock_app", Run::sync,
        [](CommandCall& call) {
-         return answer_on(credentials_sequence(), call,
-                          [&state = call.state, pin = call.args.text("pin")] { return unlock_app(state, pin); });
+         return answer_on(credentials_sequence(), call, [&app = call.app, &state = call.state, pin = call.args.text("pin")] {
+           auto answer = unlock_app(state, pin);
+           refresh_tray(app, state);  // its tooltip says whether the program is locked
+           return answer;
+         });
        }},
       {"lock_app", Run::sync,
        [](CommandCall& call) {
@@ -78,8 +82,9 @@ const CommandTable& command_table() {
        }},
       {"forget_pin_and_session", Run::sync,
        [](CommandCall& call) {
-         return answer_on(credentials_sequence(), call, [&state = call.state] {
+         return answer_on(credentials_sequence(), call, [&app = call.app, &state = call.state] {
            forget_pin_and_session(state);
+           refresh_tray(app, state);
            return Answer::null();
          });
        }},
