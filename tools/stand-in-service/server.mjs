@@ -148,7 +148,7 @@ export class StandIn {
     } else if (body === undefined) {
       answer = encodeAnswer({ status: 400, body: { message: 'The request body is not valid JSON.' } });
     } else {
-      answer = encodeAnswer(this.fixture.answer(req.method, apiPath, body ?? {}, bearer));
+      answer = encodeAnswer(this.fixture.answer(req.method, apiPath, body ?? {}, bearer, url.searchParams));
     }
 
     const headers = { ...cors, ...answer.headers, 'Content-Length': answer.bytes.length };
