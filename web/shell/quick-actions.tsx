@@ -24,7 +24,7 @@ export function QuickActions({ actions, path }: { actions: QuickAction[]; path: 
                 aria-describedby={hintId}
                 aria-current={isCurrentAction(action, path) ? "page" : undefined}
               >
-                <Icon name={action.icon} />
+                <Icon name={action.icon} className={styles.actionIcon} />
                 {action.label}
               </Link>
               {/* The hint as screen readers hear it: described, not part of the name. */}

@@ -37,7 +37,7 @@ export function ServerUnreachable({ message, onRetry, onSignOut }: { message: st
 
 export function PageGuard() {
   return (
-    <section className="empty-state" aria-labelledby="guard-title">
+    <section className="empty-state state-solid" aria-labelledby="guard-title">
       <h1 id="guard-title" className="state-title">
         Not available for your role
       </h1>
