@@ -130,6 +130,11 @@ export class Session {
     return this.send('POST', `/element/${element}/value`, { text });
   }
 
+  // The outer size of the window, as far as the program lets the driver set it.
+  setWindowRect({ width, height }) {
+    return this.send('POST', '/window/rect', { width, height });
+  }
+
   async screenshot() {
     return Buffer.from(await this.send('GET', '/screenshot'), 'base64');
   }
