@@ -102,6 +102,8 @@ test('the root page is served from app://localhost under its policy and hydrates
 
 test('a client-side move between routes makes no full page load', { timeout: 120_000 }, async (t) => {
   const { session } = await app(t);
+  // Signed out, the root page first moves on to the sign-in page by itself.
+  await session.waitUntil("location.pathname === '/login/'", { what: 'the root page to move on to /login/' });
   await session.executeScript("window.__e2eMarker = 1; window.next.router.push('/apply/-/');");
   await session.waitUntil("location.pathname === '/apply/-/'", { what: 'the route /apply/-/' });
   assert.equal(await session.executeScript('return window.__e2eMarker'), 1, 'the page was loaded anew');

@@ -4,7 +4,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
-import { Scope } from './lib/util.mjs';
+import { Scope, waitFor } from './lib/util.mjs';
 import { privateSession } from './lib/processes.mjs';
 import { APP_ORIGIN, openApp, waitForHydration } from './lib/webdriver.mjs';
 import { fileDisplay } from './lib/suite.mjs';
@@ -80,9 +80,21 @@ test('a sign-in is kept in the Secret Service, survives a restart and is renewed
   await standIn.clearRequests();
   await open(page, '/account/');
   await page.waitUntil("document.body.innerText.includes('Olive Office')", { what: 'the account page after renewal' });
-  const seen = await standIn.requests();
+  // The page draws the stored user at once: wait until every request refused with the
+  // expired token has been sent again with the renewed one.
+  const seen = await waitFor(
+    async () => {
+      const requests = (await standIn.requests()).filter((r) => r.bearer && r.method !== 'OPTIONS');
+      const expired = requests[0]?.tokenId;
+      const refused = new Set(requests.filter((r) => r.tokenId === expired).map((r) => r.path));
+      const resent = new Set(requests.filter((r) => r.tokenId !== expired).map((r) => r.path));
+      return refused.size > 0 && [...refused].every((path) => resent.has(path)) ? standIn.requests() : null;
+    },
+    { timeout: 20_000, what: 'the refused requests to be sent again after the renewal' },
+  );
   assert.equal(seen.filter((r) => r.method === 'POST' && r.path === '/api/v1/auth/refresh').length, 1, JSON.stringify(seen.map((r) => [r.path, r.tokenId, r.body, r.headers.origin])));
-  assert.notEqual(await stored(env, 'refresh_token'), refresh, 'the renewed pair is stored');
+  // The page hands the renewed pair to the credential store without waiting for it.
+  await waitFor(async () => (await stored(env, 'refresh_token')) !== refresh, { what: 'the renewed pair to be stored' });
   assert.equal(await page.executeScript("return location.pathname"), '/account/');
 
   // A refused renewal ends the sign-in on /login.

@@ -76,12 +76,12 @@ test('Control+K opens the search, which finds a truck by a typo', { timeout: 60_
   await page.waitUntil("document.activeElement && document.activeElement.getAttribute('aria-label') === 'Search for a section, a truck or a driver'", {
     what: 'the search field to take the focus',
   });
-  await page.typeInto(await page.findElement('[role="dialog"] input'), 'trukc 12');
+  await page.typeInto(await page.findElement('[role="dialog"] input'), 'trukc 101');
   const first = await page.waitUntil(
-    "(() => { const option = document.querySelector('[role=\"option\"]'); return option && option.textContent.startsWith('Truck 12') ? option.textContent : null; })()",
-    { what: 'Truck 12 as the first result' },
+    "(() => { const option = document.querySelector('[role=\"option\"]'); return option && option.textContent.startsWith('Truck 101') ? option.textContent : null; })()",
+    { what: 'Truck 101 as the first result' },
   );
-  assert.equal(first, 'Truck 12Vehicle file · 2019 Freightliner Cascadia');
+  assert.equal(first, 'Truck 101Vehicle file · 2021 Freightliner Cascadia');
   await page.pressKeys('\uE009', 'k');
   await page.waitUntil("!document.querySelector('[role=\"dialog\"]')", { what: 'Control+K to close the search' });
 });

@@ -1,11 +1,13 @@
-// The stand-in's data: one company, one office user, and the sign-ins handed out.
+// The stand-in's data: one company, a user for each role, a few units, and the
+// sign-ins handed out.
 import { randomBytes } from 'node:crypto';
 import { DocumentStore } from './documents.mjs';
-import { fleetAnswer, fleetOwns } from './fleet.mjs';
 
 export const DEFAULT_PASSWORD = 'stand-in-office';
 const RESET_LINK_MS = 60 * 60 * 1000;
 const HANDOFF_CODE_MS = 60 * 1000;
+const VIEW_MS = 15 * 60 * 1000;
+const MOST_ROWS = 100;
 
 export const COMPANY = {
   id: 'c1',
@@ -15,20 +17,66 @@ export const COMPANY = {
   fleetPhoneNumberFormatted: '(602) 555-0100',
 };
 
-const OFFICE_USER = {
-  id: 'u1',
+const person = (fields) => ({
   companyId: COMPANY.id,
-  name: 'Olive Office',
-  email: 'office@stand-in.test',
-  role: 'admin',
-  phone: '+16025550101',
   assignedUnitNumbers: [],
   driverViewAvailable: false,
   ownerViewAvailable: false,
   alsoDrives: false,
   active: true,
   candidate: false,
+  ...fields,
+});
+
+// One user for each role; the office user's password can be set on the command line.
+// The last two cannot sign in: they are on the roster only.
+export const USERS = [
+  person({ id: 'u1', name: 'Olive Office', email: 'office@stand-in.test', role: 'admin', phone: '+16025550101' }),
+  person({
+    id: 'u2',
+    name: 'Mona Manager',
+    email: 'manager@stand-in.test',
+    role: 'manager',
+    phone: '+16025550102',
+    driverViewAvailable: true,
+    alsoDrives: true,
+    assignedUnitNumbers: ['102'],
+  }),
+  person({ id: 'u3', name: 'Dale Dispatcher', email: 'dispatcher@stand-in.test', role: 'dispatcher', phone: '+16025550103' }),
+  person({
+    id: 'u4',
+    name: 'Dora Driver',
+    email: 'driver@stand-in.test',
+    role: 'driver',
+    phone: '+16025550104',
+    assignedUnitNumbers: ['101'],
+  }),
+  person({ id: 'u5', name: 'Abe Auditor', email: 'auditor@stand-in.test', role: 'auditor', phone: '+16025550105' }),
+  person({ id: 'u6', name: 'Rita Retired', email: 'rita@stand-in.test', role: 'driver', active: false, leftOn: '2025-11-30' }),
+  person({ id: 'u7', name: 'Cody Candidate', email: 'cody@stand-in.test', role: 'driver', active: false, candidate: true }),
+];
+
+// The passwords of the users who can sign in (the office user's is the option).
+export const PASSWORDS = {
+  'manager@stand-in.test': 'stand-in-manager',
+  'dispatcher@stand-in.test': 'stand-in-dispatcher',
+  'driver@stand-in.test': 'stand-in-driver',
+  'auditor@stand-in.test': 'stand-in-auditor',
 };
+
+const UNITS = [
+  { id: 'v1', unitNumber: '101', type: 'truck', active: true, year: 2021, make: 'Freightliner', model: 'Cascadia', lastDriverName: 'Dora Driver' },
+  { id: 'v2', unitNumber: '102', type: 'truck', active: true, year: 2019, make: 'Volvo', model: 'VNL 760', lastDriverName: 'Mona Manager' },
+  { id: 'v3', unitNumber: '103', type: 'truck', active: false, year: 2014, make: 'Kenworth', model: 'T680', lastDriverName: null },
+  { id: 'v4', unitNumber: 'T-201', type: 'trailer', active: true, year: 2020, make: 'Utility', model: '4000D-X', lastDriverName: null },
+];
+
+// Uploaded pages that wait to be validated.
+const WAITING_PAGES = 3;
+
+const OFFICE = new Set(['dispatcher', 'manager', 'admin']);
+const isOffice = (user) => OFFICE.has(user.role);
+const isManager = (user) => user.role === 'manager' || user.role === 'admin';
 
 function newSecret() {
   return randomBytes(24).toString('base64url');
@@ -36,20 +84,43 @@ function newSecret() {
 
 const answer = (status, body) => ({ status, body });
 const unauthorized = () => answer(401, { message: 'Unauthorized' });
+const forbidden = () => answer(403, { message: 'Forbidden resource' });
 const nonEmptyText = (value) => typeof value === 'string' && value.trim() !== '';
+
+// A list the way the service pages it: `limit` (at most 100) and `page` from 1.
+function paged(rows, query) {
+  const limit = Math.min(MOST_ROWS, Math.max(1, Number.parseInt(query.get('limit') ?? '', 10) || MOST_ROWS));
+  const page = Math.max(1, Number.parseInt(query.get('page') ?? '', 10) || 1);
+  return { items: rows.slice((page - 1) * limit, page * limit), total: rows.length, page, limit };
+}
 
 export class Fixture {
   constructor({ password = DEFAULT_PASSWORD, accessTtlSeconds = 900, now = () => Date.now() } = {}) {
-    this.password = password;
     this.accessTtlMs = accessTtlSeconds * 1000;
     this.now = now;
-    this.user = { ...OFFICE_USER };
-    this.tokens = new Map(); // secret → { id, kind, session, expiresAt, revoked }
+    this.users = USERS.map((user) => ({ ...user }));
+    this.passwords = new Map(Object.entries({ ...PASSWORDS, 'office@stand-in.test': password }));
+    this.tokens = new Map(); // secret → { id, kind, session, userId, viewOf, expiresAt, revoked }
     this.counts = { access: 0, refresh: 0, session: 0 };
-    this.resetLinks = new Map(); // secret → { expiresAt, used }
-    this.handoffCodes = new Map(); // secret → { expiresAt }
+    this.resetLinks = new Map(); // secret → { userId, expiresAt, used }
+    this.handoffCodes = new Map(); // secret → { userId, expiresAt }
+    this.views = []; // the read-only views opened, oldest first
     this.mail = [];
     this.documents = new DocumentStore(now);
+  }
+
+  // The office user (the first admin), as earlier versions of the stand-in had one user.
+  get user() {
+    return this.users[0];
+  }
+
+  userById(id) {
+    return this.users.find((user) => user.id === id) ?? null;
+  }
+
+  userByEmail(email) {
+    const wanted = typeof email === 'string' ? email.trim().toLowerCase() : '';
+    return this.users.find((user) => user.email === wanted) ?? null;
   }
 
   // The id a recorded request shows instead of the token: "a3", "r2" or "unknown".
@@ -57,22 +128,23 @@ export class Fixture {
     return this.tokens.get(secret)?.id ?? 'unknown';
   }
 
-  issuePair(session = `s${++this.counts.session}`) {
+  issuePair(userId, session = `s${++this.counts.session}`) {
     const accessToken = newSecret();
     const refreshToken = newSecret();
     this.tokens.set(accessToken, {
       id: `a${++this.counts.access}`,
       kind: 'access',
       session,
+      userId,
       expiresAt: this.now() + this.accessTtlMs,
       revoked: false,
     });
-    this.tokens.set(refreshToken, { id: `r${++this.counts.refresh}`, kind: 'refresh', session, revoked: false });
+    this.tokens.set(refreshToken, { id: `r${++this.counts.refresh}`, kind: 'refresh', session, userId, revoked: false });
     return { accessToken, refreshToken };
   }
 
-  signIn() {
-    return { ...this.issuePair(), user: { ...this.user } };
+  signIn(user) {
+    return { ...this.issuePair(user.id), user: { ...user } };
   }
 
   expireAccessTokens() {
@@ -105,16 +177,17 @@ export class Fixture {
         if (!nonEmptyText(body.email)) problems.push('email should not be empty');
         if (typeof body.password !== 'string' || body.password === '') problems.push('password should not be empty');
         if (problems.length) return answer(400, { message: problems });
-        if (body.email.trim().toLowerCase() !== this.user.email || body.password !== this.password) {
+        const user = this.userByEmail(body.email);
+        if (!user || !user.active || this.passwords.get(user.email) !== body.password) {
           return answer(401, { message: 'Invalid email or password.' });
         }
-        return answer(200, this.signIn());
+        return answer(200, this.signIn(user));
       }
       case 'POST /auth/refresh': {
         const token = typeof body.refreshToken === 'string' ? this.tokens.get(body.refreshToken) : undefined;
         if (token?.kind !== 'refresh' || token.revoked) return unauthorized();
         token.revoked = true; // rotating: each refresh token works once
-        return answer(200, this.issuePair(token.session));
+        return answer(200, this.issuePair(token.userId, token.session));
       }
       case 'POST /auth/logout': {
         const refresh = typeof body.refreshToken === 'string' ? this.tokens.get(body.refreshToken) : undefined;
@@ -131,10 +204,11 @@ export class Fixture {
         });
       case 'POST /auth/forgot-password': {
         if (!nonEmptyText(body.email)) return answer(400, { message: ['email must be an email'] });
-        if (body.email.trim().toLowerCase() === this.user.email) {
+        const user = this.userByEmail(body.email);
+        if (user && this.passwords.has(user.email)) {
           const token = newSecret();
-          this.resetLinks.set(token, { expiresAt: this.now() + RESET_LINK_MS, used: false });
-          this.mail.push({ at: this.now(), to: this.user.email, link: `/reset-password?token=${token}`, token });
+          this.resetLinks.set(token, { userId: user.id, expiresAt: this.now() + RESET_LINK_MS, used: false });
+          this.mail.push({ at: this.now(), to: user.email, link: `/reset-password?token=${token}`, token });
         }
         // The same answer for every address: nobody learns which ones have accounts.
         return answer(200, { outcome: 'emailed' });
@@ -148,29 +222,54 @@ export class Fixture {
           return answer(400, { message: 'Use at least 8 characters.' });
         }
         link.used = true;
-        this.password = body.newPassword;
+        this.passwords.set(this.userById(link.userId).email, body.newPassword);
         return answer(200, {});
       }
       case 'POST /auth/office-handoff/redeem': {
         const code = typeof body.code === 'string' ? this.handoffCodes.get(body.code) : undefined;
         if (!code || code.expiresAt <= this.now()) return answer(401, { message: 'The sign-in link has expired.' });
         this.handoffCodes.delete(body.code);
-        return answer(200, this.signIn());
+        return answer(200, this.signIn(this.userById(code.userId)));
       }
       default:
         break;
     }
+    return this.signedIn(method, path, body, bearer, query);
+  }
 
-    const signedIn = ['GET /auth/me', 'POST /auth/change-password', 'POST /auth/office-handoff', 'GET /config'];
-    if (fleetOwns(method, path) || DocumentStore.owns(method, path)) {
+  // Paths that need a valid access token.
+  signedIn(method, path, body, bearer, query) {
+    // Stored document files and the document PIN.
+    if (DocumentStore.owns(method, path)) {
       if (!this.validAccess(bearer)) return unauthorized();
-      return fleetOwns(method, path) ? fleetAnswer(method, path, query) : this.documents.answer(method, path, body);
+      return this.documents.answer(method, path, body);
     }
-    if (!signedIn.includes(route)) return answer(404, { message: `Cannot ${method} /api/v1${path}` });
-    if (!this.validAccess(bearer)) return unauthorized();
+    const viewPath = /^\/auth\/authenticate-as\/([^/]+)$/.exec(path);
+    const known = [
+      'GET /auth/me',
+      'POST /auth/change-password',
+      'POST /auth/office-handoff',
+      'GET /config',
+      'GET /documents/batches/summary',
+      'GET /units',
+      'GET /documents/readiness',
+      'GET /users',
+      'GET /auth/authenticate-as/log',
+    ];
+    const route = `${method} ${path}`;
+    if (!known.includes(route) && !(method === 'POST' && viewPath)) {
+      return answer(404, { message: `Cannot ${method} /api/v1${path}` });
+    }
+    const token = this.validAccess(bearer);
+    if (!token) return unauthorized();
+    const me = this.userById(token.userId);
+    // A read-only view reads, and changes nothing.
+    if (token.viewOf && method !== 'GET') return answer(403, { message: 'This view is read only.' });
+
+    if (viewPath && route !== 'GET /auth/authenticate-as/log') return this.openView(me, decodeURIComponent(viewPath[1]));
     switch (route) {
       case 'GET /auth/me':
-        return answer(200, { ...this.user });
+        return answer(200, { ...me });
       case 'GET /config':
         return answer(200, {
           fleetTimezone: COMPANY.fleetTimezone,
@@ -178,20 +277,80 @@ export class Fixture {
           fleetPhoneNumber: COMPANY.fleetPhoneNumber,
           fleetPhoneNumberFormatted: COMPANY.fleetPhoneNumberFormatted,
         });
-      case 'POST /auth/change-password':
-        if (body.currentPassword !== this.password) return answer(400, { message: 'The current password is not right.' });
+      case 'POST /auth/change-password': {
+        if (body.currentPassword !== this.passwords.get(me.email)) {
+          return answer(400, { message: 'The current password is not right.' });
+        }
         if (typeof body.newPassword !== 'string' || body.newPassword.length < 8) {
           return answer(400, { message: 'Use at least 8 characters.' });
         }
-        this.password = body.newPassword;
+        this.passwords.set(me.email, body.newPassword);
         return answer(200, {});
-      default: {
-        // POST /auth/office-handoff
+      }
+      case 'POST /auth/office-handoff': {
         const code = newSecret();
-        this.handoffCodes.set(code, { expiresAt: this.now() + HANDOFF_CODE_MS });
+        this.handoffCodes.set(code, { userId: me.id, expiresAt: this.now() + HANDOFF_CODE_MS });
         return answer(200, { code });
       }
+      case 'GET /documents/batches/summary':
+        return isOffice(me) ? answer(200, { pages: WAITING_PAGES, batches: 1 }) : forbidden();
+      case 'GET /units': {
+        const mine = query.get('mine') === 'true' || me.role === 'driver';
+        const units = mine ? UNITS.filter((unit) => me.assignedUnitNumbers.includes(unit.unitNumber)) : UNITS;
+        return answer(200, paged(units, query));
+      }
+      case 'GET /documents/readiness':
+        if (!isOffice(me) && me.role !== 'auditor') return forbidden();
+        return answer(200, { drivers: this.readiness(), blockers: [] });
+      case 'GET /users': {
+        if (!isOffice(me) && me.role !== 'auditor') return forbidden();
+        // Without active=false only the active accounts.
+        const users = query.get('active') === 'false' ? this.users : this.users.filter((user) => user.active);
+        return answer(200, paged(users.map(({ companyId, ...user }) => user), query));
+      }
+      default: {
+        // GET /auth/authenticate-as/log
+        if (me.role !== 'admin') return forbidden();
+        const driver = query.get('driverUserId');
+        const limit = Math.max(1, Number.parseInt(query.get('limit') ?? '', 10) || 5);
+        const views = this.views.filter((view) => !driver || view.driverUserId === driver);
+        return answer(200, views.slice(-limit).reverse());
+      }
     }
+  }
+
+  readiness() {
+    return this.users
+      .filter((user) => user.active && (user.role === 'driver' || user.alsoDrives))
+      .map((user) => ({
+        entity: { scope: 'driver', key: user.id, label: user.name },
+        worst: user.id === 'u4' ? 'urgent' : 'ok',
+        summary: { missing: 0, expired: 0 },
+      }));
+  }
+
+  // An administrator's read-only view of a driver: a token of its own, without renewal.
+  openView(me, targetId) {
+    if (me.role !== 'admin') return forbidden();
+    const target = this.userById(targetId);
+    if (!target) return answer(404, { message: 'No such user.' });
+    const drives = target.role === 'driver' || target.alsoDrives;
+    if (target.id === me.id || !target.active || target.candidate || !drives || ['admin', 'auditor'].includes(target.role)) {
+      return answer(403, { message: 'This account cannot be viewed.' });
+    }
+    const accessToken = newSecret();
+    const expiresAt = this.now() + VIEW_MS;
+    this.tokens.set(accessToken, {
+      id: `a${++this.counts.access}`,
+      kind: 'access',
+      session: `s${++this.counts.session}`,
+      userId: target.id,
+      viewOf: me.id,
+      expiresAt,
+      revoked: false,
+    });
+    this.views.push({ at: new Date(this.now()).toISOString(), driverUserId: target.id, byUserId: me.id, byName: me.name });
+    return answer(200, { accessToken, expiresAt: new Date(expiresAt).toISOString(), viewing: { id: target.id, name: target.name } });
   }
 
   usableResetLink(secret) {

@@ -2,7 +2,7 @@
 
 import { useEffect, useRef, useState, type FormEvent } from "react";
 import { ApiError, apiFetch, getUser } from "@/core/api-client";
-import { READ_ONLY_VIEW_EVENT, readView } from "@/core/read-only-view";
+import { useReadOnlyView } from "@/shell/read-only-view";
 import { ErrorBox, Field } from "./parts";
 import { asRecord, nonBlank, type Json } from "./public-api";
 import styles from "./account.module.css";
@@ -42,17 +42,6 @@ function changeFailure(error: unknown): string {
   return CHANGE_FAILED;
 }
 
-function useReadOnlyViewOpen(): boolean {
-  const [open, setOpen] = useState(false);
-  useEffect(() => {
-    const follow = () => setOpen(readView() !== null);
-    follow();
-    window.addEventListener(READ_ONLY_VIEW_EVENT, follow);
-    return () => window.removeEventListener(READ_ONLY_VIEW_EVENT, follow);
-  }, []);
-  return open;
-}
-
 export function AccountPage() {
   const [user, setUserRecord] = useState<Json | null>(null);
   const [current, setCurrent] = useState("");
@@ -61,7 +50,7 @@ export function AccountPage() {
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const [changed, setChanged] = useState(false);
-  const readOnly = useReadOnlyViewOpen();
+  const readOnly = useReadOnlyView() !== null;
   const latestRead = useRef(0);
 
   useEffect(() => {
@@ -117,13 +106,13 @@ export function AccountPage() {
   const units = unitNumbers(user?.assignedUnitNumbers);
 
   return (
-    <div className={styles.content}>
-      <header className={styles.pageHeader}>
-        <h1 className={styles.title}>Your account</h1>
-        <p className={styles.subline}>Your details and your password</p>
+    <div className="page page-narrow">
+      <header className="page-header">
+        <h1 className="page-title">Your account</h1>
+        <p className="page-subline">Your details and your password</p>
       </header>
 
-      <section className={styles.panel}>
+      <section className="card">
         <dl className={styles.details}>
           <div>
             <dt>Name</dt>
@@ -147,9 +136,9 @@ export function AccountPage() {
             <div>
               <dt>Your units</dt>
               <dd>
-                <ul className={styles.chips}>
+                <ul className="chip-list">
                   {units.map((unit) => (
-                    <li key={unit} className={styles.chip}>
+                    <li key={unit} className="chip tone-brand">
                       {unit}
                     </li>
                   ))}
@@ -158,23 +147,23 @@ export function AccountPage() {
             </div>
           )}
         </dl>
-        <p className={styles.hint}>
+        <p className="hint">
           Your name, role and the vehicles assigned to you are changed by the office. Ask a manager if something here is
           wrong.
         </p>
       </section>
 
-      <section className={styles.panel} aria-labelledby="account-password">
-        <h2 id="account-password" className={styles.cardTitle}>
+      <section className="card" aria-labelledby="account-password">
+        <h2 id="account-password" className="card-title">
           Change your password
         </h2>
-        <p className={styles.hint}>
+        <p className="hint">
           If the office gave you a password over the phone, change it here — they can still see the one they gave you.
         </p>
-        <form onSubmit={submit} className={styles.form}>
+        <form onSubmit={submit} className="form">
           {error && <ErrorBox>{error}</ErrorBox>}
           {changed && (
-            <p className={styles.success} role="status">
+            <p className="notice notice-success" role="status">
               {CHANGED}
             </p>
           )}
@@ -212,10 +201,10 @@ export function AccountPage() {
             minLength={8}
             describedBy="account-hint"
           />
-          <p id="account-hint" className={styles.hint}>
+          <p id="account-hint" className="hint">
             At least 8 characters.
           </p>
-          <button type="submit" className={styles.primary} disabled={busy || readOnly}>
+          <button type="submit" className="button button-primary" disabled={busy || readOnly}>
             {busy ? "Changing…" : "Change password"}
           </button>
         </form>

@@ -53,21 +53,21 @@ export function ForgotPasswordPage() {
     <main className={styles.page}>
       <div className={styles.column}>
         <BrandHeader />
-        <section className={styles.card} aria-labelledby="forgot-title">
+        <section className="card" aria-labelledby="forgot-title">
           <h1 id="forgot-title" className={styles.title}>
             {result ? FORGOT_OUTCOMES[result.outcome].heading : "Forgotten password"}
           </h1>
           {result ? (
             <>
               <p role="status">{result.text}</p>
-              <Link className={styles.primary} href="/login/">
+              <Link className="button button-primary" href="/login/">
                 Back to sign in
               </Link>
             </>
           ) : (
-            <form onSubmit={submit} className={styles.form}>
+            <form onSubmit={submit} className="form">
               {error && <ErrorBox>{error}</ErrorBox>}
-              <div className={styles.field}>
+              <div className="field">
                 <label htmlFor="forgot-email">The email address on your account</label>
                 <input
                   id="forgot-email"
@@ -81,7 +81,7 @@ export function ForgotPasswordPage() {
                   onChange={(event) => setEmail(event.target.value)}
                 />
               </div>
-              <button type="submit" className={styles.primary} disabled={busy}>
+              <button type="submit" className="button button-primary" disabled={busy}>
                 {busy ? "Sending…" : "Send me a reset link"}
               </button>
               <Link href="/login/">Back to sign in</Link>

@@ -7,27 +7,16 @@ import { setTokens, setUser } from "@/core/api-client";
 import { isDesktop } from "@/core/desktop-bridge";
 import { takeSignOutNotice } from "@/core/sign-out-notice";
 import { writeStored } from "@/core/storage";
-import { PHONE_ARRIVAL_KEY, isAndroidWebView, safePath } from "./handoff";
+import { CURRENT_HOST, CURRENT_ORIGIN, DESKTOP_APP_STORE_URL, NEW_TAB, RETIRED_HOSTS, type RetiredHost } from "@/shell/brand";
+import { PHONE_ARRIVAL_KEY, isAndroidWebView, safePath } from "@/shell/phone-handoff";
 import { BrandHeader, ErrorBox, Field } from "./parts";
 import { asRecord, errorText, loadPublicConfig, postPublic, type Json, type PublicConfig } from "./public-api";
-import {
-  CURRENT_HOST,
-  CURRENT_ORIGIN,
-  DEMO_ACCOUNTS,
-  DESKTOP_APP_STORE_URL,
-  DESKTOP_INSTALLER_PATH,
-  DRIVER_APP_STORE_URL,
-  RETIRED_HOSTS,
-  demoPassword,
-  type RetiredHost,
-} from "./settings";
+import { DEMO_ACCOUNTS, DESKTOP_INSTALLER_PATH, DRIVER_APP_STORE_URL, demoPassword } from "./settings";
 import styles from "./account.module.css";
 
 const SIGN_IN_FAILED = "Sign in failed";
 const HANDOFF_EXPIRED = "The sign-in link expired — sign in below.";
 const SIGN_IN_BELOW = "Sign in below.";
-
-const NEW_TAB = { target: "_blank", rel: "noopener noreferrer" } as const;
 
 interface SignIn {
   accessToken: string;
@@ -137,13 +126,13 @@ export function LoginPage() {
         </BrandHeader>
 
         {retired && (
-          <a className={styles.notice} href={`${CURRENT_ORIGIN}/login/`}>
+          <a className={`notice notice-warning ${styles.notice}`} href={`${CURRENT_ORIGIN}/login/`}>
             {`${retired.name} is now Vantrelle. Sign in at ${CURRENT_HOST}`}
           </a>
         )}
 
-        <section className={styles.card} aria-label="Sign in">
-          <form onSubmit={submit} className={styles.form}>
+        <section className="card" aria-label="Sign in">
+          <form onSubmit={submit} className="form">
             {error && <ErrorBox>{error}</ErrorBox>}
             <Field
               id="login-email"
@@ -165,7 +154,7 @@ export function LoginPage() {
               onChange={setPassword}
               disabled={busy}
             />
-            <button type="submit" className={styles.primary} disabled={busy}>
+            <button type="submit" className="button button-primary" disabled={busy}>
               {busy ? "Signing in…" : "Sign in"}
             </button>
           </form>
@@ -202,7 +191,7 @@ export function LoginPage() {
               </button>
               {demoOpen && (
                 <div id="demo-accounts" className={styles.demoList}>
-                  <p className={styles.hint}>Click an account to fill in the credentials, then Sign in.</p>
+                  <p className="hint">Click an account to fill in the credentials, then Sign in.</p>
                   {DEMO_ACCOUNTS.map((account) => (
                     <button
                       key={account.label}
@@ -226,32 +215,32 @@ export function LoginPage() {
 
         {desktop === false && (
           <div className={styles.cards}>
-            <section className={styles.card} aria-labelledby="driver-app-title">
-              <h2 id="driver-app-title" className={styles.cardTitle}>
+            <section className="card" aria-labelledby="driver-app-title">
+              <h2 id="driver-app-title" className="card-title">
                 Driver mobile app
               </h2>
-              <a className={styles.secondary} href={DRIVER_APP_STORE_URL} {...NEW_TAB}>
+              <a className="button button-secondary" href={DRIVER_APP_STORE_URL} {...NEW_TAB}>
                 Get it on Google Play
               </a>
-              <p className={styles.hint}>
+              <p className="hint">
                 Have the app from this page already? Remove it first: Google Play cannot update that copy.
               </p>
-              <p className={styles.hint}>
+              <p className="hint">
                 On an iPhone, sign in here instead — the web app does everything the Android app does.
               </p>
             </section>
-            <section className={styles.card} aria-labelledby="desktop-app-title">
-              <h2 id="desktop-app-title" className={styles.cardTitle}>
+            <section className="card" aria-labelledby="desktop-app-title">
+              <h2 id="desktop-app-title" className="card-title">
                 Office desktop app
               </h2>
-              <a className={styles.secondary} href={DESKTOP_APP_STORE_URL} {...NEW_TAB}>
+              <a className="button button-secondary" href={DESKTOP_APP_STORE_URL} {...NEW_TAB}>
                 Get it from Microsoft Store
               </a>
-              <p className={styles.hint}>
+              <p className="hint">
                 Saves the audit files straight to a folder you pick, and warns about an expired inspection without the
                 app being open.
               </p>
-              <p className={styles.hint}>Already have the app from this page? Keep using it.</p>
+              <p className="hint">Already have the app from this page? Keep using it.</p>
               <a href={DESKTOP_INSTALLER_PATH}>No Store on this computer? Download the installer</a>
             </section>
           </div>

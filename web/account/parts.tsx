@@ -18,8 +18,8 @@ export function BrandHeader({ children }: { children?: ReactNode }) {
 export function OfficeCard({ config }: { config: PublicConfig | null }) {
   const number = config?.fleetPhoneNumber ?? null;
   return (
-    <section className={styles.officeCard} aria-labelledby="office-card-title">
-      <h2 id="office-card-title" className={styles.cardTitle}>
+    <section className={`card ${styles.officeCard}`} aria-labelledby="office-card-title">
+      <h2 id="office-card-title" className="card-title">
         The office
       </h2>
       <p>They can set you a new password while you are on the phone.</p>
@@ -36,7 +36,7 @@ export function OfficeCard({ config }: { config: PublicConfig | null }) {
 
 export function ErrorBox({ children }: { children: ReactNode }) {
   return (
-    <div className={styles.error} role="alert">
+    <div className="notice notice-error" role="alert">
       {children}
     </div>
   );
@@ -58,7 +58,7 @@ interface FieldProps {
 /** One labelled, required input of the sign-in and password forms. */
 export function Field({ id, label, name, type, autoComplete, value, onChange, disabled, minLength, describedBy }: FieldProps) {
   return (
-    <div className={styles.field}>
+    <div className="field">
       <label htmlFor={id}>{label}</label>
       <input
         id={id}

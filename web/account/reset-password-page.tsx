@@ -81,7 +81,7 @@ export function ResetPasswordPage() {
     <main className={styles.page}>
       <div className={styles.column}>
         <BrandHeader />
-        <section className={styles.card} aria-labelledby="reset-title" aria-busy={phase === "checking"}>
+        <section className="card" aria-labelledby="reset-title" aria-busy={phase === "checking"}>
           <h1 id="reset-title" className={styles.title}>
             {heading(phase)}
           </h1>
@@ -91,7 +91,7 @@ export function ResetPasswordPage() {
           {(phase === "dead" || phase === "missing") && (
             <>
               <p>{phase === "dead" ? DEAD_LINK_TEXT : MISSING_LINK_TEXT}</p>
-              <Link className={styles.primary} href="/forgot-password/">
+              <Link className="button button-primary" href="/forgot-password/">
                 Ask for a new link
               </Link>
               <Link href="/login/">Back to sign in</Link>
@@ -100,7 +100,7 @@ export function ResetPasswordPage() {
 
           {phase === "ready" && (
             // The pair check gives its own sentences, so the browser's checks stay out of the way.
-            <form onSubmit={submit} className={styles.form} noValidate>
+            <form onSubmit={submit} className="form" noValidate>
               {error && (
                 <ErrorBox>
                   <p>{error}</p>
@@ -131,10 +131,10 @@ export function ResetPasswordPage() {
                 minLength={8}
                 describedBy="reset-hint"
               />
-              <p id="reset-hint" className={styles.hint}>
+              <p id="reset-hint" className="hint">
                 At least 8 characters.
               </p>
-              <button type="submit" className={styles.primary} disabled={busy}>
+              <button type="submit" className="button button-primary" disabled={busy}>
                 {busy ? "Changing…" : "Change my password"}
               </button>
             </form>
@@ -144,7 +144,7 @@ export function ResetPasswordPage() {
             <>
               <p role="status">{doneText}</p>
               <p>{DRIVER_APP_TEXT}</p>
-              <Link className={styles.primary} href="/login/">
+              <Link className="button button-primary" href="/login/">
                 Sign in
               </Link>
             </>

@@ -23,21 +23,6 @@ export function demoPassword(): string {
   return process.env.NEXT_PUBLIC_DRUVO_DEMO_PASSWORD ?? "";
 }
 
-export interface RetiredHost {
-  name: string;
-  host: string;
-}
-
-// Hosts the service answered on under its former names.
-export const RETIRED_HOSTS: readonly RetiredHost[] = [
-  { name: "Pommeray", host: "pommeray.com" },
-  { name: "Marlowin", host: "marlowin.com" },
-];
-
-export const CURRENT_HOST = "vantrelle.com";
-export const CURRENT_ORIGIN = `https://${CURRENT_HOST}`;
-
-// Store pages of the driver's phone app and of the office desktop program.
+// The driver's phone app in its store, and the desktop program's installer.
 export const DRIVER_APP_STORE_URL = "https://play.google.com/store/apps/details?id=com.vantrelle.driver";
-export const DESKTOP_APP_STORE_URL = "https://apps.microsoft.com/detail/vantrelle-office";
 export const DESKTOP_INSTALLER_PATH = "/downloads/pommeray-setup.exe";

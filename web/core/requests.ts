@@ -1,7 +1,7 @@
 // Authorised requests to the service's server and the errors they give.
 
 import { apiUrl, nonEmpty } from "./credentials";
-import { VIEW_ENDED_NOTICE, endView, readView } from "./read-only-view";
+import { VIEW_ENDED_NOTICE, endView, readView } from "@/shell/read-only-view";
 import { sharedRenewal } from "./renewal";
 import { getAccessToken, logout } from "./session";
 

@@ -4,7 +4,7 @@
 
 import { useState, type FormEvent } from "react";
 import { credentialWrites, setApiBase } from "./api-client";
-import { ExpandableHint } from "./expandable-hint";
+import { ExpandableHint } from "@/shell/expandable-hint";
 import { reloadPage } from "./page-load";
 import { SERVER_URL_INVALID, normaliseServerUrl } from "./server-url";
 import styles from "./server-url-gate.module.css";
@@ -32,33 +32,32 @@ export function ServerUrlGate() {
 
   return (
     <div className={styles.backdrop}>
-      <div className={styles.card}>
+      <div className={`card ${styles.card}`}>
         <div className={styles.heading}>
           <img src="/brand-mark.png" alt="Vantrelle" width={48} height={48} />
           <h1 className={styles.brand}>Vantrelle</h1>
           <p className={styles.subtitle}>Connect to your admin server</p>
         </div>
-        <form className={styles.form} onSubmit={submit} noValidate>
+        <form className="form" onSubmit={submit} noValidate>
           {error && (
-            <div className={styles.error} role="alert">
+            <div className="notice notice-error" role="alert">
               {error}
             </div>
           )}
-          <label className={styles.label} htmlFor="server-url">
-            Server URL
-          </label>
-          <input
-            id="server-url"
-            className={styles.field}
-            type="url"
-            required
-            autoComplete="off"
-            spellCheck={false}
-            placeholder="https://vantrelle.example.com"
-            value={text}
-            onChange={(event) => setText(event.target.value)}
-          />
-          <button className={styles.button} type="submit" disabled={connecting}>
+          <div className="field">
+            <label htmlFor="server-url">Server URL</label>
+            <input
+              id="server-url"
+              type="url"
+              required
+              autoComplete="off"
+              spellCheck={false}
+              placeholder="https://vantrelle.example.com"
+              value={text}
+              onChange={(event) => setText(event.target.value)}
+            />
+          </div>
+          <button className="button button-primary" type="submit" disabled={connecting}>
             {connecting ? "Connecting…" : "Connect"}
           </button>
           <ExpandableHint

@@ -15,7 +15,7 @@ import {
 } from "./credentials";
 import { forgetPinAndSession } from "./desktop-bridge";
 import { loadPage } from "./page-load";
-import { dropView, endView, readView, readViewUser, writeViewUser } from "./read-only-view";
+import { dropView, endView, readView, readViewUser, writeViewUser } from "@/shell/read-only-view";
 import { keepSignOutNotice, signInKeptText } from "./sign-out-notice";
 import { readStored, removeStored, writeStored } from "./storage";
 

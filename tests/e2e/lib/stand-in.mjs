@@ -36,3 +36,12 @@ export async function startStandIn(scope, { args = [] } = {}) {
     expireAccessTokens: () => control('POST', '/expire-access-tokens'),
   };
 }
+
+// The stand-in's users, one for each role (tools/stand-in-service/README.md).
+export const STAND_IN_USERS = {
+  admin: { email: 'office@stand-in.test', password: 'stand-in-office', name: 'Olive Office' },
+  manager: { email: 'manager@stand-in.test', password: 'stand-in-manager', name: 'Mona Manager' },
+  dispatcher: { email: 'dispatcher@stand-in.test', password: 'stand-in-dispatcher', name: 'Dale Dispatcher' },
+  driver: { email: 'driver@stand-in.test', password: 'stand-in-driver', name: 'Dora Driver' },
+  auditor: { email: 'auditor@stand-in.test', password: 'stand-in-auditor', name: 'Abe Auditor' },
+};

@@ -1,8 +1,9 @@
-// What every end-to-end test file sets up: one Xvfb for the file, and the program
-// under WebKitWebDriver with its page hydrated, ended after each test.
+// What end-to-end test files set up: one Xvfb for the file, and the program under
+// WebKitWebDriver with its page hydrated, either for each test or once for the file.
 import { before, after } from 'node:test';
 import { Scope, programPath } from './util.mjs';
 import { privateSession, startXvfb } from './processes.mjs';
+import { dismissPinPrompt } from './sign-in.mjs';
 import { startStandIn } from './stand-in.mjs';
 import { APP_ORIGIN, openApp, waitForHydration } from './webdriver.mjs';
 
@@ -57,7 +58,26 @@ export function signedInApp() {
     await page.typeInto(await page.findElement('#login-password'), OFFICE.password);
     await page.clickElement(await page.findElement('button[type="submit"]'));
     await page.waitUntil("location.pathname === '/'", { what: 'the sign-in to land on /' });
+    await dismissPinPrompt(page);
   });
   after(() => scope.close());
   return app;
+}
+
+// One program launch for the whole file, against a stand-in service of its own:
+// the tests of the file sign in and out within it, one after another.
+export function fileAppWithStandIn() {
+  const scope = new Scope();
+  const shared = { page: undefined, standIn: undefined };
+  before(async () => {
+    const display = await startXvfb(scope);
+    shared.standIn = await startStandIn(scope);
+    const opened = await openApp(scope, display, programPath(), {
+      extraEnv: { DRUVO_DESKTOP_SERVER_URL: shared.standIn.origin },
+    });
+    await waitForHydration(opened.session);
+    shared.page = opened.session;
+  });
+  after(() => scope.close());
+  return shared;
 }

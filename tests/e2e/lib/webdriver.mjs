@@ -138,6 +138,11 @@ export class Session {
     await this.send('DELETE', '/actions');
   }
 
+  // The outer size of the window, as far as the program lets the driver set it.
+  setWindowRect({ width, height }) {
+    return this.send('POST', '/window/rect', { width, height });
+  }
+
   async screenshot() {
     return Buffer.from(await this.send('GET', '/screenshot'), 'base64');
   }

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { LoginPage } from "@/account/login-page";
-import { safePath } from "@/account/handoff";
+import { safePath } from "@/shell/phone-handoff";
 import { SIGN_OUT_NOTICE_KEY, keepSignOutNotice } from "@/core/sign-out-notice";
 import { fakeDesktop, fakeServer, json, removeDesktop, type Answer } from "../fakes";
 import { alertText, button, click, field, link, mount, submit, text, type, unmount } from "../harness";

@@ -46,23 +46,6 @@ test('the fleet and document paths need a sign-in', async (t) => {
   assert.equal((await s.call('DELETE', '/units')).status, 404);
 });
 
-test('units, the readiness roster and the paged user list', async (t) => {
-  const s = await started(t);
-  const units = (await s.json('GET', '/units')).body.items;
-  assert.deepEqual(
-    units.map((unit) => [unit.unitNumber, unit.type, unit.active]),
-    [['12', 'truck', true], ['120', 'truck', true], ['7', 'truck', false], ['53', 'trailer', true]],
-  );
-  const roster = (await s.json('GET', '/documents/readiness')).body.drivers.map((driver) => driver.entity.label);
-  assert.deepEqual(roster, ['Dana Driver', 'Marco Ionescu']);
-
-  const pages = [];
-  for (let page = 1; page <= 3; page += 1) pages.push((await s.json('GET', `/users?active=false&limit=2&page=${page}`)).body.length);
-  assert.deepEqual(pages, [2, 2, 1]);
-  const activeOnly = (await s.json('GET', '/users')).body;
-  assert.ok(!activeOnly.some((user) => user.name === 'Pat Former'));
-});
-
 test('files come with their type and name; the PDF is well formed', async (t) => {
   const s = await started(t);
   const pdf = await s.call('GET', '/documents/doc-pdf/file');

@@ -4,31 +4,10 @@ import { spawn } from 'node:child_process';
 import { once } from 'node:events';
 import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
-import { StandIn } from '../server.mjs';
+import { started } from './started.mjs';
 import { DEFAULT_PASSWORD } from '../fixture.mjs';
 
 const serverFile = fileURLToPath(new URL('../server.mjs', import.meta.url));
-
-async function started(options) {
-  const standIn = new StandIn(options);
-  const { port } = await standIn.listen(0);
-  const base = `http://127.0.0.1:${port}`;
-  const call = async (method, path, { body, token } = {}) => {
-    const headers = {};
-    if (body !== undefined) headers['Content-Type'] = 'application/json';
-    if (token) headers.Authorization = `Bearer ${token}`;
-    return fetch(`${base}${path}`, { method, headers, body: body === undefined ? undefined : JSON.stringify(body) });
-  };
-  const api = async (method, path, options = {}) => {
-    const res = await call(method, `/api/v1${path}`, options);
-    const text = await res.text();
-    return { status: res.status, body: text ? JSON.parse(text) : null };
-  };
-  const control = async (method, path, body) => (await call(method, `/__stand-in${path}`, { body })).json();
-  const signIn = async () =>
-    (await api('POST', '/auth/login', { body: { email: 'office@stand-in.test', password: DEFAULT_PASSWORD } })).body;
-  return { standIn, base, call, api, control, signIn };
-}
 
 test('sign-in hands out a pair whose refresh token works once, and the record keeps no token', async (t) => {
   const s = await started();

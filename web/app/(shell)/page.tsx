@@ -1,6 +1,6 @@
 import { InterimMount } from "@/shell/interim-mount";
 
-// The viewer and the search palette stand here until the app shell mounts them.
+// The home page's main area stays empty until the dashboard; for now it opens a stored PDF.
 export default function HomePage() {
   return <InterimMount />;
 }

@@ -1,0 +1,59 @@
+// Pictures of pages for a person to look at: signed in as a role, each route is
+// opened at 1280×860 and saved as a PNG under $E2E_ARTIFACTS/screens/. They are
+// kept, never compared. Add the routes of new pages to SCREENS.
+import { mkdir, writeFile } from 'node:fs/promises';
+import path from 'node:path';
+import { repoRoot } from './util.mjs';
+import { open, signInAs, signOut } from './sign-in.mjs';
+
+export const SCREEN_SIZE = { width: 1280, height: 860 };
+
+// By role ("signed-out" for the pages before signing in): the routes to picture.
+export const SCREENS = {
+  'signed-out': ['/login/', '/forgot-password/'],
+  admin: ['/', '/account/'],
+  manager: ['/'],
+  dispatcher: ['/'],
+  driver: ['/', '/dispatch/'],
+  auditor: ['/documents/'],
+};
+
+export function screensFolder() {
+  const artifacts = process.env.E2E_ARTIFACTS ?? path.join(repoRoot, 'build/test/e2e-artifacts');
+  return path.join(artifacts, 'screens');
+}
+
+function fileName(role, route) {
+  const name = route.replace(/^\/|\/$/g, '').replace(/[^a-z0-9]+/gi, '-') || 'home';
+  return `${role}--${name}.png`;
+}
+
+// The page has drawn: something shows and no "Loading…" is left (inside the shell, the
+// side menu is up), the fonts are in, and two frames have passed.
+async function settled(page, inShell) {
+  const shown = "document.readyState === 'complete' && document.body.innerText.trim() !== '' && !document.body.innerText.includes('Loading…')";
+  const menu = inShell ? " && !!document.querySelector('aside[aria-label=\"Menu\"]')" : '';
+  await page.waitUntil(shown + menu, { what: 'the page to finish drawing' });
+  await page.executeAsyncScript(`
+    const done = arguments[arguments.length - 1];
+    document.fonts.ready.then(() => requestAnimationFrame(() => requestAnimationFrame(() => done(true))));`);
+}
+
+// Signs in as `role` (unless "signed-out"), pictures each of its routes, and signs out again.
+// Resolves with the files written.
+export async function captureScreens(page, role, routes = SCREENS[role]) {
+  const folder = screensFolder();
+  await mkdir(folder, { recursive: true });
+  await page.setWindowRect(SCREEN_SIZE);
+  if (role !== 'signed-out') await signInAs(page, role);
+  const written = [];
+  for (const route of routes) {
+    await open(page, route);
+    await settled(page, role !== 'signed-out');
+    const file = path.join(folder, fileName(role, route));
+    await writeFile(file, await page.screenshot());
+    written.push(file);
+  }
+  if (role !== 'signed-out') await signOut(page);
+  return written;
+}
