@@ -72,6 +72,39 @@ test('"Desktop app settings" in the tray leads the page to /desktop', { timeout:
   assert.equal(left, null, 'the route was left pending');
 });
 
+test('the settings page saves a change, and the file on disk holds it', { timeout: 60_000 }, async () => {
+  const file = path.join(app.home.config, 'com.pommeray.desktop.dev', 'desktop-settings.json');
+  await app.session.waitUntil("!!document.querySelector('#start-minimised') && !document.querySelector('#start-minimised').disabled", {
+    what: 'the settings page',
+  });
+  assert.equal(await app.session.executeScript("return document.querySelector('#start-minimised').checked"), true);
+  await app.session.clickElement(await app.session.findElement('#start-minimised'));
+  const saved = await waitFor(
+    async () => (existsSync(file) ? JSON.parse(await readFile(file, 'utf8')) : undefined),
+    { timeout: 15_000, what: 'the settings file' },
+  );
+  assert.equal(saved.startMinimised, false);
+  assert.equal(saved.keepRunningInTray, true);
+  assert.equal(await app.session.executeScript("return document.querySelector('#start-minimised').checked"), false);
+});
+
+test('"Lock Vantrelle" in the tray covers the page at once, and guarded commands refuse', { timeout: 60_000 }, async () => {
+  const invoke = (command, args) =>
+    app.session.executeAsyncScript(
+      `const done = arguments[arguments.length - 1];
+       window.__DRUVO_DESKTOP__.invoke(arguments[0], arguments[1]).then((value) => done({ value }), (error) => done({ refusal: String(error) }));`,
+      [command, args],
+    );
+  assert.equal((await invoke('set_app_pin', { pin: '2468' })).refusal, undefined);
+  await clickMenuItem(app.env, service, 'Lock Vantrelle');
+  await app.session.waitUntil("!!document.querySelector('#lock-pin')", { timeout: 15_000, what: 'the lock screen' });
+  assert.equal(await app.session.executeScript("return !!document.querySelector('[inert]')"), true, 'the page is not inert');
+  const refused = await invoke('save_desktop_settings', { settings: {} });
+  assert.equal(refused.refusal, 'Vantrelle is locked on this computer. Enter the PIN first.');
+  // The PIN opens it again, so the cases after this one see the page.
+  assert.equal((await invoke('unlock_app', { pin: '2468' })).value.locked, false);
+});
+
 test('closing the main window with keepRunningInTray on hides it', { timeout: 60_000 }, async () => {
   const [window] = await mainWindows();
   assert.ok(window, 'no main window to close');
