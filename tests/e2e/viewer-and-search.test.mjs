@@ -6,7 +6,7 @@ import { mkdir, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { signedInApp } from './lib/suite.mjs';
 import { repoRoot } from './lib/util.mjs';
-import { APP_ORIGIN } from './lib/webdriver.mjs';
+import { open } from './lib/sign-in.mjs';
 
 const app = signedInApp();
 
@@ -15,7 +15,7 @@ function artifacts() {
 }
 
 async function openStoredPdf(page, apiPath) {
-  await page.navigate(`${APP_ORIGIN}/`);
+  await open(page, '/');
   await page.waitUntil("!!document.querySelector('#interim-api-path')", { what: 'the field that opens a stored PDF' });
   await page.typeInto(await page.findElement('#interim-api-path'), apiPath);
   await page.clickElement(await page.findElement('form button[type="submit"]'));
@@ -70,7 +70,7 @@ test('a PDF that does not parse shows the viewer’s cannot-show text', { timeou
 
 test('Control+K opens the search, which finds a truck by a typo', { timeout: 60_000 }, async () => {
   const page = app.session;
-  await page.navigate(`${APP_ORIGIN}/`);
+  await open(page, '/');
   await page.waitUntil("!!document.querySelector('#interim-api-path')", { what: 'the home page' });
   await page.pressKeys('\uE009', 'k');
   await page.waitUntil("document.activeElement && document.activeElement.getAttribute('aria-label') === 'Search for a section, a truck or a driver'", {
