@@ -75,7 +75,9 @@ test('a sign-in is kept in the Secret Service, survives a restart and is renewed
   await open(page, '/account/');
   await page.waitUntil("document.body.innerText.includes('Olive Office')", { what: 'the account page after a restart' });
 
-  // An access token that has run out is renewed once, and the request goes through.
+  // An access token that has run out is renewed once, and the request goes through. The
+  // shell's own polling must not meet the expired token first: it waits on a page without it.
+  await open(page, '/apply/-/');
   await standIn.expireAccessTokens();
   await standIn.clearRequests();
   await open(page, '/account/');
