@@ -15,10 +15,16 @@ export function InterimMount() {
     if (apiPath) viewer.openPdf({ apiPath, title: apiPath.split("/").filter(Boolean).slice(-2, -1)[0] ?? apiPath });
   };
   return (
-    <form className={styles.opener} onSubmit={open}>
-      <label htmlFor="interim-api-path">API path of a stored PDF</label>
-      <input id="interim-api-path" value={path} onChange={(event) => setPath(event.target.value)} />
-      <button type="submit">Open the PDF</button>
-    </form>
+    <div className={`page ${styles.main}`}>
+      <form className={styles.opener} onSubmit={open}>
+        <div className="field">
+          <label htmlFor="interim-api-path">API path of a stored PDF</label>
+          <input id="interim-api-path" value={path} onChange={(event) => setPath(event.target.value)} />
+        </div>
+        <button type="submit" className="button button-primary">
+          Open the PDF
+        </button>
+      </form>
+    </div>
   );
 }
