@@ -2,11 +2,11 @@
 
 namespace pommeray::scan {
 
-WatcherState::WatcherState(base::Clock& clock) : wake(clock) {}
+WatcherState::WatcherState(base::Clock& clock_) : clock(clock_), wake(clock_) {}
 
 WatcherState new_watcher_state(base::Clock& clock) { return WatcherState(clock); }
 
-QueueState::QueueState(base::Clock& clock) : wake(clock) {}
+QueueState::QueueState(base::Clock& clock_) : clock(clock_), wake(clock_) {}
 
 QueueState new_queue_state(base::Clock& clock) { return QueueState(clock); }
 

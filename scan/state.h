@@ -39,6 +39,7 @@ struct WatcherState {
   WatcherState(const WatcherState&) = delete;
   WatcherState& operator=(const WatcherState&) = delete;
 
+  base::Clock& clock;
   base::WakeSignal wake;
   base::Guarded<std::map<std::string, SeenFile>> seen;  // full path → file
   base::Guarded<std::optional<WatchStatus>> status;
@@ -92,6 +93,7 @@ struct QueueState {
   QueueState(const QueueState&) = delete;
   QueueState& operator=(const QueueState&) = delete;
 
+  base::Clock& clock;
   base::WakeSignal wake;  // the uploader's
   base::Guarded<Stored> stored;
   std::atomic<bool> started{false};  // the uploader has been started
