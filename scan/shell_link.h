@@ -60,4 +60,10 @@ class ShellLink {
 inline constexpr std::string_view kQueueChangedEvent = "scan://queue-changed";
 inline constexpr std::string_view kPagesWantedEvent = "scan://pages-wanted";
 
+// After a saved change of the queue: the pages reload it and the tray shows the new counts.
+inline void queue_changed(ShellLink& link) {
+  link.emit(kQueueChangedEvent);
+  link.refresh_tray();
+}
+
 }  // namespace pommeray::scan
