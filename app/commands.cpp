@@ -1,6 +1,7 @@
 // The program's command table. Each command: its name as the pages invoke it, whether its
 // body runs on the calling (main) thread or on the task pool, and its wrapper, which
 // decodes the arguments in the order they are listed and calls the body.
+#include <memory>
 #include <variant>
 
 #include "app/credentials.h"
@@ -12,6 +13,8 @@
 #include "app/settings_view.h"
 #include "app/start_at_login.h"
 #include "app/tray.h"
+#include "scan/launch_scanner.h"
+#include "scan/scan_folder.h"
 
 namespace pommeray::app {
 
@@ -112,6 +115,29 @@ const CommandTable& command_table() {
       // The scan folder picker: checked on the pool, shown on the main thread, answered from
       // the picker's response.
       {"choose_scan_folder", Run::async, [](CommandCall& call) { return choose_scan_folder(call); }},
+
+      // ---- the scan folder and the scanner
+      {"open_scan_folder", Run::sync,
+       [](CommandCall& call) {
+         if (call.state.lock.locked.load()) return Answer::error(std::string(kLockedRefusal));
+         auto folder = get_settings(call.state).scanFolder;
+         if (!folder) return Answer::error("No folder has been chosen yet.");
+         auto later = std::make_shared<LaterAnswer>(call.answer_later());
+         scan::open_scan_folder_path(*folder, [later](std::optional<std::string> refused) {
+           (*later)(refused ? Answer::error(std::move(*refused)) : Answer::null());
+         });
+         return Answer::deferred();
+       }},
+      // Off the main thread: starting a program forks.
+      {"start_scan", Run::async,
+       [](CommandCall& call) {
+         if (call.state.lock.locked.load()) return Answer::error(std::string(kLockedRefusal));
+         const auto reply = scan::launch_scanner();
+         Json out = Json::object();
+         out["opened"] = reply.opened;
+         out["message"] = reply.message;
+         return Answer::value(std::move(out));
+       }},
   };
   return table;
 }

@@ -16,6 +16,7 @@
 #include "platform/desktop_host.h"
 #include "platform/window_icon.h"
 #include "platform/window_menu.h"
+#include "scan/launch_scanner.h"
 #include "scan/scan_folder.h"
 
 namespace pommeray::app {
@@ -48,6 +49,7 @@ std::optional<std::string> setup_desktop_shell(platform::DesktopHost& host, AppS
   GDBusConnection* bus = g_application_get_dbus_connection(g_application_get_default());
   parts.make_tray = [bus](platform::TraySpec spec) { return platform::create_status_notifier(bus, std::move(spec)); };
   parts.actions.open_scan_folder_path = scan::open_scan_folder_path;
+  parts.actions.launch_scanner = [](platform::AppHandle&) { return scan::launch_scanner(); };
   parts.actions.open_downloads_folder = alerts::open_downloads_folder;
 
   if (GtkWindow* main = host.window(kMainWindow)) {

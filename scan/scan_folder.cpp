@@ -14,11 +14,14 @@ std::optional<std::filesystem::path> default_scan_folder() {
   return *documents / "Scanned Documents";
 }
 
-void open_scan_folder_path(const std::string& folder, std::function<void(std::optional<std::string>)> done) {
-  if (folder.find_first_not_of(" \t\r\n") == std::string::npos) {
+void open_scan_folder_path(const std::string& given, std::function<void(std::optional<std::string>)> done) {
+  constexpr const char* kBlanks = " \t\r\n\v\f";
+  const auto first = given.find_first_not_of(kBlanks);
+  if (first == std::string::npos) {
     done("No folder has been chosen yet.");
     return;
   }
+  const std::string folder = given.substr(first, given.find_last_not_of(kBlanks) - first + 1);
   std::error_code error;
   if (!std::filesystem::is_directory(folder, error)) {
     done(folder + " is not there any more.");

@@ -12,7 +12,7 @@ namespace pommeray::scan {
 // folder. Neither checked nor created.
 std::optional<std::filesystem::path> default_scan_folder();
 
-// Opens folder in the file manager. done gets none, or "No folder has been chosen yet." for a
+// Opens folder, trimmed of blanks, in the file manager. done gets none, or "No folder has been chosen yet." for a
 // blank path, "{folder} is not there any more." when it is no existing folder, or
 // "Could not open {folder}: {e}" when the desktop refuses. Main thread.
 void open_scan_folder_path(const std::string& folder, std::function<void(std::optional<std::string>)> done);

@@ -29,6 +29,7 @@ TEST(OpenScanFolder, RefusesWhatIsNoFolderWithoutOpeningAnything) {
       {"blank", " \t ", "No folder has been chosen yet."},
       {"deleted", (folder / "gone").string(), (folder / "gone").string() + " is not there any more."},
       {"a file", file.string(), file.string() + " is not there any more."},
+      {"trimmed before it is named", "  " + (folder / "gone").string() + " \n", (folder / "gone").string() + " is not there any more."},
   };
   for (const auto& c : cases) {
     std::optional<std::string> answer = "(no answer)";

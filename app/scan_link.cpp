@@ -1,0 +1,52 @@
+#include "app/scan_link.h"
+
+#include <variant>
+
+#include "app/session.h"
+#include "app/tray.h"
+#include "platform/known_folders.h"
+
+namespace pommeray::app {
+
+scan::WatchSettings ScanLink::watch_settings() const {
+  const auto settings = get_settings(state_);
+  return {settings.scanFolder, settings.watchEnabled};
+}
+
+std::optional<std::string> ScanLink::server_url() const { return get_server_url(state_); }
+std::optional<std::string> ScanLink::access_token() const { return get_access_token(state_); }
+bool ScanLink::locked() const { return state_.lock.locked.load(); }
+
+scan::Renewal ScanLink::renew_session(std::string_view server) {
+  using Outcome = scan::Renewal::Outcome;
+  auto outcome = app::renew_session(app_, state_, server);
+  if (std::holds_alternative<Renewed>(outcome)) return {Outcome::renewed, {}};
+  if (std::holds_alternative<NoRefreshToken>(outcome)) return {Outcome::no_refresh_token, {}};
+  if (auto* refused = std::get_if<Refused>(&outcome)) {
+    std::lock_guard lock(mutex_);
+    refused_refresh_token_ = refused->sent_refresh_token;
+    return {Outcome::refused, {}};
+  }
+  return {Outcome::failed, std::get<Failed>(outcome).sentence};
+}
+
+void ScanLink::end_expired_session() {
+  std::string refused;
+  {
+    std::lock_guard lock(mutex_);
+    refused = refused_refresh_token_;
+  }
+  (void)app::end_expired_session(app_, state_, refused);
+}
+
+void ScanLink::emit(std::string_view event) { app_.emit(event, nullptr); }
+void ScanLink::refresh_tray() { app::refresh_tray(app_, state_); }
+
+std::optional<std::filesystem::path> ScanLink::config_folder() const {
+  return platform::roaming_app_data_folder(app_.identifier());
+}
+
+const platform::HttpClient& ScanLink::http() const { return state_.http; }
+base::Clock& ScanLink::clock() const { return state_.clock; }
+
+}  // namespace pommeray::app
