@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/log.h"
+#include "base/tasks.h"
 #include "config/app_config.h"
 #include "config/capability.h"
 #include "platform/channel_message.h"
@@ -20,8 +21,8 @@ namespace {
 // One pending answer of the channel. WebKit's reply object must be used on the main thread.
 class ScriptReply final : public Reply {
  public:
-  ScriptReply(WebKitScriptMessageReply* reply, JSCContext* context, std::int64_t id)
-      : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))), id_(id) {}
+  ScriptReply(WebKitScriptMessageReply* reply, JSCContext* context)
+      : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))) {}
   ~ScriptReply() override {
     // The last reference may drop on a worker thread; WebKit objects are released on main.
     auto* reply = reply_;
@@ -35,6 +36,9 @@ class ScriptReply final : public Reply {
   }
   ScriptReply(const ScriptReply&) = delete;
   ScriptReply& operator=(const ScriptReply&) = delete;
+
+  // Before any answer: the call's id is known once its text has been read.
+  void set_id(std::int64_t id) { id_ = id; }
 
   void resolve(Json value) override { answer(true, std::move(value)); }
   void reject(Json value) override { answer(false, std::move(value)); }
@@ -58,9 +62,18 @@ class ScriptReply final : public Reply {
 
   WebKitScriptMessageReply* reply_;
   JSCContext* context_;
-  std::int64_t id_;
+  std::int64_t id_ = 0;
   std::atomic<bool> answered_{false};
 };
+
+// A call this long (page images on their way back) takes hundreds of milliseconds to read:
+// it is read on the pool, and the calls after it wait their turn there, so none overtakes.
+constexpr std::size_t kReadOnMainLimit = 256 * 1024;
+
+base::Sequence& reading_sequence() {
+  static auto* sequence = new base::Sequence(base::task_pool(), "channel");
+  return *sequence;
+}
 
 }  // namespace
 
@@ -82,23 +95,47 @@ void WebviewHost::take_call(WebKitUserContentManager* manager, JSCValue* message
     text = raw ? raw : "";
     g_free(raw);
   }
-  auto parsed = parse_channel_message(text);
-  const std::int64_t id = parsed ? parsed->id : recover_call_id(text);
-  auto answer = std::make_shared<ScriptReply>(reply, jsc_value_get_context(message), id);
+  auto answer = std::make_shared<ScriptReply>(reply, jsc_value_get_context(message));
 
   // Only the main window's own pages reach the channel; the content manager is theirs alone,
   // and the handler lives in a script world that only our relay on the app's origin can use.
+  // Decided now, for the page that sent the call.
   const char* address = main_view_ ? webkit_web_view_get_uri(main_view_) : nullptr;
-  if (manager != main_content_ || !call_allowed(config::kMainWindow.label, address ? address : "")) {
-    answer->reject("This window may not call the desktop side.");
-    return;
-  }
-  if (!parsed) {
-    answer->reject("The desktop side could not read this call.");
-    return;
-  }
+  const bool allowed = manager == main_content_ && call_allowed(config::kMainWindow.label, address ? address : "");
 
-  Invocation call{parsed->command, std::move(parsed->args), answer, std::move(parsed->repeated_keys)};
+  if (text.size() <= kReadOnMainLimit && calls_being_read_ == 0) {
+    dispatch_call(std::move(answer), allowed, read_call(text));
+    return;
+  }
+  ++calls_being_read_;
+  reading_sequence().post([this, answer = std::move(answer), allowed, text = std::move(text)]() mutable {
+    auto read = read_call(text);
+    post_to_main([this, answer = std::move(answer), allowed, read = std::move(read)]() mutable {
+      --calls_being_read_;
+      dispatch_call(std::move(answer), allowed, std::move(read));
+    });
+  });
+}
+
+WebviewHost::ReadCall WebviewHost::read_call(const std::string& text) {
+  ReadCall read;
+  read.message = parse_channel_message(text);
+  read.id = read.message ? read.message->id : recover_call_id(text);
+  return read;
+}
+
+void WebviewHost::dispatch_call(std::shared_ptr<Reply> reply, bool allowed, ReadCall read) {
+  static_cast<ScriptReply&>(*reply).set_id(read.id);
+  if (!allowed) {
+    reply->reject("This window may not call the desktop side.");
+    return;
+  }
+  if (!read.message) {
+    reply->reject("The desktop side could not read this call.");
+    return;
+  }
+  auto& parsed = *read.message;
+  Invocation call{parsed.command, std::move(parsed.args), reply, std::move(parsed.repeated_keys)};
   if (config::is_framework_command(call.command)) {
     if (!run_framework_command(call)) call.reply->reject("Command " + call.command + " not found");
     return;

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/channel_message.h"
 #include "platform/desktop_host.h"
 #include "platform/ipc.h"
 
@@ -71,6 +72,12 @@ class WebviewHost final : public DesktopHost {
   void attach_main_view(WebKitWebView* view);
   void deliver_event(const std::string& envelope);
   void take_call(WebKitUserContentManager* manager, JSCValue* message, WebKitScriptMessageReply* reply);
+  struct ReadCall {
+    std::optional<ChannelMessage> message;
+    std::int64_t id = 0;
+  };
+  static ReadCall read_call(const std::string& text);
+  void dispatch_call(std::shared_ptr<Reply> reply, bool allowed, ReadCall read);
   bool run_framework_command(const Invocation& call);
   void open_popup_or_address(WebKitWebView* parent, WebKitNavigationAction* action, GtkWidget** created);
   WebKitWebView* new_popup_view(WebKitWebView* related);
@@ -93,6 +100,8 @@ class WebviewHost final : public DesktopHost {
   AssetServer assets_;
   HostScripts scripts_;
   CommandSink commands_;
+  // Long calls being read on the pool; while any is, the calls after it queue behind it.
+  int calls_being_read_ = 0;
 
   WebKitWebContext* context_ = nullptr;
   WebKitUserContentManager* main_content_ = nullptr;

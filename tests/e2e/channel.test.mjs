@@ -166,3 +166,21 @@ test('a page of another origin in the main window gets no command channel', { ti
     });
   }
 });
+
+test('a long call and the short calls after it are answered in the order sent', { timeout: 120_000 }, async (t) => {
+  const { session } = await app(t);
+  // Page images on their way back are tens of megabytes; the desktop side reads such a call
+  // away from the window's thread, and nothing sent after it may overtake it.
+  const order = await session.executeAsyncScript(`
+    const done = arguments[arguments.length - 1];
+    const api = window.__DRUVO_DESKTOP__;
+    const answered = [];
+    const note = (name) => () => answered.push(name);
+    const long = 'A'.repeat(30 * 1024 * 1024);
+    Promise.all([
+      api.invoke('take_route_request', { padding: long }).then(note('long'), note('long refused')),
+      api.invoke('take_route_request', {}).then(note('short 1'), note('short 1 refused')),
+      api.invoke('take_route_request', {}).then(note('short 2'), note('short 2 refused')),
+    ]).then(() => done(answered));`);
+  assert.deepEqual(order, ['long', 'short 1', 'short 2']);
+});
