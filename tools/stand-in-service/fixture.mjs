@@ -2,6 +2,7 @@
 // sign-ins handed out.
 import { randomBytes } from 'node:crypto';
 import { DocumentStore } from './documents.mjs';
+import { BatchStore } from './batches.mjs';
 
 export const DEFAULT_PASSWORD = 'stand-in-office';
 const RESET_LINK_MS = 60 * 60 * 1000;
@@ -71,9 +72,6 @@ const UNITS = [
   { id: 'v4', unitNumber: 'T-201', type: 'trailer', active: true, year: 2020, make: 'Utility', model: '4000D-X', lastDriverName: null },
 ];
 
-// Uploaded pages that wait to be validated.
-const WAITING_PAGES = 3;
-
 const OFFICE = new Set(['dispatcher', 'manager', 'admin']);
 const isOffice = (user) => OFFICE.has(user.role);
 const isManager = (user) => user.role === 'manager' || user.role === 'admin';
@@ -107,6 +105,7 @@ export class Fixture {
     this.views = []; // the read-only views opened, oldest first
     this.mail = [];
     this.documents = new DocumentStore(now);
+    this.batches = new BatchStore(now);
   }
 
   // The office user (the first admin), as earlier versions of the stand-in had one user.
@@ -168,8 +167,8 @@ export class Fixture {
   }
 
   // The answer { status, body } to a request under /api/v1; a file answer's body is a
-  // Buffer with its `contentType` and `headers`.
-  answer(method, path, body, bearer, query = new URLSearchParams()) {
+  // Buffer with its `contentType` and `headers`. `upload` is { contentType, raw } of the body.
+  answer(method, path, body, bearer, query = new URLSearchParams(), upload = null) {
     const route = `${method} ${path}`;
     switch (route) {
       case 'POST /auth/login': {
@@ -234,15 +233,22 @@ export class Fixture {
       default:
         break;
     }
-    return this.signedIn(method, path, body, bearer, query);
+    return this.signedIn(method, path, body, bearer, query, upload);
   }
 
   // Paths that need a valid access token.
-  signedIn(method, path, body, bearer, query) {
+  signedIn(method, path, body, bearer, query, upload) {
     // Stored document files and the document PIN.
     if (DocumentStore.owns(method, path)) {
       if (!this.validAccess(bearer)) return unauthorized();
       return this.documents.answer(method, path, body);
+    }
+    if (BatchStore.owns(method, path)) {
+      const token = this.validAccess(bearer);
+      if (!token) return unauthorized();
+      if (token.viewOf) return answer(403, { message: 'This view is read only.' });
+      if (!isOffice(this.userById(token.userId))) return forbidden();
+      return this.batches.answer(method, path, upload ?? { contentType: '', raw: Buffer.alloc(0) });
     }
     const viewPath = /^\/auth\/authenticate-as\/([^/]+)$/.exec(path);
     const known = [
@@ -293,7 +299,7 @@ export class Fixture {
         return answer(200, { code });
       }
       case 'GET /documents/batches/summary':
-        return isOffice(me) ? answer(200, { pages: WAITING_PAGES, batches: 1 }) : forbidden();
+        return isOffice(me) ? answer(200, this.batches.summary()) : forbidden();
       case 'GET /units': {
         const mine = query.get('mine') === 'true' || me.role === 'driver';
         const units = mine ? UNITS.filter((unit) => me.assignedUnitNumbers.includes(unit.unitNumber)) : UNITS;

@@ -8,6 +8,7 @@ import { createServer } from 'node:http';
 import { isIP } from 'node:net';
 import { pathToFileURL } from 'node:url';
 import { Fixture } from './fixture.mjs';
+import { BatchStore, MAX_UPLOAD_BYTES } from './batches.mjs';
 
 export const API_PREFIX = '/api/v1';
 export const CONTROL_PREFIX = '/__stand-in';
@@ -51,21 +52,27 @@ function encodeAnswer({ status, body, contentType, headers = {} }) {
   };
 }
 
-function readBody(req) {
+// The body, refused (status 413) as soon as it is known to be over the limit: from the
+// announced length, or while reading. The rest is read and thrown away until the
+// connection closes after the answer, so that the client gets to read the refusal.
+function readBody(req, limit = MAX_BODY_BYTES) {
   return new Promise((resolve, reject) => {
     const chunks = [];
     let size = 0;
-    req.on('data', (chunk) => {
+    const refuse = () => {
+      req.off('data', keep);
+      req.on('data', () => {});
+      reject(Object.assign(new Error('too large'), { status: 413 }));
+    };
+    const keep = (chunk) => {
       size += chunk.length;
-      if (size > MAX_BODY_BYTES) {
-        reject(Object.assign(new Error('too large'), { status: 413 }));
-        req.destroy();
-        return;
-      }
+      if (size > limit) return refuse();
       chunks.push(chunk);
-    });
+    };
     req.on('end', () => resolve(Buffer.concat(chunks)));
     req.on('error', reject);
+    if (Number(req.headers['content-length']) > limit) return refuse();
+    req.on('data', keep);
   });
 }
 
@@ -123,11 +130,15 @@ export class StandIn {
 
     if (url.pathname.startsWith(`${CONTROL_PREFIX}/`)) return this.control(req, res, url);
 
-    const raw = await readBody(req).catch((error) => error);
-    if (raw instanceof Error) return sendJson(res, raw.status ?? 400, { message: 'The request body could not be read.' }, cors);
+    const apiPath = url.pathname.startsWith(`${API_PREFIX}/`) ? url.pathname.slice(API_PREFIX.length) : null;
+    const limit = apiPath !== null && BatchStore.owns(req.method, apiPath) ? MAX_UPLOAD_BYTES : MAX_BODY_BYTES;
+    const raw = await readBody(req, limit).catch((error) => error);
+    if (raw instanceof Error) {
+      if (raw.status === 413) return sendJson(res, 413, { message: 'The request body is too large.' }, { ...cors, Connection: 'close' });
+      return sendJson(res, 400, { message: 'The request body could not be read.' }, cors);
+    }
     const body = parseJsonBody(raw, req.headers['content-type']);
     const bearer = /^Bearer (.+)$/.exec(req.headers.authorization ?? '')?.[1] ?? null;
-    const apiPath = url.pathname.startsWith(`${API_PREFIX}/`) ? url.pathname.slice(API_PREFIX.length) : null;
     this.record(req, url, bearer, body, raw.length);
 
     if (req.method === 'OPTIONS') {
@@ -151,7 +162,8 @@ export class StandIn {
     } else if (body === undefined) {
       answer = encodeAnswer({ status: 400, body: { message: 'The request body is not valid JSON.' } });
     } else {
-      answer = encodeAnswer(this.fixture.answer(req.method, apiPath, body ?? {}, bearer, url.searchParams));
+      const upload = { contentType: req.headers['content-type'], raw };
+      answer = encodeAnswer(this.fixture.answer(req.method, apiPath, body ?? {}, bearer, url.searchParams, upload));
     }
 
     const headers = { ...cors, ...answer.headers, 'Content-Length': answer.bytes.length };
@@ -219,6 +231,11 @@ export class StandIn {
         return sendJson(res, 200, this.requests);
       case 'DELETE /requests':
         this.requests = [];
+        return sendJson(res, 204);
+      case 'GET /uploads':
+        return sendJson(res, 200, this.fixture.batches.uploads);
+      case 'DELETE /uploads':
+        this.fixture.batches.uploads = [];
         return sendJson(res, 204);
       case 'GET /arms':
         return sendJson(res, 200, this.arms);
