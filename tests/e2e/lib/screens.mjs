@@ -42,18 +42,22 @@ async function settled(page, inShell) {
 // Signs in as `role` (unless "signed-out"), pictures each of its routes, and signs out again.
 // Resolves with the files written.
 export async function captureScreens(page, role, routes = SCREENS[role]) {
-  const folder = screensFolder();
-  await mkdir(folder, { recursive: true });
   await page.setWindowRect(SCREEN_SIZE);
   if (role !== 'signed-out') await signInAs(page, role);
   const written = [];
-  for (const route of routes) {
-    await open(page, route);
-    await settled(page, role !== 'signed-out');
-    const file = path.join(folder, fileName(role, route));
-    await writeFile(file, await page.screenshot());
-    written.push(file);
-  }
+  for (const route of routes) written.push(await captureRoute(page, role, route, { inShell: role !== 'signed-out' }));
   if (role !== 'signed-out') await signOut(page);
   return written;
+}
+
+// Pictures one route in the sign-in the page already has; resolves with the file written.
+export async function captureRoute(page, role, route, { inShell = true } = {}) {
+  const folder = screensFolder();
+  await mkdir(folder, { recursive: true });
+  await page.setWindowRect(SCREEN_SIZE);
+  await open(page, route);
+  await settled(page, inShell);
+  const file = path.join(folder, fileName(role, route));
+  await writeFile(file, await page.screenshot());
+  return file;
 }

@@ -34,6 +34,7 @@ export async function startStandIn(scope, { args = [] } = {}) {
     clearRequests: () => control('DELETE', '/requests'),
     arm: (behaviour) => control('POST', '/arm', behaviour),
     expireAccessTokens: () => control('POST', '/expire-access-tokens'),
+    uploads: () => control('GET', '/uploads'),
   };
 }
 
