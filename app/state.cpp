@@ -13,6 +13,10 @@ AppState::AppState(platform::HttpClient http_client, base::Clock& clock_)
       clock(clock_) {}
 
 AppState::~AppState() {
+  for (auto* loop : {&scan_watcher, &scan_uploader}) loop->request_stop();
+  for (auto* loop : {&scan_watcher, &scan_uploader}) {
+    if (loop->joinable()) loop->join();
+  }
   lock.timer.request_stop();
   if (lock.timer.joinable()) lock.timer.join();
 }

@@ -6,6 +6,7 @@
 // first time something happens is one exchange.
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "platform/http_client.h"
 #include "app/settings.h"
 #include "bridge/state.h"
+#include "scan/shell_link.h"
 #include "scan/state.h"
 
 namespace pommeray::app {
@@ -54,6 +56,10 @@ struct AppState {
   scan::QueueState queue;
   scan::PageJobs page_jobs;
   bridge::QuarroState quarro;
+  // The scanning loops and the shell link they use; set by the setup step.
+  std::unique_ptr<scan::ShellLink> scan_link;
+  std::jthread scan_watcher;
+  std::jthread scan_uploader;
 
   // Wall time for stored times, steady time for waits; a fake one in tests.
   base::Clock& clock;
