@@ -34,6 +34,7 @@ describe("wrappers when the desktop side refuses", () => {
     ["save_credential", () => bridge.saveCredential("refresh_token", "r1"), false, "[desktop] could not store refresh_token"],
     ["take_route_request", () => bridge.takeRouteRequest(), null, "[desktop] could not read the pending route request"],
     ["forget_pin_and_session", () => bridge.forgetPinAndSession(), undefined, "[desktop] could not clear the PIN on the way out"],
+    ["take_page_job", () => bridge.takePageJob(), null, "[desktop] could not take a page job"],
   ])("%s answers its fallback", async (_, call, fallback, logged) => {
     desktop(notFound);
     await expect(call()).resolves.toBe(fallback);
@@ -55,6 +56,15 @@ describe("wrappers when the desktop side refuses", () => {
     ["save_desktop_settings", () => bridge.saveDesktopSettings({} as bridge.Settings), { settings: {} }],
     ["set_start_at_login", () => bridge.setStartAtLogin(true), { enabled: true }],
     ["choose_scan_folder", () => bridge.chooseScanFolder(), {}],
+    ["load_scan_queue", () => bridge.loadScanQueue(), {}],
+    ["retry_scan_item", () => bridge.retryScanItem("a1"), { id: "a1" }],
+    ["retry_scan_item", () => bridge.retryScanItem(null), { id: null }],
+    ["clear_finished_scans", () => bridge.clearFinishedScans(), {}],
+    ["forget_sent_scans", () => bridge.forgetSentScans(), {}],
+    ["open_scan_folder", () => bridge.openScanFolder(), {}],
+    ["start_scan", () => bridge.startScan(), {}],
+    ["deliver_pages", () => bridge.deliverPages("job-0", ["/9j/", "/9j/"]), { id: "job-0", pages: ["/9j/", "/9j/"] }],
+    ["fail_page_job", () => bridge.failPageJob("job-0", "the window went away"), { id: "job-0", reason: "the window went away" }],
   ])("%s passes the refusal on", async (command, call, args) => {
     const { invoke } = desktop(notFound);
     await expect(call()).rejects.toBe(`Command ${command} not found`);
@@ -77,6 +87,8 @@ describe("outside the desktop program", () => {
     ["load_desktop_settings", () => bridge.loadDesktopSettings(), null],
     ["set_start_at_login", () => bridge.setStartAtLogin(true), false],
     ["lock_status", () => bridge.lockStatus(), null],
+    ["load_scan_queue", () => bridge.loadScanQueue(), null],
+    ["take_page_job", () => bridge.takePageJob(), null],
     ["note_activity", () => bridge.noteActivity(), undefined],
     ["a subscription", () => bridge.onRefreshNeeded(() => undefined), null],
   ])("%s gives its outside value", async (_, call, outside) => {

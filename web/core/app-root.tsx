@@ -8,6 +8,7 @@ import { useEffect, useState, type ReactNode } from "react";
 import { hasApiBase, initApiClient } from "./api-client";
 import { DesktopEvents } from "./desktop-events";
 import { LockGate } from "./lock-gate";
+import { PageJobRenderer } from "@/scan/page-job-renderer";
 import { ServerUrlGate } from "./server-url-gate";
 
 type Phase = "loading" | "gate" | "page";
@@ -32,7 +33,7 @@ export function AppRoot({ children }: { children: ReactNode }) {
     <LockGate>
       <DesktopEvents />
       {children}
-      {/* PageJobRenderer (drawing of scanned PDF pages) mounts here. */}
+      <PageJobRenderer />
     </LockGate>
   );
 }

@@ -71,6 +71,50 @@ export interface QueueCounts {
   failed: number;
 }
 
+export type QueueItemState = "waiting" | "sending" | "landed" | "failed";
+
+/** One scanned file on its way into an upload batch; every key is written, null for none. */
+export interface QueueItem {
+  id: string;
+  path: string;
+  name: string;
+  size: number;
+  digest: string;
+  addedAt: number;
+  state: QueueItemState;
+  attempts: number;
+  reason: string | null;
+  note: string | null;
+  batchId: string | null;
+  pages: number | null;
+  finishedAt: number | null;
+  retryAt: number | null;
+}
+
+export interface QueueView {
+  items: QueueItem[];
+  counts: QueueCounts;
+  watching: boolean;
+  folder: string | null;
+  status: WatchStatus | null;
+  serverUrl: string | null;
+  signedIn: boolean;
+  batchId: string | null;
+  sentRemembered: number;
+}
+
+export interface StartScanReply {
+  opened: boolean;
+  message: string;
+}
+
+/** A scanned PDF whose pages the desktop side wants drawn; `pdf` is the whole file in base64. */
+export interface PageJob {
+  id: string;
+  name: string;
+  pdf: string;
+}
+
 export interface SettingsView {
   settings: Settings;
   startAtLogin: boolean;
@@ -162,6 +206,49 @@ export function chooseScanFolder(): Promise<string | null> {
   return send<string | null>("choose_scan_folder", {}, null);
 }
 
+// The scan queue.
+
+export function loadScanQueue(): Promise<QueueView | null> {
+  return send<QueueView | null>("load_scan_queue", {}, null);
+}
+
+/** One failed item back to waiting, or every failed item when `id` is null. */
+export async function retryScanItem(id: string | null): Promise<void> {
+  await send("retry_scan_item", { id }, null);
+}
+
+export async function clearFinishedScans(): Promise<void> {
+  await send("clear_finished_scans", {}, null);
+}
+
+export async function forgetSentScans(): Promise<void> {
+  await send("forget_sent_scans", {}, null);
+}
+
+export async function openScanFolder(): Promise<void> {
+  await send("open_scan_folder", {}, null);
+}
+
+export function startScan(): Promise<StartScanReply | null> {
+  return send<StartScanReply | null>("start_scan", {}, null);
+}
+
+// Page jobs: scanned PDFs drawn by the page for the uploader.
+
+/** The oldest waiting job, or null when none waits (a refusal counts as none). */
+export function takePageJob(): Promise<PageJob | null> {
+  return logged(send<PageJob | null>("take_page_job", {}, null), null, "[desktop] could not take a page job");
+}
+
+/** One base64 JPEG per page, in page order. */
+export async function deliverPages(id: string, pages: string[]): Promise<void> {
+  await send("deliver_pages", { id, pages }, null);
+}
+
+export async function failPageJob(id: string, reason: string): Promise<void> {
+  await send("fail_page_job", { id, reason }, null);
+}
+
 // PIN lock.
 
 export function lockStatus(): Promise<LockStatus | null> {
@@ -207,6 +294,8 @@ export const DESKTOP_EVENTS = {
   openRoute: "menu://open-route",
   refreshNeeded: "session://refresh-needed",
   renewed: "session://renewed",
+  queueChanged: "scan://queue-changed",
+  pagesWanted: "scan://pages-wanted",
 } as const;
 
 export type DesktopEventName = (typeof DESKTOP_EVENTS)[keyof typeof DESKTOP_EVENTS];
@@ -228,6 +317,8 @@ export const onLocked = (handler: () => void) => subscribe(DESKTOP_EVENTS.locked
 export const onOpenRoute = (handler: (route: unknown) => void) => subscribe(DESKTOP_EVENTS.openRoute, handler);
 export const onRefreshNeeded = (handler: () => void) => subscribe(DESKTOP_EVENTS.refreshNeeded, handler);
 export const onSessionRenewed = (handler: (pair: unknown) => void) => subscribe(DESKTOP_EVENTS.renewed, handler);
+export const onScanQueueChanged = (handler: () => void) => subscribe(DESKTOP_EVENTS.queueChanged, handler);
+export const onPagesWanted = (handler: () => void) => subscribe(DESKTOP_EVENTS.pagesWanted, handler);
 
 /** Every wrapper and subscription under one name. */
 export const DesktopBridge = {
@@ -240,6 +331,15 @@ export const DesktopBridge = {
   saveDesktopSettings,
   setStartAtLogin,
   chooseScanFolder,
+  loadScanQueue,
+  retryScanItem,
+  clearFinishedScans,
+  forgetSentScans,
+  openScanFolder,
+  startScan,
+  takePageJob,
+  deliverPages,
+  failPageJob,
   lockStatus,
   setAppPin,
   clearAppPin,
@@ -251,4 +351,6 @@ export const DesktopBridge = {
   onOpenRoute,
   onRefreshNeeded,
   onSessionRenewed,
+  onScanQueueChanged,
+  onPagesWanted,
 } as const;

@@ -10,6 +10,7 @@ import {
   isDesktop,
   loadDesktopSettings,
   lockStatus,
+  openScanFolder,
   saveDesktopSettings,
   setStartAtLogin,
   type LockStatus,
@@ -231,6 +232,14 @@ export function DesktopSettingsPage() {
               Use {suggested}
             </button>
           )}
+          <button
+            type="button"
+            className={styles.secondary}
+            disabled={busy || !folder}
+            onClick={() => void desktopAction(openScanFolder)}
+          >
+            Open the folder
+          </button>
           <Link href="/desktop/scanner/" className={styles.link}>
             {scannedFilesLinkText(view.queue.failed)}
           </Link>

@@ -163,6 +163,7 @@ describe("what the page shows", () => {
     await showPage();
     expect(checkbox("Watch that folder and send what lands in it").disabled).toBe(true);
     expect(hasButton("Choose a folder")).toBe(true);
+    expect(button("Open the folder").disabled).toBe(true);
     expect(text()).toContain("Nothing yet. Choose the folder your scanner saves into");
   });
 
@@ -296,6 +297,16 @@ describe("the scan folder", () => {
     await click(button("Choose a different folder"));
     await settle();
     expect(alertText()).toBe(shown);
+  });
+
+  test("Open the folder shows the desktop side's refusal and reads the settings again", async () => {
+    const desktop = settingsDesktop({ refuse: { open_scan_folder: "/home/dana/Scans is not there any more." } });
+    await showPage();
+    await click(button("Open the folder"));
+    await settle();
+    expect(desktop.sent("open_scan_folder")).toEqual([{}]);
+    expect(alertText()).toBe("/home/dana/Scans is not there any more.");
+    expect(desktop.sent("load_desktop_settings")).toHaveLength(2);
   });
 
   test("the suggested folder is taken with watching on", async () => {
