@@ -165,7 +165,7 @@ TEST(FolderListing, SizesAndTimesComeFromTheListing) {
 }
 
 TEST(FolderListing, AFolderThatIsNotThereCannotBeRead) {
-  const std::string folder = ::testing::TempDir() + "/no-such-scan-folder";
+  const std::string folder = ::testing::TempDir() + "no-such-scan-folder";
   auto listed = scan_folder_files(folder);
   ASSERT_TRUE(std::holds_alternative<std::string>(listed));
   EXPECT_EQ(std::get<std::string>(listed), "Could not read " + folder + ": No such file or directory");
