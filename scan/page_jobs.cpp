@@ -8,12 +8,14 @@ namespace pommeray::scan {
 
 PageReply request_pages(ShellLink& link, PageJobs& jobs, const std::string& name, std::string_view bytes) {
   const std::string id = "job-" + std::to_string(jobs.next_job.fetch_add(1));
+  // Encoded before any lock is taken: a large file takes a while.
+  PageJob job{id, name, base::encode_base64(bytes)};
   auto [sender, receiver] = make_page_reply_channel();
 
   // The waiter goes in before the job can be seen, so every job the page takes has one.
   const bool waiting = jobs.waiters.with([&](auto& waiters) { waiters.insert_or_assign(id, std::move(sender)); });
   if (!waiting) return PagesFailed{std::string(kDrawerUnavailable)};
-  const bool queued = jobs.jobs.with([&](auto& queue) { queue.push_back(PageJob{id, name, base::encode_base64(bytes)}); });
+  const bool queued = jobs.jobs.with([&](auto& queue) { queue.push_back(std::move(job)); });
   if (!queued) {
     cancel_page_job(jobs, id);
     return PagesFailed{std::string(kDrawerUnavailable)};

@@ -14,11 +14,6 @@ Json or_null(const std::optional<T>& value) {
   return value ? Json(*value) : Json(nullptr);
 }
 
-void announce(ShellLink& link) {
-  link.emit(kQueueChangedEvent);
-  link.refresh_tray();
-}
-
 }  // namespace
 
 Json load_scan_queue(ShellLink& link, QueueState& queue, WatcherState& watcher) {
@@ -55,7 +50,7 @@ CommandResult retry_scan_item(ShellLink& link, QueueState& queue, WatcherState&,
   }
   save_queue(queue, link);
   queue.wake.signal();
-  announce(link);
+  queue_changed(link);
   return Json(nullptr);
 }
 
@@ -63,7 +58,7 @@ CommandResult clear_finished_scans(ShellLink& link, QueueState& queue, WatcherSt
   if (link.locked()) return std::string(kLockedRefusal);
   clear_finished_items(queue);
   save_queue(queue, link);
-  announce(link);
+  queue_changed(link);
   return Json(nullptr);
 }
 
@@ -73,7 +68,7 @@ CommandResult forget_sent_scans(ShellLink& link, QueueState& queue, WatcherState
   save_queue(queue, link);
   reset_watcher(watcher);
   watcher.wake.signal();
-  announce(link);
+  queue_changed(link);
   return Json(nullptr);
 }
 
