@@ -20,15 +20,26 @@ void WakeSignal::poke() {
   cv_.notify_all();
 }
 
+void WakeSignal::recheck() { poke(); }
+
 Wake WakeSignal::wait_until(SteadyTime deadline, std::stop_token stop) {
+  static const std::function<bool()> never = [] { return false; };
+  return wait_until(deadline, std::move(stop), never);
+}
+
+Wake WakeSignal::wait_until(SteadyTime deadline, std::stop_token stop, const std::function<bool()>& ready) {
   std::unique_lock lock(mutex_);
-  clock_.wait_until(cv_, lock, deadline, stop, [&] { return permit_ || stop.stop_requested(); });
+  bool was_ready = false;
+  clock_.wait_until(cv_, lock, deadline, stop, [&] {
+    was_ready = !permit_ && ready();
+    return permit_ || was_ready || stop.stop_requested();
+  });
   if (stop.stop_requested()) return Wake::stopped;
   if (permit_) {
     permit_ = false;
     return Wake::signalled;
   }
-  return Wake::deadline;
+  return was_ready ? Wake::ready : Wake::deadline;
 }
 
 Wake WakeSignal::wait_for(std::chrono::milliseconds timeout, std::stop_token stop) {

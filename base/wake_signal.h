@@ -3,6 +3,7 @@
 // next wait count as one; a signal given while the loop is busy ends its next wait at once.
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <stop_token>
 
@@ -10,7 +11,7 @@
 
 namespace pommeray::base {
 
-enum class Wake { signalled, deadline, stopped };
+enum class Wake { signalled, deadline, stopped, ready };
 
 class WakeSignal final : private ClockWaiter {
  public:
@@ -28,6 +29,12 @@ class WakeSignal final : private ClockWaiter {
   Wake wait_until(SteadyTime deadline, std::stop_token stop = {});
   Wake wait_for(std::chrono::milliseconds timeout, std::stop_token stop = {});
   Wake wait(std::stop_token stop = {});
+
+  // For a loop that waits on a second source too: also ends once ready() holds (Wake::ready).
+  // ready() is looked at under this signal's lock, so whoever makes it hold calls recheck()
+  // afterwards. A pending permit still comes first.
+  Wake wait_until(SteadyTime deadline, std::stop_token stop, const std::function<bool()>& ready);
+  void recheck();
 
   Clock& clock() const { return clock_; }
 

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/clock.h"
@@ -44,6 +45,9 @@ struct WatcherState {
   base::Guarded<std::map<std::string, SeenFile>> seen;  // full path → file
   base::Guarded<std::optional<WatchStatus>> status;
   std::atomic<bool> started{false};
+  // The loop, once started. Last, so that it ends before the members it uses go; the owner
+  // stops it before the queue and the shell it was given go too.
+  std::jthread loop;
 };
 
 WatcherState new_watcher_state(base::Clock& clock = base::real_clock());

@@ -1,0 +1,136 @@
+#include "scan/folder_watcher.h"
+
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "base/log.h"
+#include "base/tasks.h"
+#include "scan/display_text.h"
+#include "scan/folder_listing.h"
+#include "scan/queue.h"
+#include "scan/queue_file.h"
+#include "scan/scan_file.h"
+#include "scan/settle.h"
+#include "scan/watch_report.h"
+#include "scan/watch_status.h"
+
+namespace pommeray::scan {
+namespace {
+
+bool blank(const std::string& text) { return text.find_first_not_of(" \t\r\n\f\v") == std::string::npos; }
+
+bool watch_wanted(const WatchSettings& settings) {
+  return settings.watchEnabled && settings.scanFolder && !blank(*settings.scanFolder);
+}
+
+// Digests one ready file and offers it to the queue; a failure becomes the status.
+void offer_file(WatcherState& watcher, QueueState& queue, const ListedFile& file) {
+  const std::string path_text = display_text(file.path);
+  std::variant<FileDigest, std::string> digested;
+  try {
+    digested = base::run_blocking([path = file.path] { return file_digest(path); }).get();
+  } catch (const std::exception& e) {
+    watch_error(watcher, "Could not read " + path_text + ": " + e.what());
+    return;
+  }
+  if (auto* error = std::get_if<std::string>(&digested)) {
+    watch_error(watcher, *error);
+    return;
+  }
+  std::string name = display_text(std::filesystem::path(file.path).filename().string());
+  if (name.empty()) name = "a scan";
+  // A file the queue already knows by path and digest is simply not added again.
+  enqueue_scan(queue, path_text, name, std::get<FileDigest>(digested).hex, file.size);
+}
+
+// One listing of the folder and what follows from it.
+void pass(ShellLink& link, WatcherState& watcher, QueueState& queue, const std::string& folder) {
+  auto listed = scan_folder_files(folder);
+  if (auto* error = std::get_if<std::string>(&listed)) {
+    watch_error(watcher, *error);
+    return;
+  }
+  const auto& listing = std::get<FolderListing>(listed);
+  listing_status(watcher, listing);
+  const auto ready = settle_files(watcher, listing.files, watcher.clock.wall_ms());
+  for (const auto& file : ready) offer_file(watcher, queue, file);
+  if (ready.empty()) return;
+  // Whatever became of each file: the pages and the tray show the queue as it now stands,
+  // and the uploader looks at it.
+  save_queue(queue, link);
+  queue_changed(link);
+  queue.wake.signal();
+}
+
+// Watches folder until the wake-up signal, a change of settings or stop ends it.
+void watch_folder(ShellLink& link, WatcherState& watcher, QueueState& queue, const std::string& folder,
+                  std::stop_token stop) {
+  auto events = std::make_shared<base::SignalChannel>(kFolderEventRoom, watcher.wake);
+  std::unique_ptr<platform::FolderWatch> os_watch;  // dropped before events
+  auto started = start_folder_watch(folder, events);
+  if (auto* error = std::get_if<std::string>(&started)) {
+    // Passes go on, on the timer alone.
+    watch_error(watcher, *error);
+  } else {
+    os_watch = std::move(std::get<std::unique_ptr<platform::FolderWatch>>(started));
+  }
+  while (!stop.stop_requested() && watch_still_wanted(link.watch_settings(), folder)) {
+    pass(link, watcher, queue, folder);
+    const auto deadline = watcher.clock.steady_now() + (files_settling(watcher) ? kSettlingWait : kQuietWait);
+    const base::Wake woke = os_watch ? events->wait_until(deadline, stop) : watcher.wake.wait_until(deadline, stop);
+    // The wake-up signal means the settings may have changed: start over from them.
+    if (woke == base::Wake::signalled || woke == base::Wake::stopped) return;
+  }
+}
+
+}  // namespace
+
+void start_watcher(ShellLink& link, WatcherState& watcher, QueueState& queue) {
+  if (watcher.started.exchange(true)) {
+    base::log_line("[watcher] already watching; not starting a second one");
+    return;
+  }
+  watcher.loop = std::jthread(
+      [&link, &watcher, &queue](std::stop_token stop) { watcher_loop(link, watcher, queue, std::move(stop)); });
+}
+
+void watcher_loop(ShellLink& link, WatcherState& watcher, QueueState& queue, std::stop_token stop) {
+  while (!stop.stop_requested()) {
+    const WatchSettings settings = link.watch_settings();
+    if (!watch_wanted(settings)) {
+      reset_watcher(watcher);
+      watcher.wake.wait(stop);
+      continue;
+    }
+    watch_folder(link, watcher, queue, *settings.scanFolder, stop);
+  }
+}
+
+bool watch_still_wanted(const WatchSettings& settings, const std::string& folder) {
+  return settings.watchEnabled && settings.scanFolder && path_key(*settings.scanFolder) == path_key(folder);
+}
+
+std::variant<std::unique_ptr<platform::FolderWatch>, std::string> start_folder_watch(
+    const std::string& folder, std::shared_ptr<base::SignalChannel> events) {
+  // The callback holds the channel's only sender and never waits: a full channel drops it.
+  auto created = platform::FolderWatch::create([events = std::move(events)](const platform::FolderReport&) {
+    events->try_send();
+  });
+  if (auto* error = std::get_if<std::string>(&created)) return "This computer could not watch a folder: " + *error;
+  auto watch = std::move(std::get<std::unique_ptr<platform::FolderWatch>>(created));
+  if (auto error = watch->watch(folder)) return "Could not watch " + display_text(folder) + ": " + *error;
+  return watch;
+}
+
+std::variant<FileDigest, std::string> file_digest(const std::string& path) {
+  auto digested = digest_scan_file(path);
+  if (auto* digest = std::get_if<std::string>(&digested)) return FileDigest{std::move(*digest)};
+  const auto& failed = std::get<ScanFileError>(digested);
+  const char* what = failed.kind == ScanFileError::Kind::read_failed ? "Could not read " : "Could not open ";
+  return what + display_text(path) + ": " + failed.message;
+}
+
+}  // namespace pommeray::scan
