@@ -13,10 +13,36 @@
 #include "app/settings_view.h"
 #include "app/start_at_login.h"
 #include "app/tray.h"
+#include "app/scan_link.h"
 #include "scan/launch_scanner.h"
+#include "scan/page_jobs.h"
+#include "scan/queue_commands.h"
 #include "scan/scan_folder.h"
 
 namespace pommeray::app {
+namespace {
+
+// The queue commands save with an fsync: in order, off the main thread.
+base::Sequence& scan_commands_sequence() {
+  static auto* sequence = new base::Sequence(base::blocking_pool(), "scan-commands");
+  return *sequence;
+}
+
+Answer answer_of(scan::CommandResult result) {
+  if (auto* refusal = std::get_if<std::string>(&result)) return Answer::error(std::move(*refusal));
+  return Answer::value(std::move(std::get<Json>(result)));
+}
+
+// A queue command run on the scan commands' sequence with a link of its own.
+template <class Body>
+Answer on_scan_sequence(CommandCall& call, Body body) {
+  return answer_on(scan_commands_sequence(), call, [&app = call.app, &state = call.state, body = std::move(body)] {
+    ScanLink link(app, state);
+    return body(link, state);
+  });
+}
+
+}  // namespace
 
 const CommandTable& command_table() {
   static const CommandTable table = {
@@ -127,6 +153,45 @@ const CommandTable& command_table() {
            (*later)(refused ? Answer::error(std::move(*refused)) : Answer::null());
          });
          return Answer::deferred();
+       }},
+      // ---- the scan queue
+      {"load_scan_queue", Run::sync,
+       [](CommandCall& call) {
+         return on_scan_sequence(call, [](ScanLink& link, AppState& state) {
+           return Answer::value(scan::load_scan_queue(link, state.queue, state.watcher));
+         });
+       }},
+      {"retry_scan_item", Run::sync,
+       [](CommandCall& call) {
+         return on_scan_sequence(call, [id = call.args.optional_text("id")](ScanLink& link, AppState& state) {
+           return answer_of(scan::retry_scan_item(link, state.queue, state.watcher, id));
+         });
+       }},
+      {"clear_finished_scans", Run::sync,
+       [](CommandCall& call) {
+         return on_scan_sequence(call, [](ScanLink& link, AppState& state) {
+           return answer_of(scan::clear_finished_scans(link, state.queue, state.watcher));
+         });
+       }},
+      {"forget_sent_scans", Run::sync,
+       [](CommandCall& call) {
+         return on_scan_sequence(call, [](ScanLink& link, AppState& state) {
+           return answer_of(scan::forget_sent_scans(link, state.queue, state.watcher));
+         });
+       }},
+      // ---- page jobs: a job carries a whole PDF and its answer up to eight page images, so
+      // these encode and decode on the pool.
+      {"take_page_job", Run::async,
+       [](CommandCall& call) { return Answer::value(scan::take_page_job(call.state.page_jobs)); }},
+      {"deliver_pages", Run::async,
+       [](CommandCall& call) {
+         auto id = call.args.text("id");
+         return answer_of(scan::deliver_pages(call.state.page_jobs, id, call.args.texts("pages")));
+       }},
+      {"fail_page_job", Run::async,
+       [](CommandCall& call) {
+         auto id = call.args.text("id");
+         return answer_of(scan::fail_page_job(call.state.page_jobs, id, call.args.text("reason")));
        }},
       // Off the main thread: starting a program forks.
       {"start_scan", Run::async,

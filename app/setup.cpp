@@ -11,13 +11,23 @@
 #include "app/desktop_shell.h"
 #include "app/lock_timer.h"
 #include "app/pin_commands.h"
+#include "app/scan_link.h"
 #include "app/settings.h"
 #include "app/start_at_login.h"
 #include "app/state.h"
 #include "app/window_rules.h"
 #include "platform/desktop_host.h"
+#include "scan/folder_watcher.h"
+#include "scan/queue_file.h"
 
 namespace pommeray::app {
+namespace {
+
+void start_scanning(AppState& state) {
+  scan::start_watcher(*state.scan_link, state.watcher, state.queue);
+}
+
+}  // namespace
 
 std::optional<std::string> setup_app(platform::DesktopHost& host, AppState& state, const LaunchOptions& launch) {
   // The identifier names the credential store's entries; then the sign-in is read into the
@@ -27,6 +37,13 @@ std::optional<std::string> setup_app(platform::DesktopHost& host, AppState& stat
   set_settings(state, load_settings(host));
   // With a PIN verifier stored, the program starts locked.
   setup_pin_state(state);
+  // The scan queue is read before its loops start; reading a file waits on the disk, so the
+  // read and the starts run on the blocking pool.
+  state.scan_link = std::make_unique<ScanLink>(host, state);
+  base::spawn_blocking([&state] {
+    scan::load_queue(state.queue, *state.scan_link);
+    start_scanning(state);
+  });
   // The entry's repair may write a file: on the blocking pool.
   base::spawn_blocking([identifier = host.identifier()] { repair_startup_entry(identifier); });
   // The window menu, the tray icon (a failure stops the start) and the main window's start

@@ -13,8 +13,9 @@ AppState::AppState(platform::HttpClient http_client, base::Clock& clock_)
       clock(clock_) {}
 
 AppState::~AppState() {
-  for (auto* loop : {&scan_watcher, &scan_uploader}) loop->request_stop();
-  for (auto* loop : {&scan_watcher, &scan_uploader}) {
+  // The watcher saves into the queue, which is declared after it and so goes first.
+  for (auto* loop : {&watcher.loop, &scan_uploader}) loop->request_stop();
+  for (auto* loop : {&watcher.loop, &scan_uploader}) {
     if (loop->joinable()) loop->join();
   }
   lock.timer.request_stop();

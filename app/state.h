@@ -58,8 +58,7 @@ struct AppState {
   bridge::QuarroState quarro;
   // The scanning loops and the shell link they use; set by the setup step.
   std::unique_ptr<scan::ShellLink> scan_link;
-  std::jthread scan_watcher;
-  std::jthread scan_uploader;
+  std::jthread scan_uploader;  // the watcher's loop is the watcher's own
 
   // Wall time for stored times, steady time for waits; a fake one in tests.
   base::Clock& clock;
