@@ -20,6 +20,15 @@
 namespace pommeray::scan {
 namespace {
 
+std::chrono::milliseconds next_wait(const WatcherState& watcher) {
+  if (!files_settling(watcher)) return kQuietWait;
+  // A settling file is looked at again as soon as it can be ready, so a scan waits out the
+  // settle time and not a whole extra timer period on top.
+  const auto due = settle_due_in(watcher, watcher.clock.wall_ms());
+  if (due && std::chrono::milliseconds(*due) < kSettlingWait) return std::chrono::milliseconds(*due);
+  return kSettlingWait;
+}
+
 bool blank(const std::string& text) { return text.find_first_not_of(" \t\r\n\f\v") == std::string::npos; }
 
 bool watch_wanted(const WatchSettings& settings) {
@@ -79,7 +88,7 @@ void watch_folder(ShellLink& link, WatcherState& watcher, QueueState& queue, con
   }
   while (!stop.stop_requested() && watch_still_wanted(link.watch_settings(), folder)) {
     pass(link, watcher, queue, folder);
-    const auto deadline = watcher.clock.steady_now() + (files_settling(watcher) ? kSettlingWait : kQuietWait);
+    const auto deadline = watcher.clock.steady_now() + next_wait(watcher);
     const base::Wake woke = os_watch ? events->wait_until(deadline, stop) : watcher.wake.wait_until(deadline, stop);
     // The wake-up signal means the settings may have changed: start over from them.
     if (woke == base::Wake::signalled || woke == base::Wake::stopped) return;

@@ -54,4 +54,18 @@ bool files_settling(const WatcherState& watcher) {
       .value_or(false);
 }
 
+std::optional<std::uint64_t> settle_due_in(const WatcherState& watcher, std::uint64_t now) {
+  return watcher.seen
+      .with_shared([now](const std::map<std::string, SeenFile>& seen) -> std::optional<std::uint64_t> {
+        std::optional<std::uint64_t> soonest;
+        for (const auto& [path, entry] : seen) {
+          const std::uint64_t due = entry.since + kSettleMs;
+          const std::uint64_t in = due > now ? due - now : 0;
+          if (!soonest || in < *soonest) soonest = in;
+        }
+        return soonest;
+      })
+      .value_or(std::nullopt);
+}
+
 }  // namespace pommeray::scan

@@ -2,6 +2,7 @@
 // Waiting until a file in the scan folder has stopped changing: a scanner or a copy may still
 // be writing it.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ std::vector<ListedFile> settle_files(WatcherState& watcher, const std::vector<Li
 
 // Whether any file is still settling (false when the lock is broken).
 bool files_settling(const WatcherState& watcher);
+
+// How long until the first settling file has been unchanged long enough; none when nothing
+// settles (or the lock is broken).
+std::optional<std::uint64_t> settle_due_in(const WatcherState& watcher, std::uint64_t now);
 
 // path as a key that ignores doubled and trailing separators, so "/a//b/" and "/a/b" match.
 std::string path_key(const std::string& path);

@@ -103,7 +103,7 @@ TEST_F(WatcherLoop, ASettledPdfIsQueuedOnceAndTheUploaderWokenAfterEveryCycle) {
   ASSERT_TRUE(passed_now());
   EXPECT_TRUE(queue_snapshot(queue_).empty());
   EXPECT_FALSE(uploader_woken());
-  clock_.advance(2s);
+  clock_.advance(1s);  // looked at again as soon as it has been unchanged for 3 s
   ASSERT_TRUE(passed_now());
 
   auto items = queue_snapshot(queue_);
@@ -117,14 +117,14 @@ TEST_F(WatcherLoop, ASettledPdfIsQueuedOnceAndTheUploaderWokenAfterEveryCycle) {
   EXPECT_TRUE(uploader_woken());
   EXPECT_TRUE(fs::exists(root_ / "config" / "scan-queue.json"));
 
-  // Left in the folder, it is found again after 30 s and ready 4 s later: offered again,
+  // Left in the folder, it is found again after 30 s and ready 3 s later: offered again,
   // announced again, but not queued twice.
   clock_.advance(30s);
   ASSERT_TRUE(passed_now());
   clock_.advance(2s);
   ASSERT_TRUE(passed_now());
   EXPECT_EQ(link_.count_events(kQueueChangedEvent), 1u);
-  clock_.advance(2s);
+  clock_.advance(1s);
   ASSERT_TRUE(passed_now());
   EXPECT_EQ(queue_snapshot(queue_).size(), 1u);
   EXPECT_EQ(link_.count_events(kQueueChangedEvent), 2u);
