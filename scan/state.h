@@ -4,16 +4,16 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
-#include <future>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "base/clock.h"
 #include "base/guarded.h"
 #include "base/wake_signal.h"
+#include "scan/page_reply_channel.h"
 
 namespace pommeray::scan {
 
@@ -67,17 +67,23 @@ struct QueueItem {
   std::optional<std::uint64_t> pages;
   std::optional<std::uint64_t> finishedAt;
   std::optional<std::uint64_t> retryAt;
+
+  bool operator==(const QueueItem&) const = default;
 };
 
 struct SentFile {
   std::string digest;
   std::uint64_t at = 0;
+
+  bool operator==(const SentFile&) const = default;
 };
 
 struct OpenBatch {
   std::string id;
   std::uint64_t lastAt = 0;
   std::uint64_t files = 0;
+
+  bool operator==(const OpenBatch&) const = default;
 };
 
 // The whole queue, as kept in memory and in scan-queue.json.
@@ -85,6 +91,8 @@ struct Stored {
   std::vector<QueueItem> items;
   std::map<std::string, SentFile> sent;  // full path → the file that landed
   std::optional<OpenBatch> batch;
+
+  bool operator==(const Stored&) const = default;
 };
 
 struct QueueState {
@@ -96,6 +104,10 @@ struct QueueState {
   base::Clock& clock;
   base::WakeSignal wake;  // the uploader's
   base::Guarded<Stored> stored;
+  // Taken by a save before it copies the record out and held until the file is written, so
+  // saves land in the order they copied and the last one wins, without holding `stored`
+  // across the disk.
+  std::mutex save_order;
   std::atomic<bool> started{false};  // the uploader has been started
 };
 
@@ -109,22 +121,13 @@ struct PageJob {
   std::string pdf;  // the whole file in standard base64
 };
 
-// The answer to one job: the page images in page order, or why there are none.
-struct PagesDrawn {
-  std::vector<std::string> pages;
-};
-struct PagesFailed {
-  std::string reason;
-};
-using PageReply = std::variant<PagesDrawn, PagesFailed>;
-
 struct PageJobs {
   PageJobs() = default;
   PageJobs(const PageJobs&) = delete;
   PageJobs& operator=(const PageJobs&) = delete;
 
   base::Guarded<std::deque<PageJob>> jobs;
-  base::Guarded<std::map<std::string, std::promise<PageReply>>> waiters;  // job id → the upload
+  base::Guarded<std::map<std::string, PageReplySender>> waiters;  // job id → the upload waiting
   std::atomic<std::uint64_t> next_job{0};
 };
 

@@ -7,6 +7,11 @@ std::optional<WatchStatus> watch_status(const WatcherState& watcher) {
   return status ? *status : std::nullopt;
 }
 
+void reset_watcher(WatcherState& watcher) {
+  watcher.status.write(std::nullopt);
+  watcher.seen.write({});
+}
+
 Json to_json(const WatchStatus& status) {
   Json out = Json::object();
   out["at"] = status.at;

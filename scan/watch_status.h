@@ -11,6 +11,10 @@ namespace pommeray::scan {
 // broken.
 std::optional<WatchStatus> watch_status(const WatcherState& watcher);
 
+// Forgets the last status, then the files seen so far (each step skipped when its lock is
+// broken): the next pass treats every file in the folder as new.
+void reset_watcher(WatcherState& watcher);
+
 // {"at", "ok", "message", "files"} in this order.
 Json to_json(const WatchStatus& status);
 
