@@ -19,12 +19,14 @@
 #include "platform/desktop_host.h"
 #include "scan/folder_watcher.h"
 #include "scan/queue_file.h"
+#include "scan/uploader.h"
 
 namespace pommeray::app {
 namespace {
 
 void start_scanning(AppState& state) {
   scan::start_watcher(*state.scan_link, state.watcher, state.queue);
+  state.scan_uploader = scan::start_uploader(*state.scan_link, state.queue, state.page_jobs);
 }
 
 }  // namespace
@@ -42,6 +44,7 @@ std::optional<std::string> setup_app(platform::DesktopHost& host, AppState& stat
   state.scan_link = std::make_unique<ScanLink>(host, state);
   base::spawn_blocking([&state] {
     scan::load_queue(state.queue, *state.scan_link);
+    state.scan_link->refresh_tray();  // the counts of the queue as read
     start_scanning(state);
   });
   // The entry's repair may write a file: on the blocking pool.
