@@ -58,6 +58,11 @@ export async function captureRoute(page, role, route, { inShell = true } = {}) {
   await open(page, route);
   await settled(page, inShell);
   const file = path.join(folder, fileName(role, route));
+  // Pictures show a route from its top, wherever the page left the scroll.
+  await page.executeAsyncScript(`
+    const done = arguments[arguments.length - 1];
+    window.scrollTo(0, 0);
+    requestAnimationFrame(() => requestAnimationFrame(() => done(window.scrollY)));`);
   await writeFile(file, await page.screenshot());
   return file;
 }
