@@ -11,12 +11,19 @@
 #include "config/app_config.h"
 #include "config/capability.h"
 #include "platform/channel_message.h"
+#include "platform/long_messages.h"
 #include "platform/main_thread.h"
 #include "platform/sender_check.h"
 #include "platform/webview_host.h"
 
 namespace pommeray::platform {
 namespace {
+
+// Long answers, until the page has taken their parts.
+LongAnswers& long_answers() {
+  static auto* answers = new LongAnswers();
+  return *answers;
+}
 
 // One pending answer of the channel. WebKit's reply object must be used on the main thread.
 class ScriptReply final : public Reply {
@@ -43,21 +50,36 @@ class ScriptReply final : public Reply {
   void resolve(Json value) override { answer(true, std::move(value)); }
   void reject(Json value) override { answer(false, std::move(value)); }
 
+  // The page's relay reads this text as it is: a part of a long answer, or the answer to a
+  // part of a long call.
+  void send_raw(std::string text) {
+    if (answered_.exchange(true)) return;
+    send(std::move(text));
+  }
+
  private:
   void answer(bool ok, Json value) {
     if (answered_.exchange(true)) return;
     auto text = answer_envelope(id_, ok, value);
+    if (text.size() > kLongMessagePart) {
+      const auto stored = long_answers().put(std::move(text));
+      text = R"({"long":{"key":)" + std::to_string(stored.key) + R"(,"count":)" + std::to_string(stored.count) + "}}";
+    }
+    send(std::move(text));
+  }
+
+  void send(std::string text) {
     auto* reply = webkit_script_message_reply_ref(reply_);
     auto* context = JSC_CONTEXT(g_object_ref(context_));
-    auto send = [reply, context, text = std::move(text)] {
+    auto deliver = [reply, context, text = std::move(text)] {
       JSCValue* js = jsc_value_new_string(context, text.c_str());
       webkit_script_message_reply_return_value(reply, js);
       g_object_unref(js);
       webkit_script_message_reply_unref(reply);
       g_object_unref(context);
     };
-    if (on_main_thread()) send();
-    else post_to_main(std::move(send));
+    if (on_main_thread()) deliver();
+    else post_to_main(std::move(deliver));
   }
 
   WebKitScriptMessageReply* reply_;
@@ -103,6 +125,36 @@ void WebviewHost::take_call(WebKitUserContentManager* manager, JSCValue* message
   const char* address = main_view_ ? webkit_web_view_get_uri(main_view_) : nullptr;
   const bool allowed = manager == main_content_ && call_allowed(config::kMainWindow.label, address ? address : "");
 
+  if (looks_like_long_message(text)) {
+    take_long_message(std::move(answer), allowed, text);
+    return;
+  }
+  take_text(std::move(answer), allowed, std::move(text));
+}
+
+void WebviewHost::take_long_message(std::shared_ptr<Reply> reply, bool allowed, const std::string& text) {
+  auto& answer = static_cast<ScriptReply&>(*reply);
+  auto message = parse_long_message(text);
+  if (!allowed || !message) {
+    answer.reject(allowed ? "The desktop side could not read this call." : "This window may not call the desktop side.");
+    return;
+  }
+  if (const auto* take = std::get_if<TakePart>(&*message)) {
+    if (auto part = long_answers().take(take->key, take->index)) answer.send_raw(std::move(*part));
+    else answer.reject("The desktop side could not read this call.");
+    return;
+  }
+  auto& part = std::get<CallPart>(*message);
+  answer.set_id(part.id);
+  auto added = assembly_.add(std::move(part));
+  switch (added.step) {
+    case CallAssembly::Added::Step::more: answer.send_raw("null"); return;
+    case CallAssembly::Added::Step::refused: answer.reject("The desktop side could not read this call."); return;
+    case CallAssembly::Added::Step::complete: take_text(std::move(reply), allowed, std::move(added.text)); return;
+  }
+}
+
+void WebviewHost::take_text(std::shared_ptr<Reply> answer, bool allowed, std::string text) {
   if (text.size() <= kReadOnMainLimit && calls_being_read_ == 0) {
     dispatch_call(std::move(answer), allowed, read_call(text));
     return;

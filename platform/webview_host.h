@@ -17,6 +17,7 @@
 #include "platform/channel_message.h"
 #include "platform/desktop_host.h"
 #include "platform/ipc.h"
+#include "platform/long_messages.h"
 
 namespace pommeray::platform {
 
@@ -77,6 +78,8 @@ class WebviewHost final : public DesktopHost {
     std::int64_t id = 0;
   };
   static ReadCall read_call(const std::string& text);
+  void take_long_message(std::shared_ptr<Reply> reply, bool allowed, const std::string& text);
+  void take_text(std::shared_ptr<Reply> reply, bool allowed, std::string text);
   void dispatch_call(std::shared_ptr<Reply> reply, bool allowed, ReadCall read);
   bool run_framework_command(const Invocation& call);
   void open_popup_or_address(WebKitWebView* parent, WebKitNavigationAction* action, GtkWidget** created);
@@ -102,6 +105,7 @@ class WebviewHost final : public DesktopHost {
   CommandSink commands_;
   // Long calls being read on the pool; while any is, the calls after it queue behind it.
   int calls_being_read_ = 0;
+  CallAssembly assembly_;  // parts of long calls
 
   WebKitWebContext* context_ = nullptr;
   WebKitUserContentManager* main_content_ = nullptr;

@@ -69,7 +69,8 @@ after(() => scope.close());
 
 test('a two-page PDF dropped into the folder lands with two drawn JPEG pages', { timeout: 120_000 }, async () => {
   const page = shared.page;
-  const digest = drop('two pages.pdf', samplePdf(2));
+  // A few megabytes, so the page job and its answer cross the channel in parts.
+  const digest = drop('two pages.pdf', samplePdf(2, { padBytes: 3 * 1024 * 1024 }));
   const uploads = await waitFor(async () => {
     const all = await shared.standIn.uploads();
     return all.length >= 1 ? all : null;

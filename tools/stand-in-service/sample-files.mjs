@@ -5,7 +5,8 @@ import { deflateSync } from 'node:zlib';
 
 // A PDF whose page n is a coloured block with the line "Stand-in page n"; the text
 // uses Helvetica, which is not embedded, so a viewer needs its standard fonts.
-export function samplePdf(pageCount = 3) {
+// `padBytes` adds an object nothing refers to, for a file of about that much more.
+export function samplePdf(pageCount = 3, { padBytes = 0 } = {}) {
   const colours = ['0.85 0.2 0.2', '0.2 0.6 0.3', '0.2 0.35 0.8'];
   const objects = [];
   const pageIds = [];
@@ -21,6 +22,7 @@ export function samplePdf(pageCount = 3) {
     pageIds.push(pageId);
   }
   objects[2] = `<< /Type /Pages /Kids [${pageIds.map((id) => `${id} 0 R`).join(' ')}] /Count ${pageCount} >>`;
+  if (padBytes > 0) objects.push(`<< /Length ${padBytes} >>\nstream\n${'x'.repeat(padBytes)}\nendstream`);
 
   let text = '%PDF-1.4\n';
   const offsets = [];
