@@ -44,7 +44,6 @@ std::optional<std::string> setup_app(platform::DesktopHost& host, AppState& stat
   state.scan_link = std::make_unique<ScanLink>(host, state);
   base::spawn_blocking([&state] {
     scan::load_queue(state.queue, *state.scan_link);
-    state.scan_link->refresh_tray();  // the counts of the queue as read
     start_scanning(state);
   });
   // The entry's repair may write a file: on the blocking pool.

@@ -117,7 +117,11 @@ std::string refusal_text(long status, std::string_view body) {
 std::string upload_url(std::string_view server, const std::optional<std::string>& open_batch) {
   while (!server.empty() && server.back() == '/') server.remove_suffix(1);
   std::string url = std::string(server) + "/api/v1/documents/batches";
-  if (open_batch) url += "/" + path_segment(*open_batch) + "/files";
+  if (open_batch) {
+    url += '/';
+    url += path_segment(*open_batch);
+    url += "/files";
+  }
   return url;
 }
 

@@ -22,10 +22,15 @@ std::string listing_message(const FolderListing& listing) {
   }
   kinds += listing.kinds.size() > 3 ? " and others)" : ")";
   if (listing.unfileable == 1) {
-    text += " 1 other file in the folder" + kinds + " is not a kind that can be filed, so nothing was sent for it.";
+    text += " 1 other file in the folder";
+    text += kinds;
+    text += " is not a kind that can be filed, so nothing was sent for it.";
   } else {
-    text += " " + std::to_string(listing.unfileable) + " other files in the folder" + kinds +
-            " are not a kind that can be filed, so nothing was sent for them.";
+    text += ' ';
+    text += std::to_string(listing.unfileable);
+    text += " other files in the folder";
+    text += kinds;
+    text += " are not a kind that can be filed, so nothing was sent for them.";
   }
   return text;
 }
