@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "app/renewal_for.h"
 #include "app/session.h"
 #include "app/tray.h"
 #include "platform/known_folders.h"
@@ -18,16 +19,9 @@ std::optional<std::string> ScanLink::access_token() const { return get_access_to
 bool ScanLink::locked() const { return state_.lock.locked.load(); }
 
 scan::Renewal ScanLink::renew_session(std::string_view server) {
-  using Outcome = scan::Renewal::Outcome;
   auto outcome = app::renew_session(app_, state_, server);
-  if (std::holds_alternative<Renewed>(outcome)) return {Outcome::renewed, {}};
-  if (std::holds_alternative<NoRefreshToken>(outcome)) return {Outcome::no_refresh_token, {}};
-  if (auto* refused = std::get_if<Refused>(&outcome)) {
-    std::lock_guard lock(mutex_);
-    refused_refresh_token_ = refused->sent_refresh_token;
-    return {Outcome::refused, {}};
-  }
-  return {Outcome::failed, std::get<Failed>(outcome).sentence};
+  std::lock_guard lock(mutex_);
+  return renewal_for<scan::Renewal>(std::move(outcome), refused_refresh_token_);
 }
 
 void ScanLink::end_expired_session() {

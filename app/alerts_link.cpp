@@ -1,0 +1,50 @@
+#include "app/alerts_link.h"
+
+#include <variant>
+
+#include "app/renewal_for.h"
+#include "app/session.h"
+#include "app/shell.h"
+#include "app/tray.h"
+#include "platform/notifications.h"
+
+namespace pommeray::app {
+
+alerts::AlertSettings AlertsLink::alert_settings() const {
+  const auto settings = get_settings(state_);
+  return {settings.notificationsEnabled, settings.checkIntervalMinutes};
+}
+
+std::optional<std::string> AlertsLink::server_url() const { return get_server_url(state_); }
+std::optional<std::string> AlertsLink::access_token() const { return get_access_token(state_); }
+
+alerts::Renewal AlertsLink::renew_session(std::string_view server) {
+  auto outcome = app::renew_session(app_, state_, server);
+  std::lock_guard lock(mutex_);
+  return renewal_for<alerts::Renewal>(std::move(outcome), refused_refresh_token_);
+}
+
+alerts::CheckResult AlertsLink::end_expired_session() {
+  std::string refused;
+  {
+    std::lock_guard lock(mutex_);
+    refused = refused_refresh_token_;
+  }
+  return app::end_expired_session(app_, state_, refused);
+}
+
+std::optional<std::string> AlertsLink::show_notification(std::string_view title, std::string_view body) {
+  return platform::show_notification(app_, title, body);
+}
+
+void AlertsLink::show_message(std::string_view title, std::string_view text) {
+  app_.post_to_main([title = std::string(title), text = std::string(text)] {
+    if (auto* dialogs = shell().dialogs) dialogs->show_message(title, text);
+  });
+}
+
+void AlertsLink::refresh_tray() { app::refresh_tray(app_, state_); }
+const platform::HttpClient& AlertsLink::http() const { return state_.http; }
+base::Clock& AlertsLink::clock() const { return state_.clock; }
+
+}  // namespace pommeray::app
