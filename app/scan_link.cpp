@@ -1,6 +1,5 @@
 #include "app/scan_link.h"
 
-#include <variant>
 
 #include "app/renewal_for.h"
 #include "app/session.h"
