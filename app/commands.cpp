@@ -13,6 +13,7 @@
 #include "app/settings_view.h"
 #include "app/start_at_login.h"
 #include "app/tray.h"
+#include "alerts/downloads_folder.h"
 #include "app/scan_link.h"
 #include "scan/launch_scanner.h"
 #include "scan/page_jobs.h"
@@ -192,6 +193,15 @@ const CommandTable& command_table() {
        [](CommandCall& call) {
          auto id = call.args.text("id");
          return answer_of(scan::fail_page_job(call.state.page_jobs, id, call.args.text("reason")));
+       }},
+      // ---- saved files and the downloads folder
+      {"open_downloads_folder", Run::sync,
+       [](CommandCall& call) {
+         auto later = std::make_shared<LaterAnswer>(call.answer_later());
+         alerts::open_downloads_folder([later](std::optional<std::string> refused) {
+           (*later)(refused ? Answer::error(std::move(*refused)) : Answer::null());
+         });
+         return Answer::deferred();
        }},
       // Off the main thread: starting a program forks.
       {"start_scan", Run::async,
