@@ -19,4 +19,11 @@ std::optional<CheckResult> last_check(const AlertsState& state) {
   return last ? *last : std::nullopt;
 }
 
+void store_check(AlertsState& state, const CheckResult& result) {
+  state.last.write(result);
+  if (!result.listRead) return;
+  if (result.newAlerts > 0) state.unseenAlerts.exchange(true);
+  else if (result.alerts == 0) state.unseenAlerts.exchange(false);
+}
+
 }  // namespace pommeray::alerts

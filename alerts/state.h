@@ -3,14 +3,14 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 
 #include "base/clock.h"
 #include "base/guarded.h"
-#include "base/wake_signal.h"
 #include "base/json.h"
+#include "base/ticket_lock.h"
+#include "base/wake_signal.h"
 
 namespace pommeray::alerts {
 
@@ -38,9 +38,9 @@ struct AlertsState {
 
   // Given when the settings are saved; awaited by the alerts loop.
   base::WakeSignal wake;
-  // One check at a time, held for the whole check (its request included). Only task-pool
-  // threads take it: the main thread never waits for it.
-  std::mutex check_lock;
+  // One check at a time, in the order asked, held for the whole check (its requests included).
+  // Only worker threads take it: the main thread never waits for it.
+  base::TicketLock check_lock;
   // Alert key → when it was last notified (ms since the Unix epoch).
   base::Guarded<std::map<std::string, std::uint64_t>> seen;
   base::Guarded<std::optional<CheckResult>> last;
@@ -51,5 +51,10 @@ struct AlertsState {
 
 // A copy of the last stored result; none before the first check and when its lock is broken.
 std::optional<CheckResult> last_check(const AlertsState& state);
+
+// Keeps result as the last one (dropped when its lock is broken). A result that read the list
+// sets unseenAlerts when something was new and clears it when the list was empty; otherwise
+// the flag stays as it is.
+void store_check(AlertsState& state, const CheckResult& result);
 
 }  // namespace pommeray::alerts

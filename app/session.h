@@ -18,6 +18,7 @@
 #include "alerts/state.h"
 #include "app/state.h"
 #include "platform/app_handle.h"
+#include "platform/http_status.h"
 #include "base/json.h"
 
 namespace pommeray::app {
@@ -56,9 +57,7 @@ struct Failed {
 };
 using RenewalOutcome = std::variant<Renewed, NoRefreshToken, Refused, Failed>;
 
-// "503 Service Unavailable"; a code without a standard reason phrase gets
-// "<unknown status code>".
-std::string status_with_reason(long status);
+using platform::status_with_reason;
 
 // The outcome an answer of the renewal endpoint gives: Renewed, Refused (its refresh token
 // not filled in) or Failed.

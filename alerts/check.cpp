@@ -1,0 +1,128 @@
+#include "alerts/check.h"
+
+#include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "alerts/alert.h"
+#include "alerts/alerts_response.h"
+#include "alerts/new_alerts.h"
+#include "alerts/results.h"
+#include "base/log.h"
+#include "platform/http_status.h"
+
+namespace pommeray::alerts {
+namespace {
+
+constexpr std::string_view kRefusedAfterRenewal = "The server refused this computer's sign-in even after renewing it.";
+constexpr std::string_view kSummaryTitle = "Vantrelle — something needs attention";
+
+// A failed check is logged; the fixed results of a missing or run-out sign-in are not.
+CheckResult failure(ShellLink& link, std::string sentence) {
+  base::log_line("[alerts] " + sentence);
+  return failed_result(link.clock(), std::move(sentence));
+}
+
+std::string trim_trailing_slashes(std::string_view server) {
+  while (server.ends_with('/')) server.remove_suffix(1);
+  return std::string(server);
+}
+
+void notify_new_alerts(ShellLink& link, const std::vector<const Alert*>& fresh) {
+  if (fresh.empty() || !link.alert_settings().notificationsEnabled) return;
+  if (fresh.size() > kMaxSingleNotifications) {
+    notify_alert(link, kSummaryTitle,
+                 std::to_string(fresh.size()) +
+                     " things need attention — an expired document, an overdue service, a check still owed. Open the "
+                     "app for the list.");
+    return;
+  }
+  for (const Alert* alert : fresh) {
+    const std::string title = alert->unitNumber.empty() ? "Vantrelle" : "Vantrelle — unit " + alert->unitNumber;
+    notify_alert(link, title, alert_text(*alert));
+  }
+}
+
+CheckResult read_list(ShellLink& link, AlertsState& state, const platform::HttpResponse& answer) {
+  if (!answer.success()) {
+    return failure(link, "The server answered " + platform::status_with_reason(answer.status) +
+                             " when asked for the alerts.");
+  }
+  const auto alerts = decode_alerts_response(answer.body);
+  if (!alerts) return failure(link, "The server sent back something unexpected: error decoding response body");
+
+  // The seen map changes before anything is shown, so a check right behind this one finds
+  // the same alerts not new.
+  const auto keys = select_new_alerts(state, *alerts, link.clock());
+  std::vector<const Alert*> fresh;
+  for (const Alert& alert : *alerts) {
+    if (keys.contains(alert_key(alert))) fresh.push_back(&alert);
+  }
+  CheckResult result = checked_result(link.clock(), alerts->size(), fresh.size());
+  notify_new_alerts(link, fresh);
+  return result;
+}
+
+// Steps after the address and the token are known; the result is not yet stored.
+CheckResult ask(ShellLink& link, AlertsState& state, const std::string& server, const std::string& token) {
+  FetchOutcome first = fetch_alerts(link.http(), server, token);
+  if (auto* sentence = std::get_if<std::string>(&first)) return failure(link, std::move(*sentence));
+  auto& answer = std::get<platform::HttpResponse>(first);
+  if (answer.status != 401) return read_list(link, state, answer);
+
+  const Renewal renewal = link.renew_session(server);
+  switch (renewal.outcome) {
+    case Renewal::Outcome::no_refresh_token: return renewal_pending_result(link.clock());
+    case Renewal::Outcome::refused: return link.end_expired_session();
+    case Renewal::Outcome::failed: return failure(link, renewal.sentence);
+    case Renewal::Outcome::renewed: break;
+  }
+  // The shell has stored the new pair; a token gone meanwhile is sent as empty, like an empty one.
+  FetchOutcome second = fetch_alerts(link.http(), server, link.access_token().value_or(""));
+  if (auto* sentence = std::get_if<std::string>(&second)) return failure(link, std::move(*sentence));
+  auto& again = std::get<platform::HttpResponse>(second);
+  if (again.status == 401) return failure(link, std::string(kRefusedAfterRenewal));
+  return read_list(link, state, again);
+}
+
+}  // namespace
+
+FetchOutcome fetch_alerts(const platform::HttpClient& http, std::string_view server, std::string_view token) {
+  const std::string base = trim_trailing_slashes(server);
+  platform::HttpRequest request;
+  request.method = platform::Method::get;
+  request.url = base + std::string(kAlertsPath);
+  request.bearer = std::string(token);
+  platform::HttpResult result = http.send(request);
+  if (result.ok()) return std::move(result.response());
+  const platform::HttpFailure& failure = result.failure();
+  // The whole body is read with the answer: once the answer had begun, it is the body that failed.
+  if (failure.answer_started || failure.kind == platform::HttpFailureKind::too_large) {
+    return "The server sent back something unexpected: " + failure.message;
+  }
+  return "Could not reach " + base + ": " + failure.message;
+}
+
+void notify_alert(ShellLink& link, std::string_view title, std::string_view body) {
+  if (auto refused = link.show_notification(title, body)) {
+    base::log_line("[alerts] could not show a notification: " + *refused);
+  }
+}
+
+CheckResult check_alerts(ShellLink& link, AlertsState& state) {
+  std::lock_guard turn(state.check_lock);
+  const auto server = link.server_url();
+  const auto token = link.access_token();
+  CheckResult result;
+  if (!server || !token) {
+    result = state.sessionExpired.load() ? session_expired_result(link.clock()) : not_signed_in_result(link.clock());
+  } else {
+    result = ask(link, state, *server, *token);
+  }
+  store_check(state, result);
+  link.refresh_tray();
+  return result;
+}
+
+}  // namespace pommeray::alerts

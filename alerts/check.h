@@ -1,0 +1,31 @@
+#pragma once
+// One alerts check: asks the service for the error-level alerts, renews the sign-in once on a
+// 401, notifies the new alerts, stores the outcome and refreshes the tray.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "alerts/shell_link.h"
+#include "alerts/state.h"
+#include "platform/http_client.h"
+
+namespace pommeray::alerts {
+
+inline constexpr std::string_view kAlertsPath = "/api/v1/alerts?severity=error";
+// Most new alerts that get a notification each; more get one summary.
+inline constexpr std::size_t kMaxSingleNotifications = 3;
+
+// The answer whole, or a failure sentence: "Could not reach {base}: {e}" when no answer came,
+// "The server sent back something unexpected: {e}" when its body broke off or grew too large.
+using FetchOutcome = std::variant<platform::HttpResponse, std::string>;
+FetchOutcome fetch_alerts(const platform::HttpClient& http, std::string_view server, std::string_view token);
+
+// Shows one notification; a failure is logged and skipped.
+void notify_alert(ShellLink& link, std::string_view title, std::string_view body);
+
+// Runs one complete check after every check asked for earlier; always gives a result, and
+// stores it. Blocks on the network: a worker thread only, never the main thread.
+CheckResult check_alerts(ShellLink& link, AlertsState& state);
+
+}  // namespace pommeray::alerts
