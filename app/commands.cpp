@@ -13,7 +13,9 @@
 #include "app/settings_view.h"
 #include "app/start_at_login.h"
 #include "app/tray.h"
+#include "alerts/check.h"
 #include "alerts/downloads_folder.h"
+#include "app/alerts_link.h"
 #include "app/scan_link.h"
 #include "scan/launch_scanner.h"
 #include "scan/page_jobs.h"
@@ -193,6 +195,12 @@ const CommandTable& command_table() {
        [](CommandCall& call) {
          auto id = call.args.text("id");
          return answer_of(scan::fail_page_job(call.state.page_jobs, id, call.args.text("reason")));
+       }},
+      // ---- alerts: the check holds its task until any check before it has ended
+      {"check_alerts_now", Run::async,
+       [](CommandCall& call) {
+         AlertsLink link(call.app, call.state);
+         return Answer::value(alerts::to_json(alerts::check_alerts(link, call.state.alerts)));
        }},
       // ---- saved files and the downloads folder
       {"open_downloads_folder", Run::sync,

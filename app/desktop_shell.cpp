@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "alerts/downloads_folder.h"
+#include "alerts/check_report.h"
+#include "app/alerts_link.h"
 #include "app/app_menu.h"
 #include "app/shell.h"
 #include "app/tray.h"
@@ -50,6 +52,10 @@ std::optional<std::string> setup_desktop_shell(platform::DesktopHost& host, AppS
   parts.make_tray = [bus](platform::TraySpec spec) { return platform::create_status_notifier(bus, std::move(spec)); };
   parts.actions.open_scan_folder_path = scan::open_scan_folder_path;
   parts.actions.launch_scanner = [](platform::AppHandle&) { return scan::launch_scanner(); };
+  parts.actions.check_alerts_and_report = [](platform::AppHandle& running, AppState& app_state) {
+    AlertsLink link(running, app_state);
+    alerts::check_alerts_and_report(link, app_state.alerts);
+  };
   parts.actions.open_downloads_folder = alerts::open_downloads_folder;
 
   if (GtkWindow* main = host.window(kMainWindow)) {

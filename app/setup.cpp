@@ -7,6 +7,8 @@
 
 #include "base/log.h"
 #include "base/tasks.h"
+#include "alerts/alerts_loop.h"
+#include "app/alerts_link.h"
 #include "app/credentials.h"
 #include "app/desktop_shell.h"
 #include "app/lock_timer.h"
@@ -51,6 +53,9 @@ std::optional<std::string> setup_app(platform::DesktopHost& host, AppState& stat
   // The window menu, the tray icon (a failure stops the start) and the main window's start
   // visibility, in this order.
   if (auto failed = setup_desktop_shell(host, state, launch)) return failed;
+  // After the tray exists: a check refreshes it.
+  state.alerts_link = std::make_unique<AlertsLink>(host, state);
+  state.alerts_loop = alerts::start_alerts_timer(*state.alerts_link, state.alerts);
   start_lock_timer(host, state);
   return std::nullopt;
 }

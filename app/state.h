@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "alerts/shell_link.h"
 #include "alerts/state.h"
 #include "base/clock.h"
 #include "base/guarded.h"
@@ -59,6 +60,9 @@ struct AppState {
   // The scanning loops and the shell link they use; set by the setup step.
   std::unique_ptr<scan::ShellLink> scan_link;
   std::jthread scan_uploader;  // the watcher's loop is the watcher's own
+  // The alerts loop and its shell link; set by the setup step.
+  std::unique_ptr<alerts::ShellLink> alerts_link;
+  std::jthread alerts_loop;
 
   // Wall time for stored times, steady time for waits; a fake one in tests.
   base::Clock& clock;
