@@ -85,6 +85,14 @@ describe("AppRoot in the desktop program", () => {
     expect(push).toHaveBeenCalledWith("/desktop/scans/");
   });
 
+  test("a desktop download is announced under the page", async () => {
+    fakeDesktop({ server_url: "https://fleet.example.com" });
+    await mountAppRoot();
+    const { announceSaved } = await import("@/core/desktop-bridge");
+    await act(async () => announceSaved({ path: "/home/dana/Downloads/receipts-unit-12.zip", bytes: 99 }));
+    expect(host.querySelector('[role="status"]')?.textContent).toContain("Saved/home/dana/Downloads/receipts-unit-12.zip");
+  });
+
   test("while the program is locked the page lies inert under the lock screen", async () => {
     const locked = { locked: true, hasPin: true, storeWorks: true, signedIn: true, lockAfterMinutes: 15, waitSeconds: 0 };
     fakeDesktop({ server_url: "https://fleet.example.com" }, { answers: { lock_status: () => locked } });

@@ -35,6 +35,7 @@ describe("wrappers when the desktop side refuses", () => {
     ["take_route_request", () => bridge.takeRouteRequest(), null, "[desktop] could not read the pending route request"],
     ["forget_pin_and_session", () => bridge.forgetPinAndSession(), undefined, "[desktop] could not clear the PIN on the way out"],
     ["take_page_job", () => bridge.takePageJob(), null, "[desktop] could not take a page job"],
+    ["reveal_saved_file", () => bridge.revealSavedFile("/home/dana/Downloads/a.pdf"), undefined, "[desktop] could not show the file"],
   ])("%s answers its fallback", async (_, call, fallback, logged) => {
     desktop(notFound);
     await expect(call()).resolves.toBe(fallback);
@@ -65,10 +66,21 @@ describe("wrappers when the desktop side refuses", () => {
     ["start_scan", () => bridge.startScan(), {}],
     ["deliver_pages", () => bridge.deliverPages("job-0", ["/9j/", "/9j/"]), { id: "job-0", pages: ["/9j/", "/9j/"] }],
     ["fail_page_job", () => bridge.failPageJob("job-0", "the window went away"), { id: "job-0", reason: "the window went away" }],
+    ["check_alerts_now", () => bridge.checkAlertsNow(), {}],
+    ["open_downloads_folder", () => bridge.openDownloadsFolder(), {}],
+    ["save_api_document", () => bridge.saveApiDocument("/documents/d1/file", "a.pdf"), { path: "/documents/d1/file", fileName: "a.pdf" }],
   ])("%s passes the refusal on", async (command, call, args) => {
     const { invoke } = desktop(notFound);
     await expect(call()).rejects.toBe(`Command ${command} not found`);
     expect(invoke).toHaveBeenCalledWith(command, args);
+  });
+
+  test("save_api_document rejects with the desktop side's DownloadError itself", async () => {
+    const refusal: bridge.DownloadError = { status: 401, message: "This computer has no signed-in session for the download." };
+    desktop(() => {
+      throw refusal;
+    });
+    await expect(bridge.saveApiDocument("/documents/d1/file", "a.pdf")).rejects.toBe(refusal);
   });
 
   test("a subscription that fails is logged and gives null", async () => {
@@ -90,9 +102,16 @@ describe("outside the desktop program", () => {
     ["load_scan_queue", () => bridge.loadScanQueue(), null],
     ["take_page_job", () => bridge.takePageJob(), null],
     ["note_activity", () => bridge.noteActivity(), undefined],
+    ["check_alerts_now", () => bridge.checkAlertsNow(), null],
+    ["reveal_saved_file", () => bridge.revealSavedFile("/home/dana/Downloads/a.pdf"), undefined],
+    ["open_downloads_folder", () => bridge.openDownloadsFolder(), undefined],
     ["a subscription", () => bridge.onRefreshNeeded(() => undefined), null],
   ])("%s gives its outside value", async (_, call, outside) => {
     expect(bridge.isDesktop()).toBe(false);
     await expect(call()).resolves.toBe(outside);
+  });
+
+  test("save_api_document fails", async () => {
+    await expect(bridge.saveApiDocument("/documents/d1/file", "a.pdf")).rejects.toThrow("Not running in the desktop app.");
   });
 });

@@ -14,6 +14,15 @@ const FILES = {
   'doc-pinned': { type: 'application/pdf', name: 'kept-behind-the-pin.pdf', bytes: () => samplePdf(1), pinned: true },
 };
 
+// `?disposition=` asks for another Content-Disposition header than the file's own.
+const DISPOSITIONS = {
+  plain: 'attachment; filename=Unit 12.pdf',
+  quoted: 'attachment; filename="Unit 12.pdf"',
+  extended: "attachment; filename*=UTF-8''Unit%2012.pdf",
+  path: 'attachment; filename="../../x.pdf"',
+  none: null,
+};
+
 const PIN_REQUIRED = { message: 'Documents are kept behind a PIN. Enter it to open them.', code: 'DOCUMENT_PIN_REQUIRED' };
 
 export class DocumentStore {
@@ -34,7 +43,7 @@ export class DocumentStore {
   }
 
   // The answer to a signed-in request on one of the store's paths.
-  answer(method, path, body) {
+  answer(method, path, body, query = new URLSearchParams()) {
     const route = `${method} ${path}`;
     if (route === 'GET /documents/unlock') return { status: 200, body: { hasPin: this.pin !== null } };
     if (route === 'POST /documents/unlock/pin') {
@@ -54,11 +63,16 @@ export class DocumentStore {
     const file = Object.hasOwn(FILES, id) ? FILES[id] : undefined;
     if (!file) return { status: 404, body: { message: 'No such document.' } };
     if (file.pinned && this.openUntil <= this.now()) return { status: 403, body: PIN_REQUIRED };
+    const asked = query.get('disposition');
+    if (asked !== null && !Object.hasOwn(DISPOSITIONS, asked)) {
+      return { status: 400, body: { message: `disposition is one of ${Object.keys(DISPOSITIONS).join(', ')}.` } };
+    }
+    const disposition = asked === null ? `attachment; filename="${file.name}"` : DISPOSITIONS[asked];
     return {
       status: 200,
       body: file.bytes(),
       contentType: file.type,
-      headers: { 'Content-Disposition': `attachment; filename="${file.name}"` },
+      headers: disposition === null ? {} : { 'Content-Disposition': disposition },
     };
   }
 }

@@ -3,6 +3,7 @@
 import { randomBytes } from 'node:crypto';
 import { DocumentStore } from './documents.mjs';
 import { BatchStore } from './batches.mjs';
+import { AlertStore } from './alerts.mjs';
 
 export const DEFAULT_PASSWORD = 'stand-in-office';
 const RESET_LINK_MS = 60 * 60 * 1000;
@@ -106,6 +107,7 @@ export class Fixture {
     this.mail = [];
     this.documents = new DocumentStore(now);
     this.batches = new BatchStore(now);
+    this.alerts = new AlertStore();
   }
 
   // The office user (the first admin), as earlier versions of the stand-in had one user.
@@ -241,7 +243,11 @@ export class Fixture {
     // Stored document files and the document PIN.
     if (DocumentStore.owns(method, path)) {
       if (!this.validAccess(bearer)) return unauthorized();
-      return this.documents.answer(method, path, body);
+      return this.documents.answer(method, path, body, query);
+    }
+    if (AlertStore.owns(method, path)) {
+      if (!this.validAccess(bearer)) return unauthorized();
+      return this.alerts.answer(query);
     }
     if (BatchStore.owns(method, path)) {
       const token = this.validAccess(bearer);

@@ -92,6 +92,7 @@ export class StandIn {
     this.fixture = new Fixture({ password, accessTtlSeconds, now });
     this.requests = [];
     this.arms = [];
+    this.held = []; // answers whose body waits for POST /__stand-in/release
     this.seq = 0;
     this.server = createServer((req, res) => {
       this.handle(req, res).catch((error) => {
@@ -114,6 +115,7 @@ export class StandIn {
   }
 
   close() {
+    this.held = [];
     this.server.closeAllConnections?.();
     return new Promise((resolve) => this.server.close(() => resolve()));
   }
@@ -167,6 +169,17 @@ export class StandIn {
     }
 
     const headers = { ...cors, ...answer.headers, 'Content-Length': answer.bytes.length };
+    if (arm?.holdBody) {
+      // The head and half of the body now, the rest (or, with cutOff, the drop) once released.
+      if (arm.cutOff) headers.Connection = 'close';
+      res.writeHead(answer.status, headers);
+      const half = Math.floor(answer.bytes.length / 2);
+      res.write(answer.bytes.subarray(0, half));
+      await new Promise((release) => this.held.push(release));
+      if (arm.cutOff) res.socket?.destroy();
+      else res.end(answer.bytes.subarray(half));
+      return;
+    }
     if (arm?.cutOff) {
       // The whole length is announced, part of the body is sent, then the connection is dropped.
       headers.Connection = 'close';
@@ -248,6 +261,19 @@ export class StandIn {
         this.arms.push(arm);
         return sendJson(res, 201, arm);
       }
+      case 'POST /release': {
+        const held = this.held;
+        this.held = [];
+        held.forEach((release) => release());
+        return sendJson(res, 200, { released: held.length });
+      }
+      case 'GET /alerts':
+        return sendJson(res, 200, this.fixture.alerts.view());
+      case 'PUT /alerts': {
+        const refused = this.fixture.alerts.set(body);
+        if (refused) return sendJson(res, 400, { message: refused });
+        return sendJson(res, 200, this.fixture.alerts.view());
+      }
       case 'POST /expire-access-tokens':
         return sendJson(res, 200, { expired: this.fixture.expireAccessTokens() });
       case 'GET /mail':
@@ -261,17 +287,20 @@ export class StandIn {
 // An arm as the control interface takes it, or the reason it is refused.
 function checkArm(body) {
   if (typeof body !== 'object' || body === null) return 'An arm is a JSON object.';
-  let { path, method, status, delayMs = 0, cutOff = false, times = 1, contentType } = body;
+  let { path, method, status, delayMs = 0, cutOff = false, holdBody = false, times = 1, contentType } = body;
   if (typeof path !== 'string' || !path.startsWith('/')) return 'path must be the path after /api/v1, beginning with "/".';
   if (path.startsWith(`${API_PREFIX}/`)) path = path.slice(API_PREFIX.length);
   if (method !== undefined && typeof method !== 'string') return 'method must be a text.';
   if (status !== undefined && !(Number.isInteger(status) && status >= 100 && status <= 999)) return 'status must be a number from 100 to 999.';
   if (!(Number.isInteger(delayMs) && delayMs >= 0)) return 'delayMs must be a whole number of milliseconds.';
   if (typeof cutOff !== 'boolean') return 'cutOff must be true or false.';
+  if (typeof holdBody !== 'boolean') return 'holdBody must be true or false.';
   if (!(Number.isInteger(times) && times >= 1)) return 'times must be a whole number from 1.';
   if (status === undefined && body.body !== undefined) return 'a body needs a status.';
-  if (status === undefined && !delayMs && !cutOff) return 'An arm refuses (status), delays (delayMs) or cuts off (cutOff).';
-  const arm = { path, method: method?.toUpperCase(), delayMs, cutOff, times };
+  if (status === undefined && !delayMs && !cutOff && !holdBody) {
+    return 'An arm refuses (status), delays (delayMs), cuts off (cutOff) or holds back its body (holdBody).';
+  }
+  const arm = { path, method: method?.toUpperCase(), delayMs, cutOff, holdBody, times };
   if (status !== undefined) Object.assign(arm, { status, body: body.body, contentType });
   return arm;
 }

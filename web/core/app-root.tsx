@@ -9,6 +9,7 @@ import { hasApiBase, initApiClient } from "./api-client";
 import { DesktopEvents } from "./desktop-events";
 import { LockGate } from "./lock-gate";
 import { PageJobRenderer } from "@/scan/page-job-renderer";
+import { SavedToast } from "./saved-toast";
 import { ServerUrlGate } from "./server-url-gate";
 
 type Phase = "loading" | "gate" | "page";
@@ -33,6 +34,7 @@ export function AppRoot({ children }: { children: ReactNode }) {
     <LockGate>
       <DesktopEvents />
       {children}
+      <SavedToast />
       <PageJobRenderer />
     </LockGate>
   );

@@ -134,6 +134,22 @@ export interface SettingsView {
   maxLockAfterMinutes: number;
 }
 
+/** A document the desktop side has written where the user chose. */
+export interface SavedFile {
+  path: string;
+  bytes: number;
+}
+
+/** The refusal of `save_api_document`: `status` 401 asks for a renewed sign-in. */
+export interface DownloadError {
+  status: number | null;
+  message: string;
+}
+
+export const NOT_IN_DESKTOP_APP = "Not running in the desktop app.";
+/** Window event fired after a desktop download was written; detail: the `SavedFile`. */
+export const FILE_SAVED_EVENT = "druvo:file-saved";
+
 function desktopObject(): DesktopGlobal | null {
   if (typeof window === "undefined") return null;
   return window.__DRUVO_DESKTOP__ ?? null;
@@ -184,6 +200,32 @@ export async function deleteCredential(key: string): Promise<void> {
 
 export function takeRouteRequest(): Promise<string | null> {
   return logged(send<string | null>("take_route_request", {}, null), null, "[desktop] could not read the pending route request");
+}
+
+// Downloads.
+
+/** The saved file, or null when the save dialog was cancelled; refuses with a `DownloadError`. */
+export async function saveApiDocument(path: string, fileName: string): Promise<SavedFile | null> {
+  if (!isDesktop()) throw new Error(NOT_IN_DESKTOP_APP);
+  return send<SavedFile | null>("save_api_document", { path, fileName }, null);
+}
+
+export async function revealSavedFile(path: string): Promise<void> {
+  await logged(send("reveal_saved_file", { path }, null), null, "[desktop] could not show the file");
+}
+
+export async function openDownloadsFolder(): Promise<void> {
+  await send("open_downloads_folder", {}, null);
+}
+
+export function announceSaved(saved: SavedFile): void {
+  window.dispatchEvent(new CustomEvent<SavedFile>(FILE_SAVED_EVENT, { detail: saved }));
+}
+
+// Alerts.
+
+export function checkAlertsNow(): Promise<CheckResult | null> {
+  return send<CheckResult | null>("check_alerts_now", {}, null);
 }
 
 // Desktop settings, start at login and the scan folder.
@@ -327,6 +369,11 @@ export const DesktopBridge = {
   saveCredential,
   deleteCredential,
   takeRouteRequest,
+  saveApiDocument,
+  revealSavedFile,
+  openDownloadsFolder,
+  announceSaved,
+  checkAlertsNow,
   loadDesktopSettings,
   saveDesktopSettings,
   setStartAtLogin,

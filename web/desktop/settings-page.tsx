@@ -6,6 +6,7 @@
 import Link from "next/link";
 import { useCallback, useEffect, useRef, useState } from "react";
 import {
+  checkAlertsNow,
   chooseScanFolder,
   isDesktop,
   loadDesktopSettings,
@@ -13,6 +14,7 @@ import {
   openScanFolder,
   saveDesktopSettings,
   setStartAtLogin,
+  type CheckResult,
   type LockStatus,
   type Settings,
   type SettingsView,
@@ -27,6 +29,7 @@ import styles from "./desktop.module.css";
 const READ_FAILED = "Could not read the settings";
 const SAVE_FAILED = "Could not save the settings";
 const START_FAILED = "Could not change the start-at-login setting";
+const CHECK_FAILED = "The check could not be run";
 const WHAT = "sets up how that app starts, which folder it watches for scans, when it checks for alerts and the PIN it asks for";
 
 // The desktop side refuses with plain text; these steps show their own sentence for it.
@@ -42,6 +45,8 @@ export function DesktopSettingsPage() {
   const [error, setError] = useState<string | null>(null);
   const [busy, setBusy] = useState(false);
   const [lock, setLock] = useState<LockStatus | null>(null);
+  const [checking, setChecking] = useState(false);
+  const [checkResult, setCheckResult] = useState<CheckResult | null>(null);
   const mounted = useRef(true);
   // Views may arrive out of order: one older than the last kept is dropped.
   const asked = useRef(0);
@@ -131,6 +136,20 @@ export function DesktopSettingsPage() {
     }
     if (path) await scanFolderTo(path);
     else setBusy(false);
+  };
+
+  // The result stays beside the button until the next check; "Last checked" follows it.
+  const checkNow = async () => {
+    setChecking(true);
+    setError(null);
+    try {
+      const result = await checkAlertsNow();
+      if (mounted.current) setCheckResult(result);
+      await reload();
+    } catch (failure) {
+      if (mounted.current) setError(ownText(failure, CHECK_FAILED));
+    }
+    if (mounted.current) setChecking(false);
   };
 
   if (desktop === null) return <DesktopPageFrame current="settings">{loading}</DesktopPageFrame>;
@@ -315,6 +334,14 @@ export function DesktopSettingsPage() {
               <p className={styles.figures}>{view.appVersion}</p>
             </Row>
           </dl>
+        </div>
+        <div className={styles.actions}>
+          <button type="button" className={styles.secondary} disabled={checking} onClick={() => void checkNow()}>
+            {checking ? "Checking…" : "Check now"}
+          </button>
+          {checkResult && !checking && (
+            <p className={checkResult.ok ? styles.muted : styles.bad}>{checkResult.message}</p>
+          )}
         </div>
       </Section>
     </DesktopPageFrame>

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { act } from "react";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
-import type { LockStatus, Settings, SettingsView } from "@/core/desktop-bridge";
+import type { CheckResult, LockStatus, Settings, SettingsView } from "@/core/desktop-bridge";
 import { DesktopSettingsPage } from "@/desktop/settings-page";
 import { alertText, button, click, field, link, mount, settle, text, type, unmount } from "../harness";
 import { fakeDesktop, removeDesktop } from "../fakes";
@@ -60,10 +60,12 @@ interface Options {
   /** Refusals by command, thrown as they are. */
   refuse?: Record<string, unknown>;
   picked?: string | null;
+  /** The reply of `check_alerts_now`; it also becomes the stored last check. */
+  check?: () => CheckResult | Promise<CheckResult>;
 }
 
 /** The desktop side with its stored settings in `stored.view`. */
-function settingsDesktop({ view = settingsView(), lock = lockState(), refuse = {}, picked = null }: Options = {}) {
+function settingsDesktop({ view = settingsView(), lock = lockState(), refuse = {}, picked = null, check }: Options = {}) {
   const stored = { view, lock };
   const fake = fakeDesktop(
     {},
@@ -91,6 +93,11 @@ function settingsDesktop({ view = settingsView(), lock = lockState(), refuse = {
           return { ...stored.lock };
         },
         lock_app: () => ({ ...stored.lock, locked: true }),
+        check_alerts_now: async () => {
+          const result = await check!();
+          stored.view = { ...stored.view, lastCheck: result };
+          return { ...result };
+        },
       },
     },
   );
@@ -394,5 +401,46 @@ describe("the PIN", () => {
     await showPage();
     await choose("Ask for it again after", "0");
     expect(desktop.sent("save_desktop_settings")).toEqual([{ settings: { ...settingsView().settings, lockAfterMinutes: 0 } }]);
+  });
+});
+
+describe("Check now", () => {
+  const found = (message: string, ok = true): CheckResult => ({ at: 1_760_000_600_000, ok, message, alerts: 2, newAlerts: 1 });
+  const lastChecked = () => document.querySelector('[aria-labelledby="desktop-computer"]')!.querySelector("dl")!.textContent;
+  const besideButton = (name = "Check now") => button(name).parentElement!.textContent;
+
+  test("runs the check, keeps its result beside the button and refreshes Last checked", async () => {
+    let finish: (result: CheckResult) => void = () => undefined;
+    const desktop = settingsDesktop({ check: () => new Promise((done) => (finish = done)) });
+    await showPage();
+    await click(button("Check now"));
+    expect(button("Checking…").disabled).toBe(true);
+
+    await act(async () => finish(found("2 vehicles need attention.")));
+    await settle();
+    expect(desktop.sent("check_alerts_now")).toEqual([{}]);
+    expect(besideButton()).toBe("Check now2 vehicles need attention.");
+    expect(lastChecked()).toContain("2 vehicles need attention.");
+    expect(desktop.sent("load_desktop_settings")).toHaveLength(2);
+
+    // Hidden while the next check runs, then replaced by its result.
+    await click(button("Check now"));
+    expect(besideButton("Checking…")).toBe("Checking…");
+    await act(async () => finish(found("Could not reach the server.", false)));
+    await settle();
+    expect(besideButton()).toBe("Check nowCould not reach the server.");
+  });
+
+  test.each<[string, unknown, string]>([
+    ["plain text", "Command check_alerts_now not found", "The check could not be run"],
+    ["an error object", new Error("The alerts subsystem is not running."), "The alerts subsystem is not running."],
+  ])("a check refused with %s shows its sentence", async (_, refusal, shown) => {
+    settingsDesktop({ refuse: { check_alerts_now: refusal } });
+    await showPage();
+    await click(button("Check now"));
+    await settle();
+    expect(alertText()).toBe(shown);
+    expect(button("Check now").disabled).toBe(false);
+    expect(besideButton()).toBe("Check now");
   });
 });
