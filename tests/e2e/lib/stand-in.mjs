@@ -35,6 +35,7 @@ export async function startStandIn(scope, { args = [] } = {}) {
     arm: (behaviour) => control('POST', '/arm', behaviour),
     expireAccessTokens: () => control('POST', '/expire-access-tokens'),
     uploads: () => control('GET', '/uploads'),
+    setAlerts: (alerts, form = 'wrapped') => control('PUT', '/alerts', { alerts, form }),
   };
 }
 

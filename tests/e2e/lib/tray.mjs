@@ -90,3 +90,26 @@ export async function clickMenuItem(env, service, label) {
   const id = await menuItemId(env, service, label);
   return busCall(env, service, MENU_PATH, 'com.canonical.dbusmenu.Event', [id, "'clicked'", '<0>', '0']);
 }
+
+// The desktop's notification server and file manager, on env's bus; resolves once it owns both
+// names. `calls` fills in as the program calls them: { kind: 'notify', summary, body } or
+// { kind: 'show', uri }.
+export async function startDesktopServices(scope, env) {
+  const services = new Child(helperPath('pommeray-test-desktop-services'), [], {
+    env,
+    stdio: ['pipe', 'pipe', 'inherit'],
+    name: 'desktop services',
+  });
+  scope.defer(() => services.stop());
+  const calls = [];
+  let ready;
+  const owned = new Promise((resolve) => (ready = resolve));
+  readLines(services.proc.stdout, (line) => {
+    if (line === 'ready') return ready();
+    const [kind, ...rest] = line.split('\t');
+    if (kind === 'notify') calls.push({ kind, summary: rest[0], body: rest[1] });
+    else calls.push({ kind, uri: rest[0] });
+  });
+  await withTimeout(owned, 10_000, 'the desktop services to own their names');
+  return { calls };
+}

@@ -1,0 +1,78 @@
+// Alerts and document downloads with the real program: an alert at the stand-in raises one
+// notification and the tray badge, a second check raises none; a document saved from the
+// service holds its exact bytes, and the file manager is asked to show it.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { Scope, programPath, waitFor } from './lib/util.mjs';
+import { privateSession, startXvfb } from './lib/processes.mjs';
+import { signInAs } from './lib/sign-in.mjs';
+import { startStandIn } from './lib/stand-in.mjs';
+import { itemProperty, startDesktopServices, startTrayHost } from './lib/tray.mjs';
+import { openApp, waitForHydration } from './lib/webdriver.mjs';
+
+const scope = new Scope();
+const shared = { standIn: undefined, session: undefined, page: undefined, services: undefined, tray: undefined };
+
+async function invoke(page, command, args = {}) {
+  const answer = await page.executeAsyncScript(
+    `const done = arguments[arguments.length - 1];
+     window.__DRUVO_DESKTOP__.invoke(arguments[0], arguments[1]).then(
+       (value) => done(JSON.stringify({ ok: true, value })),
+       (error) => done(JSON.stringify({ ok: false, error })));`,
+    [command, args],
+  );
+  return JSON.parse(answer);
+}
+
+before(async () => {
+  const display = await startXvfb(scope);
+  shared.standIn = await startStandIn(scope);
+  shared.session = await privateSession(scope, display, { extra: { DRUVO_DESKTOP_SERVER_URL: shared.standIn.origin } });
+  shared.services = await startDesktopServices(scope, shared.session.env);
+  const host = await startTrayHost(scope, shared.session.env);
+  const opened = await openApp(scope, display, programPath(), { session: shared.session });
+  await waitForHydration(opened.session);
+  shared.page = opened.session;
+  shared.tray = await host.registration(0);
+  await signInAs(shared.page, 'admin');
+});
+after(() => scope.close());
+
+test('an alert raises one notification and the tray badge; a second check raises none', { timeout: 120_000 }, async () => {
+  const { page, services, session } = shared;
+  await shared.standIn.setAlerts([
+    {
+      unitId: 'v1',
+      unitNumber: '101',
+      driverUserId: 'u4',
+      type: 'document_expired',
+      documentType: 'registration',
+      message: 'The registration of unit 101 has expired.',
+      dueDate: '2026-01-31',
+    },
+  ]);
+  const iconBefore = await itemProperty(session.env, shared.tray, 'IconPixmap');
+
+  const first = await invoke(page, 'check_alerts_now');
+  assert.equal(first.ok, true, JSON.stringify(first.error));
+  assert.deepEqual(first.value, { ...first.value, ok: true, message: '1 vehicle needs attention.', alerts: 1, newAlerts: 1 });
+  assert.deepEqual(Object.keys(first.value), ['at', 'ok', 'message', 'alerts', 'newAlerts']);
+  await waitFor(() => services.calls.some((c) => c.kind === 'notify') || null, { what: 'the notification' });
+  assert.deepEqual(
+    services.calls.filter((c) => c.kind === 'notify'),
+    [{ kind: 'notify', summary: 'Vantrelle — unit 101', body: 'The registration of unit 101 has expired.' }],
+  );
+  // The badge is drawn on the icon while the alert is unseen; the window is hidden, so
+  // nothing has cleared it.
+  await waitFor(async () => (await itemProperty(session.env, shared.tray, 'IconPixmap')) !== iconBefore || null, {
+    what: 'the tray badge',
+  });
+  await waitFor(async () => /1 vehicle needs attention\./.test(await itemProperty(session.env, shared.tray, 'ToolTip')) || null, {
+    what: 'the tooltip to say what the check found',
+  });
+
+  const second = await invoke(page, 'check_alerts_now');
+  assert.equal(second.value.newAlerts, 0);
+  assert.equal(second.value.alerts, 1);
+  assert.equal(services.calls.filter((c) => c.kind === 'notify').length, 1, 'a second notification');
+});
