@@ -3,10 +3,12 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <condition_variable>
 #include <filesystem>
 #include <future>
@@ -564,6 +566,43 @@ TEST_F(Download, AFolderOpenToOthersIsClosedFirst) {
   dialog.done(SaveCancelled{});
   server.let_go();
   EXPECT_TRUE(std::holds_alternative<DownloadCancelled>(download.get()));
+}
+
+// The process may write files of at most `bytes` while it lives: a disk that fills up.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    old_signal_ = std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit limited = old_;
+    limited.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, old_signal_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+  void (*old_signal_)(int) = SIG_DFL;
+};
+
+TEST_F(Download, ABodyLargerThanTheDiskTakesLeavesNothingBehind) {
+  std::vector<SaveRequest> asked;
+  DownloadOutcome outcome;
+  {
+    FileSizeLimit limit(100'000);
+    outcome = download_document(link(answering(SaveChosen{target / "big.pdf"}, &asked)), "/file?size=300000", "big.pdf");
+  }
+  ASSERT_TRUE(std::holds_alternative<DownloadError>(outcome));
+  EXPECT_EQ(std::get<DownloadError>(outcome),
+            (DownloadError{std::nullopt, kStopped + std::make_error_code(std::errc::file_too_large).message()}));
+  EXPECT_EQ(asked.size(), 1U);
+  EXPECT_TRUE(part_files().empty());
+  EXPECT_TRUE(target_files().empty());
 }
 
 // --- placing the file on another file system ---
