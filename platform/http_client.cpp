@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <mutex>
 
@@ -80,11 +81,41 @@ struct Transfer {
   bool too_large = false;
   std::vector<HttpHeader> headers;
   std::string body;
+
+  // Streaming: the final answer goes to the handler instead of into body.
+  const HttpStreamHandler* handler = nullptr;
+  std::size_t streamed = 0;
+  bool stopped = false;
+  std::exception_ptr raised;
+
+  // Runs a handler; a false answer or an exception stops the transfer.
+  template <class F>
+  bool go_on(F&& call) {
+    try {
+      if (call()) return true;
+    } catch (...) {
+      raised = std::current_exception();
+    }
+    stopped = true;
+    return false;
+  }
 };
 
 size_t on_body(char* data, size_t size, size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
   const size_t length = size * count;
+  if (transfer->handler != nullptr) {
+    // A redirect's own body is read past, as send() drops it.
+    if (!transfer->answer_started) return length;
+    if (length > transfer->max_body - transfer->streamed) {
+      transfer->too_large = true;
+      return 0;
+    }
+    transfer->streamed += length;
+    if (!transfer->handler->on_chunk) return length;
+    const std::string_view chunk(data, length);
+    return transfer->go_on([&] { return transfer->handler->on_chunk(chunk); }) ? length : 0;
+  }
   if (length > transfer->max_body - transfer->body.size()) {
     transfer->too_large = true;
     return 0;  // stops the transfer
@@ -136,6 +167,10 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
     if (has_body && transfer->declared_length && *transfer->declared_length > transfer->max_body) {
       transfer->too_large = true;
       return 0;  // stops the transfer
+    }
+    if (transfer->answer_started && transfer->handler != nullptr && transfer->handler->on_head) {
+      const HttpHead head{transfer->status, transfer->headers};
+      if (!transfer->go_on([&] { return transfer->handler->on_head(head); })) return 0;
     }
   } else if ((line.front() == ' ' || line.front() == '\t') && !transfer->headers.empty()) {
     auto& last = transfer->headers.back().value;
@@ -344,7 +379,22 @@ std::optional<std::string> HttpResponse::header(std::string_view name) const {
   return std::nullopt;
 }
 
-HttpResult HttpClient::send(const HttpRequest& request) const {
+std::optional<std::string> HttpHead::header(std::string_view name) const {
+  for (const auto& h : headers) {
+    if (equal_ignoring_case(h.name, name)) return h.value;
+  }
+  return std::nullopt;
+}
+
+HttpResult HttpClient::send(const HttpRequest& request) const { return perform(request, nullptr); }
+
+std::optional<HttpFailure> HttpClient::stream(const HttpRequest& request, const HttpStreamHandler& handler) const {
+  HttpResult result = perform(request, &handler);
+  if (result.ok()) return std::nullopt;
+  return result.failure();
+}
+
+HttpResult HttpClient::perform(const HttpRequest& request, const HttpStreamHandler* handler) const {
   auto refuse = [](std::string message) {
     return HttpResult(HttpFailure{HttpFailureKind::invalid_request, std::move(message), false});
   };
@@ -421,7 +471,8 @@ HttpResult HttpClient::send(const HttpRequest& request) const {
     overall = *request.timeout;
   }
   const auto deadline = std::chrono::steady_clock::now() + overall;
-  const std::size_t max_body = request.max_body_bytes.value_or(kMaxBodyBytes);
+  const std::size_t max_body = request.max_body_bytes.value_or(
+      handler != nullptr ? std::numeric_limits<std::size_t>::max() : kMaxBodyBytes);
 
   curl_easy_setopt(handle, CURLOPT_SHARE, shared_->share);
 #if LIBCURL_VERSION_NUM >= 0x075500
@@ -504,12 +555,17 @@ HttpResult HttpClient::send(const HttpRequest& request) const {
     Transfer transfer;
     transfer.max_body = max_body;
     transfer.follows_redirects = follows;
+    transfer.handler = handler;
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
     error[0] = '\0';
 
     const CURLcode code = curl_easy_perform(handle);
 
+    if (transfer.raised) std::rethrow_exception(transfer.raised);
+    if (transfer.stopped) {
+      return HttpFailure{HttpFailureKind::stopped, "the transfer was stopped", transfer.answer_started};
+    }
     if (transfer.too_large) {
       return HttpFailure{HttpFailureKind::too_large, "the answer is larger than " + size_in_words(max_body),
                          transfer.answer_started};

@@ -5,10 +5,12 @@
 //
 // http and https only. Only a GET follows redirects (at most 10, never from https to http, and
 // past a hop to another origin without the bearer or any secret header); other methods get the
-// 3xx itself. Answer bodies are capped (kMaxBodyBytes unless the request sets its own). A header
-// with a control character is refused before anything is sent; never verbose.
+// 3xx itself. Answer bodies read whole are capped (kMaxBodyBytes unless the request sets its
+// own); a streamed body only by the request's own cap. A header with a control character is
+// refused before anything is sent; never verbose.
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -64,7 +66,8 @@ struct HttpRequest {
   // Only a shorter time-out than the client's overall one takes effect. It spans all the
   // redirects followed.
   std::optional<std::chrono::milliseconds> timeout;
-  // The most bytes an answer's body may hold; HttpClient::kMaxBodyBytes when not set.
+  // The most bytes an answer's body may hold; when not set, HttpClient::kMaxBodyBytes for
+  // send() and no cap for stream().
   std::optional<std::size_t> max_body_bytes = std::nullopt;
 };
 
@@ -85,6 +88,7 @@ enum class HttpFailureKind {
   invalid_request,  // refused before sending (a header with a control character)
   too_large,        // the answer's body declared or grew past the request's cap
   other,            // TLS, a refused redirect, a malformed address, ...
+  stopped,          // a stream's callback asked to stop
 };
 
 struct HttpFailure {
@@ -107,6 +111,23 @@ class HttpResult {
 
  private:
   std::variant<HttpResponse, HttpFailure> value_;
+};
+
+// The final answer's status line and headers, as a stream hands them over before the body.
+struct HttpHead {
+  long status = 0;
+  std::vector<HttpHeader> headers;  // in the order received
+
+  std::optional<std::string> header(std::string_view name) const;
+  bool success() const { return status >= 200 && status <= 299; }
+};
+
+// What a stream does with the final answer. Both run on the calling thread, inside stream();
+// returning false ends the transfer at once (kind stopped). Bodies of redirects that are
+// followed reach neither.
+struct HttpStreamHandler {
+  std::function<bool(const HttpHead&)> on_head;    // once, before any of the body
+  std::function<bool(std::string_view)> on_chunk;  // each piece of the body as it arrives
 };
 
 // Where a GET's redirect leads, decided from the address it was sent to, the Location resolved
@@ -152,9 +173,16 @@ class HttpClient {
   // Sends one request and reads its whole answer. Blocks: never on the main thread.
   HttpResult send(const HttpRequest& request) const;
 
+  // Sends one request and hands its answer over piece by piece: none once the body has
+  // arrived whole, else the failure (answer_started tells whether on_head ran). The same
+  // rules as send(): time-outs, redirects, secret headers. Blocks: never on the main thread.
+  // An exception from a handler ends the transfer and comes out of stream().
+  std::optional<HttpFailure> stream(const HttpRequest& request, const HttpStreamHandler& handler) const;
+
  private:
   struct Shared;
   explicit HttpClient(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
+  HttpResult perform(const HttpRequest& request, const HttpStreamHandler* handler) const;
   std::shared_ptr<Shared> shared_;
 };
 

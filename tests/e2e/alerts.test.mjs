@@ -3,7 +3,12 @@
 // service holds its exact bytes, and the file manager is asked to show it.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { Scope, programPath, waitFor } from './lib/util.mjs';
+import { readFileSync } from 'node:fs';
+import { rm } from 'node:fs/promises';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { samplePdf } from '../../tools/stand-in-service/sample-files.mjs';
+import { Scope, programPath, tempDir, waitFor } from './lib/util.mjs';
 import { privateSession, startXvfb } from './lib/processes.mjs';
 import { signInAs } from './lib/sign-in.mjs';
 import { startStandIn } from './lib/stand-in.mjs';
@@ -11,7 +16,7 @@ import { itemProperty, startDesktopServices, startTrayHost } from './lib/tray.mj
 import { openApp, waitForHydration } from './lib/webdriver.mjs';
 
 const scope = new Scope();
-const shared = { standIn: undefined, session: undefined, page: undefined, services: undefined, tray: undefined };
+const shared = { standIn: undefined, session: undefined, page: undefined, services: undefined, tray: undefined, saveTo: undefined };
 
 async function invoke(page, command, args = {}) {
   const answer = await page.executeAsyncScript(
@@ -27,7 +32,13 @@ async function invoke(page, command, args = {}) {
 before(async () => {
   const display = await startXvfb(scope);
   shared.standIn = await startStandIn(scope);
-  shared.session = await privateSession(scope, display, { extra: { DRUVO_DESKTOP_SERVER_URL: shared.standIn.origin } });
+  // Test builds answer the save dialog with this path instead of showing it.
+  const saved = await tempDir('pommeray-saved-');
+  scope.defer(() => rm(saved, { recursive: true, force: true }));
+  shared.saveTo = path.join(saved, 'the papers.pdf');
+  shared.session = await privateSession(scope, display, {
+    extra: { DRUVO_DESKTOP_SERVER_URL: shared.standIn.origin, POMMERAY_TEST_SAVE_ANSWER: shared.saveTo },
+  });
   shared.services = await startDesktopServices(scope, shared.session.env);
   const host = await startTrayHost(scope, shared.session.env);
   const opened = await openApp(scope, display, programPath(), { session: shared.session });
@@ -75,4 +86,22 @@ test('an alert raises one notification and the tray badge; a second check raises
   assert.equal(second.value.newAlerts, 0);
   assert.equal(second.value.alerts, 1);
   assert.equal(services.calls.filter((c) => c.kind === 'notify').length, 1, 'a second notification');
+});
+
+test('a document saved from the service holds its exact bytes, and the file manager shows it', { timeout: 120_000 }, async () => {
+  const { page, services } = shared;
+  const saved = await invoke(page, 'save_api_document', { path: '/documents/doc-pdf/file?disposition=quoted', fileName: 'fallback.pdf' });
+  assert.equal(saved.ok, true, JSON.stringify(saved.error));
+  assert.deepEqual(saved.value, { path: shared.saveTo, bytes: samplePdf(3).length });
+  assert.deepEqual(readFileSync(shared.saveTo), samplePdf(3));
+
+  const shown = await invoke(page, 'reveal_saved_file', { path: shared.saveTo });
+  assert.deepEqual(shown, { ok: true, value: null });
+  await waitFor(() => services.calls.some((c) => c.kind === 'show') || null, { what: 'the file manager to be asked' });
+  assert.deepEqual(services.calls.filter((c) => c.kind === 'show'), [{ kind: 'show', uri: pathToFileURL(shared.saveTo).href }]);
+
+  const refused = await invoke(page, 'save_api_document', { path: '/documents/no-such/file', fileName: 'x.pdf' });
+  assert.equal(refused.ok, false);
+  assert.equal(refused.error.status, 404);
+  assert.equal(typeof refused.error.message, 'string');
 });

@@ -133,6 +133,19 @@ class LoopbackServer {
                                  return false;  // the connection breaks off here
                                });
     });
+    // Sends a first piece, then the rest only once the test lets it go.
+    server_.Get("/drip", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("application/pdf", [this](std::size_t offset, httplib::DataSink& sink) {
+        if (offset == 0) return sink.write("first", 5);
+        if (offset == 5) {
+          std::unique_lock lock(mutex_);
+          cv_.wait_for(lock, 10s, [&] { return drip_let_go_ || released_; });
+          return sink.write("-second", 7);
+        }
+        sink.done();
+        return true;
+      });
+    });
     server_.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
       std::unique_lock lock(mutex_);
       cv_.wait_for(lock, 10s, [&] { return released_; });
@@ -148,6 +161,14 @@ class LoopbackServer {
     }
     cv_.notify_all();
     listener_.reset();  // before the members its handlers use
+  }
+
+  void let_drip_go() {
+    {
+      std::lock_guard lock(mutex_);
+      drip_let_go_ = true;
+    }
+    cv_.notify_all();
   }
 
   int port() const { return listener_->port(); }
@@ -171,6 +192,7 @@ class LoopbackServer {
   mutable std::mutex mutex_;
   std::condition_variable cv_;
   bool released_ = false;
+  bool drip_let_go_ = false;
   std::vector<Seen> seen_;
 };
 
@@ -528,6 +550,104 @@ TEST_F(HttpClientTest, OneClientServesManyThreadsAtOnce) {
   }
   for (auto& thread : threads) thread.join();
   EXPECT_EQ(answered, 80);
+}
+
+// What a stream handed over, and how it ended.
+struct Streamed {
+  std::vector<long> heads;
+  std::string body;
+  std::size_t chunks = 0;
+  std::optional<HttpFailure> failure;
+};
+
+struct StreamCase {
+  const char* name = "";
+  std::string path = {};
+  std::optional<std::size_t> cap = {};
+  bool stop_at_head = false;
+  bool stop_at_first_chunk = false;
+  std::vector<long> heads = {};
+  std::optional<std::string> body = {};  // none: not checked
+  std::size_t body_size = 0;             // 0: not checked
+  std::optional<HttpFailureKind> failure = {};
+  bool answer_started = true;
+};
+
+class HttpStream : public HttpClientTest, public ::testing::WithParamInterface<StreamCase> {};
+
+TEST_P(HttpStream, HandsTheAnswerOver) {
+  const StreamCase& c = GetParam();
+  Streamed got;
+  HttpRequest request{Method::get, server.url(c.path), {}, "token", {}, {}};
+  request.max_body_bytes = c.cap;
+  got.failure = client.stream(request, {
+      [&](const HttpHead& head) {
+        got.heads.push_back(head.status);
+        return !c.stop_at_head;
+      },
+      [&](std::string_view chunk) {
+        got.body.append(chunk);
+        ++got.chunks;
+        return !c.stop_at_first_chunk;
+      }});
+  EXPECT_EQ(got.heads, c.heads);
+  if (c.body) {
+    EXPECT_EQ(got.body, *c.body);
+  }
+  if (c.body_size != 0) {
+    EXPECT_EQ(got.body.size(), c.body_size);
+  }
+  if (c.stop_at_first_chunk) {
+    EXPECT_EQ(got.chunks, 1U);
+  }
+  ASSERT_EQ(got.failure.has_value(), c.failure.has_value()) << (got.failure ? got.failure->message : "");
+  if (c.failure) {
+    EXPECT_EQ(got.failure->kind, *c.failure) << got.failure->message;
+    EXPECT_EQ(got.failure->answer_started, c.answer_started);
+  }
+}
+
+constexpr std::size_t k20MiB = std::size_t{20} * 1024 * 1024;
+
+INSTANTIATE_TEST_SUITE_P(Table, HttpStream, ::testing::Values(
+    StreamCase{.name = "whole", .path = "/echo", .heads = {200}, .body = R"({"id":"b-1"})"},
+    StreamCase{.name = "refusal", .path = "/missing", .heads = {404}, .body = "not here"},
+    StreamCase{.name = "redirects_reach_no_handler", .path = "/hops?left=2", .heads = {200}, .body = "arrived"},
+    StreamCase{.name = "no_cap_of_its_own", .path = "/body?length=" + std::to_string(k20MiB), .heads = {200},
+               .body_size = k20MiB},
+    StreamCase{.name = "the_callers_cap", .path = "/body?length=5000", .cap = 4096, .heads = {200},
+               .failure = HttpFailureKind::too_large},
+    StreamCase{.name = "cut_off", .path = "/cut", .heads = {200}, .body = "0123456789",
+               .failure = HttpFailureKind::cut_off},
+    StreamCase{.name = "stopped_at_the_head", .path = "/echo", .stop_at_head = true, .heads = {200}, .body = "",
+               .failure = HttpFailureKind::stopped},
+    StreamCase{.name = "stopped_at_a_chunk", .path = "/body?length=100000", .stop_at_first_chunk = true,
+               .heads = {200}, .failure = HttpFailureKind::stopped}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HttpClientTest, AStreamHandsOverTheBodyWhileItIsStillArriving) {
+  // The server sends its second piece only once the first has reached the handler: a client
+  // that waited for the whole body would never see it.
+  std::string body;
+  const auto failure = client.stream({Method::get, server.url("/drip"), {}, {}, {}, 5s}, {
+      [](const HttpHead& head) { return head.header("content-type") == "application/pdf"; },
+      [&](std::string_view chunk) {
+        if (body.empty()) server.let_drip_go();
+        body.append(chunk);
+        return true;
+      }});
+  EXPECT_FALSE(failure.has_value()) << failure->message;
+  EXPECT_EQ(body, "first-second");
+}
+
+TEST_F(HttpClientTest, AStreamThatCannotConnectNeverReachesItsHandlers) {
+  bool called = false;
+  const auto failure = client.stream({Method::get, "http://127.0.0.1:1/", {}, {}, {}, {}},
+                                     {[&](const HttpHead&) { return called = true; },
+                                      [&](std::string_view) { return called = true; }});
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_FALSE(failure->answer_started);
+  EXPECT_FALSE(called);
 }
 
 }  // namespace

@@ -1,0 +1,95 @@
+#pragma once
+// Fetching a document the service generates (a unit's maintenance file, its receipts) with the
+// sign-in held on this computer, and saving it where the user chooses. The body streams into a
+// part file in a private folder while the save dialog is open; the finished file is then moved
+// into place.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <variant>
+
+#include "alerts/shell_link.h"
+#include "base/json.h"
+#include "platform/app_handle.h"
+#include "platform/dialogs.h"
+#include "platform/http_client.h"
+
+namespace pommeray::alerts {
+
+struct SavedFile {
+  std::string path;  // as the user chose it, as text (U+FFFD where it is not UTF-8)
+  std::uint64_t bytes = 0;
+  Json to_json() const;  // {"path", "bytes"}
+  bool operator==(const SavedFile&) const = default;
+};
+
+// The command's rejection: status 401 tells a sign-in problem apart from the rest.
+struct DownloadError {
+  std::optional<std::uint16_t> status;  // null for every failure on this computer or on the way
+  std::string message;
+  Json to_json() const;  // {"status", "message"}
+  bool operator==(const DownloadError&) const = default;
+};
+
+struct DownloadCancelled {
+  bool operator==(const DownloadCancelled&) const = default;
+};
+
+using DownloadOutcome = std::variant<SavedFile, DownloadCancelled, DownloadError>;
+
+// Opens the save dialog on the main thread and returns at once; done as
+// platform::Dialogs::choose_save_path (dropped unrun when the dialog ends without an answer).
+using ShowSaveDialog = std::function<void(platform::SaveRequest, std::function<void(platform::SaveAnswer)>)>;
+
+// The dialogs' save dialog, posted to the app's main thread.
+ShowSaveDialog save_dialog_on_main(platform::AppHandle& app, platform::Dialogs& dialogs);
+
+using FileMove = std::function<std::error_code(const std::filesystem::path& from, const std::filesystem::path& to)>;
+
+// rename(2), replacing what is at `to`.
+std::error_code rename_file(const std::filesystem::path& from, const std::filesystem::path& to);
+// Copies into a new file beside `to` and renames that over it, so that a failed copy leaves
+// what was at `to` as it was.
+std::error_code copy_file_over(const std::filesystem::path& from, const std::filesystem::path& to);
+
+struct DownloadLink {
+  std::optional<std::string> server_url;  // exactly as stored
+  std::optional<std::string> access_token;
+  const platform::HttpClient* http = nullptr;
+  ShowSaveDialog show_save_dialog;
+  std::optional<std::filesystem::path> start_folder;  // where the dialog opens
+  std::filesystem::path temp_folder;                  // part files go into a private folder in it
+  std::function<std::uint64_t()> nanos;               // the system clock, in ns since the epoch
+  FileMove rename = rename_file;
+  FileMove copy = copy_file_over;
+};
+
+// The body of save_api_document. Blocks on the network, the disk and the user's answer: run it
+// on the task pool, never on the main thread.
+DownloadOutcome download_document(const DownloadLink& link, std::string_view path, std::string_view file_name);
+// The same with the shell's server address, token and client, the Downloads folder and the
+// system's temporary folder.
+DownloadOutcome download_document(const ShellLink& shell, const ShowSaveDialog& show, std::string_view path,
+                                  std::string_view file_name);
+
+// The file name a Content-Disposition value gives: its first "filename=" parameter, cleaned.
+std::optional<std::string> file_name_from_disposition(std::string_view value);
+// The text as a bare file name: quotes and blanks around it, folders before it and control
+// characters in it removed; none when nothing usable is left.
+std::optional<std::string> clean_file_name(std::string_view text);
+// "PDF document", "ZIP archive" or "Document".
+std::string save_filter_label(std::string_view extension);
+// The server's "message" (a string, or the strings of a list joined with "; "), else
+// "The server refused the download ({status}).".
+std::string refusal_message(long status, std::string_view body);
+
+// "pommeray-{pid}-{nanos}-{name}.part", {name} shortened to keep within the file-name limit.
+std::string part_file_name(long pid, std::uint64_t nanos, std::string_view name);
+// {temp}/pommeray-{uid}: the private folder of part files.
+std::filesystem::path part_folder(const std::filesystem::path& temp);
+
+}  // namespace pommeray::alerts
