@@ -1,6 +1,7 @@
 // The program's command table. Each command: its name as the pages invoke it, whether its
 // body runs on the calling (main) thread or on the task pool, and its wrapper, which
 // decodes the arguments in the order they are listed and calls the body.
+#include <chrono>
 #include <memory>
 #include <variant>
 
@@ -11,10 +12,13 @@
 #include "app/scan_folder_chooser.h"
 #include "app/settings.h"
 #include "app/settings_view.h"
+#include "app/shell.h"
 #include "app/start_at_login.h"
 #include "app/tray.h"
 #include "alerts/check.h"
+#include "alerts/document_download.h"
 #include "alerts/downloads_folder.h"
+#include "alerts/saved_files.h"
 #include "app/alerts_link.h"
 #include "app/scan_link.h"
 #include "scan/launch_scanner.h"
@@ -29,6 +33,19 @@ namespace {
 base::Sequence& scan_commands_sequence() {
   static auto* sequence = new base::Sequence(base::blocking_pool(), "scan-commands");
   return *sequence;
+}
+
+// Downloads wait for the user's answer to the save dialog: on a pool of their own, so open
+// dialogs never take the workers the other commands need.
+base::TaskPool& downloads_pool() {
+  static auto* pool = new base::TaskPool({"downloads", 4, std::chrono::seconds(30)});
+  return *pool;
+}
+
+Answer answer_of(alerts::DownloadOutcome outcome) {
+  if (auto* saved = std::get_if<alerts::SavedFile>(&outcome)) return Answer::value(saved->to_json());
+  if (auto* refused = std::get_if<alerts::DownloadError>(&outcome)) return Answer::error_value(refused->to_json());
+  return Answer::null();
 }
 
 Answer answer_of(scan::CommandResult result) {
@@ -202,7 +219,30 @@ const CommandTable& command_table() {
          AlertsLink link(call.app, call.state);
          return Answer::value(alerts::to_json(alerts::check_alerts(link, call.state.alerts)));
        }},
-      // ---- saved files and the downloads folder
+      // ---- document downloads, saved files and the downloads folder
+      {"save_api_document", Run::sync,
+       [](CommandCall& call) {
+         auto path = call.args.text("path");
+         auto name = call.args.text("fileName");
+         auto* dialogs = shell().dialogs;
+         if (dialogs == nullptr) {
+           return Answer::error_value(alerts::DownloadError{std::nullopt, "The save dialog closed unexpectedly."}.to_json());
+         }
+         downloads_pool().spawn([&app = call.app, &state = call.state, show = alerts::save_dialog_on_main(call.app, *dialogs),
+                                 later = call.answer_later(), path = std::move(path), name = std::move(name)]() mutable {
+           AlertsLink link(app, state);
+           later(answer_of(alerts::download_document(link, show, path, name)));
+         });
+         return Answer::deferred();
+       }},
+      {"reveal_saved_file", Run::sync,
+       [](CommandCall& call) {
+         auto later = std::make_shared<LaterAnswer>(call.answer_later());
+         alerts::reveal_saved_file(call.args.text("path"), [later](std::optional<std::string> refused) {
+           (*later)(refused ? Answer::error(std::move(*refused)) : Answer::null());
+         });
+         return Answer::deferred();
+       }},
       {"open_downloads_folder", Run::sync,
        [](CommandCall& call) {
          auto later = std::make_shared<LaterAnswer>(call.answer_later());
