@@ -79,11 +79,14 @@ test('the settings page saves a change, and the file on disk holds it', { timeou
   });
   assert.equal(await app.session.executeScript("return document.querySelector('#start-minimised').checked"), true);
   await app.session.clickElement(await app.session.findElement('#start-minimised'));
+  // The file as the save leaves it: an earlier write may land first while the page settles.
   const saved = await waitFor(
-    async () => (existsSync(file) ? JSON.parse(await readFile(file, 'utf8')) : undefined),
-    { timeout: 15_000, what: 'the settings file' },
+    async () => {
+      const now = existsSync(file) ? JSON.parse(await readFile(file, 'utf8')) : undefined;
+      return now?.startMinimised === false ? now : undefined;
+    },
+    { timeout: 15_000, what: 'the settings file to hold the change' },
   );
-  assert.equal(saved.startMinimised, false);
   assert.equal(saved.keepRunningInTray, true);
   assert.equal(await app.session.executeScript("return document.querySelector('#start-minimised').checked"), false);
 });
