@@ -12,9 +12,11 @@
 #include <cstring>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 #include "base/strict_json.h"
+#include "base/tasks.h"
 #include "platform/known_folders.h"
 
 namespace pommeray::alerts {
@@ -146,31 +148,55 @@ class PartFile {
   bool created_ = false;
 };
 
-// The dialog's answer, or none when it ended without one.
+// The dialog's answer, or none when it ended without one, handed to whatever waits for it
+// once both are there; nobody blocks in between.
 class AnswerSlot {
  public:
-  // Once. The last copy of the sender going unrun breaks the promise: the dialog closed.
+  using Then = std::function<void(std::optional<platform::SaveAnswer>)>;
+
+  // Once. The last copy of the sender going unrun settles it as closed.
   std::function<void(platform::SaveAnswer)> sender() {
-    auto promise = std::make_shared<std::promise<platform::SaveAnswer>>();
-    future_ = promise->get_future();
-    return [promise](platform::SaveAnswer answer) {
-      try {
-        promise->set_value(std::move(answer));
-      } catch (const std::future_error&) {
-        // answered twice; the first stands
-      }
-    };
+    auto closer = std::make_shared<Closer>(state_);
+    return [closer](platform::SaveAnswer answer) { closer->state->settle(std::move(answer)); };
   }
-  std::optional<platform::SaveAnswer> wait() {
-    try {
-      return future_.get();
-    } catch (const std::future_error&) {
-      return std::nullopt;
-    }
-  }
+  // then runs once the answer is in: at once when it is, else on the thread that answers.
+  void then(Then then) { state_->wait_with(std::move(then)); }
 
  private:
-  std::future<platform::SaveAnswer> future_;
+  struct State {
+    std::mutex mutex;
+    bool settled = false;
+    std::optional<platform::SaveAnswer> answer;
+    Then then;
+
+    void settle(std::optional<platform::SaveAnswer> given) {
+      Then run;
+      {
+        std::lock_guard lock(mutex);
+        if (settled) return;  // answered twice; the first stands
+        settled = true;
+        answer = std::move(given);
+        run = std::move(then);
+      }
+      if (run) run(answer);
+    }
+    void wait_with(Then next) {
+      {
+        std::lock_guard lock(mutex);
+        if (!settled) {
+          then = std::move(next);
+          return;
+        }
+      }
+      next(answer);
+    }
+  };
+  struct Closer {
+    explicit Closer(std::shared_ptr<State> s) : state(std::move(s)) {}
+    ~Closer() { state->settle(std::nullopt); }
+    std::shared_ptr<State> state;
+  };
+  std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 std::optional<platform::SaveFilter> filter_for(const std::string& name) {
@@ -325,14 +351,36 @@ std::string part_file_name(long pid, std::uint64_t nanos, std::string_view name)
 
 fs::path part_folder(const fs::path& temp) { return temp / ("pommeray-" + std::to_string(::geteuid())); }
 
-DownloadOutcome download_document(const DownloadLink& link, std::string_view path, std::string_view file_name) {
-  if (!link.server_url) return local_failure(kNoServer);
+// Moves the finished part file to where the user chose, or says why it is not there.
+DownloadOutcome place_file(PartFile& part, std::uint64_t bytes, const FileMove& rename, const FileMove& copy,
+                           const std::optional<platform::SaveAnswer>& chosen) {
+  if (!chosen) return local_failure(kDialogClosed);
+  if (std::holds_alternative<platform::SaveCancelled>(*chosen)) return DownloadCancelled{};
+  if (const auto* unusable = std::get_if<platform::SaveUnusable>(&*chosen)) return local_failure(unusable->sentence);
+  const fs::path target = std::get<platform::SaveChosen>(*chosen).path;
+  if (!rename(part.path(), target)) {
+    part.moved();
+  } else if (const auto error = copy(part.path(), target)) {
+    // What was at the target before is still there: the copy only replaces it whole.
+    return local_failure("Could not save " + display_text(target) + ": " + error.message());
+  }
+  return SavedFile{display_text(target), bytes};
+}
+
+void download_document(const DownloadLink& link, std::string_view path, std::string_view file_name, DownloadDone done) {
+  auto part = std::make_shared<PartFile>();
+  // A part file left over is gone before anybody hears the outcome.
+  auto finish = [&done, &part](DownloadOutcome outcome) {
+    part.reset();
+    done(std::move(outcome));
+  };
+  if (!link.server_url) return finish(local_failure(kNoServer));
   const std::string& server = *link.server_url;
   std::string url = server;
   while (!url.empty() && url.back() == '/') url.pop_back();
   url += "/api/v1";
   url += path;
-  if (!link.access_token || link.access_token->empty()) return DownloadError{401, kNoSession};
+  if (!link.access_token || link.access_token->empty()) return finish(DownloadError{401, kNoSession});
 
   platform::HttpRequest request;
   request.method = platform::Method::get;
@@ -344,7 +392,6 @@ DownloadOutcome download_document(const DownloadLink& link, std::string_view pat
   bool refusal_unread = false;
   std::optional<std::string> create_failure;
   std::optional<std::string> write_failure;
-  PartFile part;
   std::uint64_t bytes = 0;
   std::optional<AnswerSlot> answer;
 
@@ -356,8 +403,8 @@ DownloadOutcome download_document(const DownloadLink& link, std::string_view pat
         // The dialog opens before any of the body is read; the user chooses while it arrives.
         answer.emplace();
         link.show_save_dialog(platform::SaveRequest{name, link.start_folder, filter_for(name)}, answer->sender());
-        if (const auto error = part.create(link.temp_folder, link.nanos ? link.nanos() : 0, name)) {
-          create_failure = "Could not create " + display_text(part.path()) + ": " + error.message();
+        if (const auto error = part->create(link.temp_folder, link.nanos ? link.nanos() : 0, name)) {
+          create_failure = "Could not create " + display_text(part->path()) + ": " + error.message();
           return false;
         }
         return true;
@@ -371,7 +418,7 @@ DownloadOutcome download_document(const DownloadLink& link, std::string_view pat
           refusal_body.append(chunk);
           return true;
         }
-        if (const auto error = part.write(chunk)) {
+        if (const auto error = part->write(chunk)) {
           write_failure = error.message();
           return false;
         }
@@ -379,34 +426,38 @@ DownloadOutcome download_document(const DownloadLink& link, std::string_view pat
         return true;
       }});
 
-  if (!head) return local_failure("Could not reach " + server + ": " + (failure ? failure->message : "no answer"));
+  if (!head) return finish(local_failure("Could not reach " + server + ": " + (failure ? failure->message : "no answer")));
   if (!head->success()) {
     const bool unread = refusal_unread || failure.has_value();  // counts as an empty body
-    return DownloadError{static_cast<std::uint16_t>(head->status),
-                         refusal_message(head->status, unread ? std::string_view() : std::string_view(refusal_body))};
+    return finish(DownloadError{static_cast<std::uint16_t>(head->status),
+                         refusal_message(head->status, unread ? std::string_view() : std::string_view(refusal_body))});
   }
   // From here on the dialog may still be open; an answer to a failed download does nothing.
-  if (create_failure) return local_failure(*create_failure);
-  if (failure) return local_failure(kStopped + (write_failure ? *write_failure : failure->message));
-  if (const auto error = part.finish()) return local_failure(kStopped + error.message());
+  if (create_failure) return finish(local_failure(*create_failure));
+  if (failure) return finish(local_failure(kStopped + (write_failure ? *write_failure : failure->message)));
+  if (const auto error = part->finish()) return finish(local_failure(kStopped + error.message()));
 
-  const auto chosen = answer->wait();
-  if (!chosen) return local_failure(kDialogClosed);
-  if (std::holds_alternative<platform::SaveCancelled>(*chosen)) return DownloadCancelled{};
-  if (const auto* unusable = std::get_if<platform::SaveUnusable>(&*chosen)) return local_failure(unusable->sentence);
-  const fs::path target = std::get<platform::SaveChosen>(*chosen).path;
-
-  if (!link.rename(part.path(), target)) {
-    part.moved();
-  } else if (const auto error = link.copy(part.path(), target)) {
-    // What was at the target before is still there: the copy only replaces it whole.
-    return local_failure("Could not save " + display_text(target) + ": " + error.message());
-  }
-  return SavedFile{display_text(target), bytes};
+  // The user's answer places the file, off the thread that gives it (the main thread).
+  answer->then([part, bytes, rename = link.rename, copy = link.copy, done = std::move(done)](
+                   std::optional<platform::SaveAnswer> chosen) mutable {
+    base::spawn_blocking([part = std::move(part), bytes, rename = std::move(rename), copy = std::move(copy),
+                          done = std::move(done), chosen = std::move(chosen)]() mutable {
+      auto outcome = place_file(*part, bytes, rename, copy, chosen);
+      part.reset();  // a part file left over is gone before anybody hears the outcome
+      done(std::move(outcome));
+    });
+  });
 }
 
-DownloadOutcome download_document(const ShellLink& shell, const ShowSaveDialog& show, std::string_view path,
-                                  std::string_view file_name) {
+DownloadOutcome download_document(const DownloadLink& link, std::string_view path, std::string_view file_name) {
+  std::promise<DownloadOutcome> outcome;
+  auto future = outcome.get_future();
+  download_document(link, path, file_name, [&outcome](DownloadOutcome given) { outcome.set_value(std::move(given)); });
+  return future.get();
+}
+
+void download_document(const ShellLink& shell, const ShowSaveDialog& show, std::string_view path,
+                       std::string_view file_name, DownloadDone done) {
   DownloadLink link;
   link.server_url = shell.server_url();
   link.access_token = shell.access_token();
@@ -421,7 +472,7 @@ DownloadOutcome download_document(const ShellLink& shell, const ShowSaveDialog& 
     return since.count() < 0 ? std::uint64_t{0}
                              : static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(since).count());
   };
-  return download_document(link, path, file_name);
+  download_document(link, path, file_name, std::move(done));
 }
 
 }  // namespace pommeray::alerts

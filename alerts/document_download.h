@@ -68,13 +68,18 @@ struct DownloadLink {
   FileMove copy = copy_file_over;
 };
 
-// The body of save_api_document. Blocks on the network, the disk and the user's answer: run it
-// on the task pool, never on the main thread.
+using DownloadDone = std::function<void(DownloadOutcome)>;
+
+// The body of save_api_document. Blocks while the document arrives (run it off the main
+// thread), then returns; done runs once with the outcome, on the blocking pool once the
+// user has answered the save dialog (or at once, when the download failed before that).
+void download_document(const DownloadLink& link, std::string_view path, std::string_view file_name, DownloadDone done);
+// The same, waiting for the outcome; for tests.
 DownloadOutcome download_document(const DownloadLink& link, std::string_view path, std::string_view file_name);
 // The same with the shell's server address, token and client, the Downloads folder and the
 // system's temporary folder.
-DownloadOutcome download_document(const ShellLink& shell, const ShowSaveDialog& show, std::string_view path,
-                                  std::string_view file_name);
+void download_document(const ShellLink& shell, const ShowSaveDialog& show, std::string_view path,
+                       std::string_view file_name, DownloadDone done);
 
 // The file name a Content-Disposition value gives: its first "filename=" parameter, cleaned.
 std::optional<std::string> file_name_from_disposition(std::string_view value);

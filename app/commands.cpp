@@ -1,7 +1,6 @@
 // The program's command table. Each command: its name as the pages invoke it, whether its
 // body runs on the calling (main) thread or on the task pool, and its wrapper, which
 // decodes the arguments in the order they are listed and calls the body.
-#include <chrono>
 #include <memory>
 #include <variant>
 
@@ -35,12 +34,6 @@ base::Sequence& scan_commands_sequence() {
   return *sequence;
 }
 
-// Downloads wait for the user's answer to the save dialog: on a pool of their own, so open
-// dialogs never take the workers the other commands need.
-base::TaskPool& downloads_pool() {
-  static auto* pool = new base::TaskPool({"downloads", 4, std::chrono::seconds(30)});
-  return *pool;
-}
 
 Answer answer_of(alerts::DownloadOutcome outcome) {
   if (auto* saved = std::get_if<alerts::SavedFile>(&outcome)) return Answer::value(saved->to_json());
@@ -228,10 +221,13 @@ const CommandTable& command_table() {
          if (dialogs == nullptr) {
            return Answer::error_value(alerts::DownloadError{std::nullopt, "The save dialog closed unexpectedly."}.to_json());
          }
-         downloads_pool().spawn([&app = call.app, &state = call.state, show = alerts::save_dialog_on_main(call.app, *dialogs),
+         // The document arrives on the pool; the user's answer places it later, holding no worker.
+         base::spawn([&app = call.app, &state = call.state, show = alerts::save_dialog_on_main(call.app, *dialogs),
                                  later = call.answer_later(), path = std::move(path), name = std::move(name)]() mutable {
            AlertsLink link(app, state);
-           later(answer_of(alerts::download_document(link, show, path, name)));
+           auto answer = std::make_shared<LaterAnswer>(std::move(later));
+           alerts::download_document(link, show, path, name,
+                                     [answer](alerts::DownloadOutcome outcome) { (*answer)(answer_of(std::move(outcome))); });
          });
          return Answer::deferred();
        }},
