@@ -506,6 +506,25 @@ TEST_F(Download, TheDialogOpensWhileTheBodyIsStillArriving) {
   EXPECT_TRUE(part_files().empty());
 }
 
+TEST_F(Download, WaitingForTheUsersAnswerHoldsNoThread) {
+  // The body is in while the dialog is still open: the call returns, and the answer given
+  // later places the file.
+  DialogDesk desk;
+  const DownloadLink l = link(desk.show());
+  std::promise<DownloadOutcome> heard;
+  auto outcome = heard.get_future();
+  auto call = std::async(std::launch::async, [&] {
+    download_document(l, "/file?size=5", "unit-12.pdf", [&](DownloadOutcome given) { heard.set_value(std::move(given)); });
+  });
+  DialogDesk::Dialog dialog = desk.take(0);
+  ASSERT_EQ(call.wait_for(10s), std::future_status::ready) << "the call waited for the user";
+  EXPECT_EQ(outcome.wait_for(0s), std::future_status::timeout) << "an outcome before the user answered";
+  dialog.done(SaveChosen{target / "later.pdf"});
+  ASSERT_EQ(outcome.wait_for(10s), std::future_status::ready);
+  EXPECT_EQ(std::get<SavedFile>(outcome.get()), (SavedFile{(target / "later.pdf").string(), 5}));
+  EXPECT_TRUE(part_files().empty());
+}
+
 TEST_F(Download, ABodyCutOffWhileTheDialogIsOpenEndsAtOnce) {
   DialogDesk desk;
   const DownloadLink l = link(desk.show());
