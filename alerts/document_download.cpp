@@ -1,7 +1,6 @@
 #include "alerts/document_download.h"
 
 #include <fcntl.h>
-#include <glib.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +16,8 @@
 
 #include "base/strict_json.h"
 #include "base/tasks.h"
+#include "platform/atomic_file.h"
+#include "platform/display_text.h"
 #include "platform/known_folders.h"
 
 namespace pommeray::alerts {
@@ -49,23 +50,7 @@ bool plain_header_value(std::string_view value) {
   return true;
 }
 
-std::string display_text(const fs::path& path) {
-  gchar* valid = g_utf8_make_valid(path.c_str(), -1);
-  std::string text(valid);
-  g_free(valid);
-  return text;
-}
-
-std::error_code write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return last_error();
-    if (n == 0) return std::make_error_code(std::errc::no_space_on_device);  // it took nothing
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return {};
-}
+std::string display_text(const fs::path& path) { return platform::display_text(path.native()); }
 
 // Made if missing; refused unless it is a real folder of ours (not a link), and closed to others.
 std::error_code open_private_folder(const fs::path& folder, int& fd) {
@@ -119,7 +104,7 @@ class PartFile {
     return error;
   }
 
-  std::error_code write(std::string_view bytes) { return write_all(fd_, bytes); }
+  std::error_code write(std::string_view bytes) { return platform::write_all(fd_, bytes); }
 
   // Waits until every byte is on the disk, then closes the file.
   std::error_code finish() {
@@ -268,7 +253,7 @@ std::error_code copy_file_over(const fs::path& from, const fs::path& to) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) error = last_error();
     if (n <= 0) break;
-    if ((error = write_all(out, std::string_view(buffer, static_cast<std::size_t>(n))))) break;
+    if ((error = platform::write_all(out, std::string_view(buffer, static_cast<std::size_t>(n))))) break;
   }
   if (!error && ::fsync(out) != 0) error = last_error();
   if (::close(out) != 0 && !error) error = last_error();

@@ -13,34 +13,6 @@ namespace {
 
 std::error_code last_error() { return {errno, std::generic_category()}; }
 
-// mkdir -p with mode 0700 for the levels that are missing; existing levels are left alone.
-std::error_code create_parents(const std::filesystem::path& folder) {
-  if (folder.empty()) return {};
-  struct stat st {};
-  if (::stat(folder.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return {};
-    return std::make_error_code(std::errc::not_a_directory);
-  }
-  if (errno != ENOENT) return last_error();
-  if (folder.has_parent_path() && folder.parent_path() != folder) {
-    if (auto ec = create_parents(folder.parent_path())) return ec;
-  }
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return last_error();
-  return {};
-}
-
-std::error_code write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return last_error();
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return {};
-}
-
 std::error_code sync_folder(const std::filesystem::path& folder) {
   const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return last_error();
@@ -53,10 +25,36 @@ std::error_code sync_folder(const std::filesystem::path& folder) {
 
 }  // namespace
 
+std::error_code create_private_folders(const std::filesystem::path& folder) {
+  if (folder.empty()) return {};
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return {};
+    return std::make_error_code(std::errc::not_a_directory);
+  }
+  if (errno != ENOENT) return last_error();
+  if (folder.has_parent_path() && folder.parent_path() != folder) {
+    if (auto ec = create_private_folders(folder.parent_path())) return ec;
+  }
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return last_error();
+  return {};
+}
+
+std::error_code write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return last_error();
+    if (n == 0) return std::make_error_code(std::errc::no_space_on_device);  // it took nothing
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return {};
+}
+
 std::error_code write_file_atomically(const std::filesystem::path& path, std::string_view bytes) {
   if (path.empty() || !path.has_filename()) return std::make_error_code(std::errc::invalid_argument);
   const std::filesystem::path folder = path.parent_path();
-  if (auto ec = create_parents(folder)) return ec;
+  if (auto ec = create_private_folders(folder)) return ec;
 
   std::string temp_name = ".";
   temp_name.append(path.filename().string()).append(".tmp-XXXXXX");

@@ -1,5 +1,6 @@
 #pragma once
-// Replacing a file so that readers see either the old content or the new, never a part.
+// Replacing a file so that readers see either the old content or the new, never a part, and
+// the two file steps it is made of.
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -13,5 +14,11 @@ namespace pommeray::platform {
 // for the "{e}" of a caller's sentence.
 [[nodiscard]] std::error_code write_file_atomically(const std::filesystem::path& path,
                                                     std::string_view bytes);
+
+// mkdir -p: each missing level is made with mode 0700; existing levels are left alone.
+[[nodiscard]] std::error_code create_private_folders(const std::filesystem::path& folder);
+
+// Writes all of bytes to fd; a write that takes nothing counts as a full disk.
+[[nodiscard]] std::error_code write_all(int fd, std::string_view bytes);
 
 }  // namespace pommeray::platform

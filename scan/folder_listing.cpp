@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "scan/display_text.h"
+#include "platform/display_text.h"
 
 namespace pommeray::scan {
 namespace {
@@ -48,7 +48,7 @@ std::variant<FolderListing, std::string> scan_folder_files(const std::string& fo
   Dir listing{::opendir(folder.c_str())};
   if (listing.dir == nullptr) {
     const int error = errno;
-    return "Could not read " + display_text(folder) + ": " + std::strerror(error);
+    return "Could not read " + platform::display_text(folder) + ": " + std::strerror(error);
   }
   const int dir_fd = ::dirfd(listing.dir);
   FolderListing out;
@@ -70,7 +70,7 @@ std::variant<FolderListing, std::string> scan_folder_files(const std::string& fo
                            modified_ms(info)});
     } else if (!among(kSilent, extension)) {
       ++out.unfileable;
-      std::string kind = display_text(extension);
+      std::string kind = platform::display_text(extension);
       if (!among(out.kinds, kind)) out.kinds.push_back(std::move(kind));
     }
   }

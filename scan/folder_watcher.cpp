@@ -1,5 +1,6 @@
 #include "scan/folder_watcher.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -8,7 +9,7 @@
 
 #include "base/log.h"
 #include "base/tasks.h"
-#include "scan/display_text.h"
+#include "platform/display_text.h"
 #include "scan/folder_listing.h"
 #include "scan/queue.h"
 #include "scan/queue_file.h"
@@ -21,12 +22,11 @@ namespace pommeray::scan {
 namespace {
 
 std::chrono::milliseconds next_wait(const WatcherState& watcher) {
-  if (!files_settling(watcher)) return kQuietWait;
   // A settling file is looked at again as soon as it can be ready, so a scan waits out the
   // settle time and not a whole extra timer period on top.
   const auto due = settle_due_in(watcher, watcher.clock.wall_ms());
-  if (due && std::chrono::milliseconds(*due) < kSettlingWait) return std::chrono::milliseconds(*due);
-  return kSettlingWait;
+  if (!due) return kQuietWait;
+  return std::min(std::chrono::milliseconds(*due), kSettlingWait);
 }
 
 bool blank(const std::string& text) { return text.find_first_not_of(" \t\r\n\f\v") == std::string::npos; }
@@ -37,7 +37,7 @@ bool watch_wanted(const WatchSettings& settings) {
 
 // Digests one ready file and offers it to the queue; a failure becomes the status.
 void offer_file(WatcherState& watcher, QueueState& queue, const ListedFile& file) {
-  const std::string path_text = display_text(file.path);
+  const std::string path_text = platform::display_text(file.path);
   std::variant<FileDigest, std::string> digested;
   try {
     digested = base::run_blocking([path = file.path] { return file_digest(path); }).get();
@@ -49,7 +49,7 @@ void offer_file(WatcherState& watcher, QueueState& queue, const ListedFile& file
     watch_error(watcher, *error);
     return;
   }
-  std::string name = display_text(std::filesystem::path(file.path).filename().string());
+  std::string name = platform::display_text(std::filesystem::path(file.path).filename().string());
   if (name.empty()) name = "a scan";
   // A file the queue already knows by path and digest is simply not added again.
   enqueue_scan(queue, path_text, name, std::get<FileDigest>(digested).hex, file.size);
@@ -130,7 +130,7 @@ std::variant<std::unique_ptr<platform::FolderWatch>, std::string> start_folder_w
   });
   if (auto* error = std::get_if<std::string>(&created)) return "This computer could not watch a folder: " + *error;
   auto watch = std::move(std::get<std::unique_ptr<platform::FolderWatch>>(created));
-  if (auto error = watch->watch(folder)) return "Could not watch " + display_text(folder) + ": " + *error;
+  if (auto error = watch->watch(folder)) return "Could not watch " + platform::display_text(folder) + ": " + *error;
   return watch;
 }
 
@@ -139,7 +139,7 @@ std::variant<FileDigest, std::string> file_digest(const std::string& path) {
   if (auto* digest = std::get_if<std::string>(&digested)) return FileDigest{std::move(*digest)};
   const auto& failed = std::get<ScanFileError>(digested);
   const char* what = failed.kind == ScanFileError::Kind::read_failed ? "Could not read " : "Could not open ";
-  return what + display_text(path) + ": " + failed.message;
+  return what + platform::display_text(path) + ": " + failed.message;
 }
 
 }  // namespace pommeray::scan

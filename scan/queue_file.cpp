@@ -85,21 +85,6 @@ void keep_unreadable(const fs::path& path, std::string_view text) {
   }
 }
 
-// mkdir -p, each missing level private to the user, as every folder the program makes.
-std::error_code create_folder(const fs::path& folder) {
-  if (folder.empty()) return {};
-  struct stat st {};
-  if (::stat(folder.c_str(), &st) == 0) {
-    return S_ISDIR(st.st_mode) ? std::error_code{} : std::make_error_code(std::errc::not_a_directory);
-  }
-  if (errno != ENOENT) return {errno, std::generic_category()};
-  if (folder.has_parent_path() && folder.parent_path() != folder) {
-    if (auto error = create_folder(folder.parent_path())) return error;
-  }
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {errno, std::generic_category()};
-  return {};
-}
-
 }  // namespace
 
 std::optional<fs::path> queue_file_path(const ShellLink& link) {
@@ -134,7 +119,7 @@ void save_queue(QueueState& queue, const ShellLink& link) {
   if (queue.stored.broken()) return;
 
   const fs::path folder = path->parent_path();
-  if (auto error = create_folder(folder)) {
+  if (auto error = platform::create_private_folders(folder)) {
     base::log_line("[queue] could not create " + folder.string() + ": " + error.message());
     return;
   }

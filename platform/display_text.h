@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-namespace pommeray::scan {
+namespace pommeray::platform {
 
 // bytes with each invalid UTF-8 sequence replaced by U+FFFD.
 std::string display_text(std::string_view bytes);
 
-}  // namespace pommeray::scan
+}  // namespace pommeray::platform

@@ -1,6 +1,6 @@
-#include "scan/display_text.h"
+#include "platform/display_text.h"
 
-namespace pommeray::scan {
+namespace pommeray::platform {
 
 std::string display_text(std::string_view bytes) {
   static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
@@ -51,4 +51,4 @@ std::string display_text(std::string_view bytes) {
   return out;
 }
 
-}  // namespace pommeray::scan
+}  // namespace pommeray::platform

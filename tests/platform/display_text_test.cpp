@@ -1,10 +1,10 @@
 // File names are bytes; the texts made of them must be valid UTF-8, or the queue file could
 // not be written.
-#include "scan/display_text.h"
+#include "platform/display_text.h"
 
 #include <gtest/gtest.h>
 
-namespace pommeray::scan {
+namespace pommeray::platform {
 namespace {
 
 struct TextCase {
@@ -29,4 +29,4 @@ INSTANTIATE_TEST_SUITE_P(Table, DisplayText,
                          [](const ::testing::TestParamInfo<TextCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
-}  // namespace pommeray::scan
+}  // namespace pommeray::platform
