@@ -88,7 +88,8 @@ test('the settings page saves a change, and the file on disk holds it', { timeou
     { timeout: 15_000, what: 'the settings file to hold the change' },
   );
   assert.equal(saved.keepRunningInTray, true);
-  assert.equal(await app.session.executeScript("return document.querySelector('#start-minimised').checked"), false);
+  // The page shows the change once the save's answer is in, which can come after the file.
+  await app.session.waitUntil("!document.querySelector('#start-minimised').checked", { what: 'the switch to show the change' });
 });
 
 test('"Lock Vantrelle" in the tray covers the page at once, and guarded commands refuse', { timeout: 60_000 }, async () => {
