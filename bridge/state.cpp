@@ -2,6 +2,6 @@
 
 namespace pommeray::bridge {
 
-QuarroState::QuarroState(base::Clock& clock) : wake(clock) {}
+QuarroState::QuarroState(base::Clock& clock_) : clock(clock_), wake(clock_) {}
 
 }  // namespace pommeray::bridge

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/clock.h"
 #include "base/guarded.h"
@@ -45,6 +46,7 @@ struct QuarroState {
   QuarroState(const QuarroState&) = delete;
   QuarroState& operator=(const QuarroState&) = delete;
 
+  base::Clock& clock;     // wall time of the checks, steady time of the waits
   base::WakeSignal wake;  // the reading loop's
   base::Guarded<LinkRecord> link;
   base::Guarded<std::optional<std::string>> client_id;
@@ -53,5 +55,26 @@ struct QuarroState {
   std::atomic<bool> isReader{false};
   std::atomic<bool> releaseOwed{false};
 };
+
+// The link state as it is written: "off", "no_session", "wrong_org", ...
+std::string_view link_state_text(QuarroLinkState state);
+
+// Copies out of the link record; none when its lock is broken.
+std::optional<std::string> last_app_url(const QuarroState& state);
+std::optional<bool> quarro_linked(const QuarroState& state);
+
+struct CheckSeen {
+  QuarroLinkState state;
+  std::uint64_t checkedAt;
+};
+std::optional<CheckSeen> last_quarro_check(const QuarroState& state);
+
+// Replaces the last check with one made now (the state's wall clock); "ok" also sets lastOkAt.
+void record_quarro_check(QuarroState& state, QuarroLinkState link_state, std::optional<std::string> message,
+                         std::optional<std::string> readerMachine);
+
+// Reading stops on this computer: not the reader, no last check. Whether a release is owed
+// (and no longer).
+bool end_quarro_reading(QuarroState& state);
 
 }  // namespace pommeray::bridge

@@ -49,6 +49,11 @@ inline constexpr std::string_view kAssetScheme = "app";
 inline constexpr std::string_view kAssetHost = "localhost";
 inline constexpr std::string_view kAppOrigin = "app://localhost";
 
+// The outside TMS: the host of its web application (the only host the Quarro bridge acts on)
+// and its GraphQL endpoint (the only address the bridge captures from and posts to).
+inline constexpr std::string_view kQuarroAppHost = "app.quarro.com";
+inline constexpr std::string_view kQuarroGraphqlEndpoint = "https://api.quarro.com/graphql";
+
 // Where the runtime-missing box sends the user (a short link to the runtime's download).
 inline constexpr std::string_view kRuntimeDownloadAddress = "https://go.microsoft.com/fwlink/p/?LinkId=2124703";
 
