@@ -19,6 +19,9 @@
 #include "alerts/downloads_folder.h"
 #include "alerts/saved_files.h"
 #include "app/alerts_link.h"
+#include "app/bridge_link.h"
+#include "bridge/link_status.h"
+#include "bridge/opening.h"
 #include "app/scan_link.h"
 #include "scan/launch_scanner.h"
 #include "scan/page_jobs.h"
@@ -211,6 +214,25 @@ const CommandTable& command_table() {
        [](CommandCall& call) {
          AlertsLink link(call.app, call.state);
          return Answer::value(alerts::to_json(alerts::check_alerts(link, call.state.alerts)));
+       }},
+      // ---- the Quarro link: both may ask the service, so both run on the pool; the status
+      // is answered while locked too
+      {"quarro_status", Run::async,
+       [](CommandCall& call) {
+         const bool refresh = call.args.optional_boolean("refresh").value_or(false);
+         auto* windows = shell().page_windows;
+         if (windows == nullptr) return Answer::error("The Quarro window is not available on this computer.");
+         BridgeLink link(call.app, call.state, *windows);
+         return Answer::value(bridge::quarro_status(link, call.state.quarro, refresh).to_json());
+       }},
+      {"open_quarro", Run::async,
+       [](CommandCall& call) {
+         auto* windows = shell().page_windows;
+         if (windows == nullptr) return Answer::error("The Quarro window is not available on this computer.");
+         BridgeLink link(call.app, call.state, *windows);
+         auto opened = bridge::open_quarro(link, call.state.quarro);
+         if (auto* refused = std::get_if<std::string>(&opened)) return Answer::error(std::move(*refused));
+         return Answer::value(std::get<bridge::QuarroStatus>(opened).to_json());
        }},
       // ---- document downloads, saved files and the downloads folder
       {"save_api_document", Run::sync,

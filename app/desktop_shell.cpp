@@ -9,9 +9,14 @@
 #include "alerts/check_report.h"
 #include "app/alerts_link.h"
 #include "app/app_menu.h"
+#include "app/bridge_link.h"
 #include "app/shell.h"
 #include "app/tray.h"
 #include "app/window_rules.h"
+#include "base/tasks.h"
+#include "bridge/opening.h"
+#include "bridge/quarro_window.h"
+#include "platform/host_page_windows.h"
 #include "platform/host_windows.h"
 #include "platform/native_dialogs.h"
 #include "platform/status_notifier.h"
@@ -57,6 +62,24 @@ std::optional<std::string> setup_desktop_shell(platform::DesktopHost& host, AppS
     alerts::check_alerts_and_report(link, app_state.alerts);
   };
   parts.actions.open_downloads_folder = alerts::open_downloads_folder;
+  // The Quarro window: the tray's item opens it on the task pool (it may ask the service),
+  // the lock hides it, and the person's close only hides it and wakes the reading loop.
+  auto& page_windows = *new platform::HostPageWindows(host);
+  parts.page_windows = &page_windows;
+  parts.actions.spawn_open_quarro_window = [&page_windows](platform::AppHandle& running, AppState& app_state) {
+    base::spawn([&running, &app_state, &page_windows] {
+      BridgeLink link(running, app_state, page_windows);
+      bridge::open_quarro_window_task(link, app_state.quarro);
+    });
+  };
+  parts.actions.quarro_window_closed = [&page_windows](platform::AppHandle& running, AppState& app_state) {
+    BridgeLink link(running, app_state, page_windows);
+    bridge::quarro_window_closed(link, app_state.quarro);
+  };
+  parts.actions.hide_quarro_window = [&page_windows](platform::AppHandle& running, AppState& app_state) {
+    BridgeLink link(running, app_state, page_windows);
+    bridge::hide_quarro_window(link);
+  };
 
   if (GtkWindow* main = host.window(kMainWindow)) {
     auto bar = platform::attach_menu_bar(main, build_app_menu(),
@@ -64,6 +87,8 @@ std::optional<std::string> setup_desktop_shell(platform::DesktopHost& host, AppS
     if (auto* failed = std::get_if<std::string>(&bar)) return "the window menu could not be built: " + *failed;
   }
   windows.on_close_request(kMainWindow, [&host, &state] { return handle_window_close(host, state, kMainWindow); });
+  // Built later, by a reading round or an opening; the handler waits for it.
+  windows.on_close_request(kQuarroWindow, [&host, &state] { return handle_window_close(host, state, kQuarroWindow); });
 
   if (auto failed = create_tray(host, state)) return failed;
   apply_start_visibility(host, state, arguments_of(launch));

@@ -1,4 +1,5 @@
 #include "app/lock_rules.h"
+#include "app/shell.h"
 #include "app/tray.h"
 
 namespace pommeray::app {
@@ -76,6 +77,7 @@ bool lock_now(platform::AppHandle& app, AppState& state) {
   } catch (...) {
     // The pages ask lock_status when they load; a lost event leaves the lock engaged.
   }
+  if (const auto& hide = shell().actions.hide_quarro_window) hide(app, state);
   refresh_tray(app, state);
   return true;
 }

@@ -8,13 +8,16 @@
 #include "base/log.h"
 #include "base/tasks.h"
 #include "alerts/alerts_loop.h"
+#include "bridge/loop.h"
 #include "app/alerts_link.h"
+#include "app/bridge_link.h"
 #include "app/credentials.h"
 #include "app/desktop_shell.h"
 #include "app/lock_timer.h"
 #include "app/pin_commands.h"
 #include "app/scan_link.h"
 #include "app/settings.h"
+#include "app/shell.h"
 #include "app/start_at_login.h"
 #include "app/state.h"
 #include "app/window_rules.h"
@@ -56,6 +59,10 @@ std::optional<std::string> setup_app(platform::DesktopHost& host, AppState& stat
   // After the tray exists: a check refreshes it.
   state.alerts_link = std::make_unique<AlertsLink>(host, state);
   state.alerts_loop = alerts::start_alerts_timer(*state.alerts_link, state.alerts);
+  if (auto* windows = shell().page_windows) {
+    state.bridge_link = std::make_unique<BridgeLink>(host, state, *windows);
+    state.quarro_loop = bridge::start_quarro_loop(*state.bridge_link, state.quarro);
+  }
   start_lock_timer(host, state);
   return std::nullopt;
 }

@@ -8,6 +8,7 @@
 
 #include "app/subsystem_actions.h"
 #include "platform/dialogs.h"
+#include "platform/page_window.h"
 #include "platform/tray.h"
 #include "platform/window_control.h"
 
@@ -15,6 +16,7 @@ namespace pommeray::app {
 
 struct Shell {
   platform::WindowControl* windows = nullptr;
+  platform::PageWindows* page_windows = nullptr;  // the Quarro window's kind
   platform::Dialogs* dialogs = nullptr;
   platform::TrayFactory make_tray;
   std::optional<platform::RgbaImage> window_icon;  // the application's default window icon

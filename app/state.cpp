@@ -14,8 +14,8 @@ AppState::AppState(platform::HttpClient http_client, base::Clock& clock_)
 
 AppState::~AppState() {
   // The watcher saves into the queue, which is declared after it and so goes first.
-  for (auto* loop : {&watcher.loop, &scan_uploader, &alerts_loop}) loop->request_stop();
-  for (auto* loop : {&watcher.loop, &scan_uploader, &alerts_loop}) {
+  for (auto* loop : {&watcher.loop, &scan_uploader, &alerts_loop, &quarro_loop}) loop->request_stop();
+  for (auto* loop : {&watcher.loop, &scan_uploader, &alerts_loop, &quarro_loop}) {
     if (loop->joinable()) loop->join();
   }
   lock.timer.request_stop();

@@ -17,6 +17,7 @@
 #include "base/guarded.h"
 #include "platform/http_client.h"
 #include "app/settings.h"
+#include "bridge/shell_link.h"
 #include "bridge/state.h"
 #include "scan/shell_link.h"
 #include "scan/state.h"
@@ -63,6 +64,9 @@ struct AppState {
   // The alerts loop and its shell link; set by the setup step.
   std::unique_ptr<alerts::ShellLink> alerts_link;
   std::jthread alerts_loop;
+  // The Quarro reading loop and its shell link; set by the setup step.
+  std::unique_ptr<bridge::ShellLink> bridge_link;
+  std::jthread quarro_loop;
 
   // Wall time for stored times, steady time for waits; a fake one in tests.
   base::Clock& clock;

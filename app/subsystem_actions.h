@@ -25,6 +25,8 @@ struct SubsystemActions {
   std::function<void(platform::AppHandle&, AppState&)> spawn_open_quarro_window;
   // The Quarro window's close was turned into hiding it.
   std::function<void(platform::AppHandle&, AppState&)> quarro_window_closed;
+  // Takes Quarro's page off the screen while the program is locked. Any thread.
+  std::function<void(platform::AppHandle&, AppState&)> hide_quarro_window;
   std::function<void(const std::string& folder, FolderOpened done)> open_scan_folder_path;
   std::function<void(FolderOpened done)> open_downloads_folder;
 };
