@@ -4,6 +4,7 @@ import { randomBytes } from 'node:crypto';
 import { DocumentStore } from './documents.mjs';
 import { BatchStore } from './batches.mjs';
 import { AlertStore } from './alerts.mjs';
+import { QuarroStore } from './quarro.mjs';
 
 export const DEFAULT_PASSWORD = 'stand-in-office';
 const RESET_LINK_MS = 60 * 60 * 1000;
@@ -108,6 +109,7 @@ export class Fixture {
     this.documents = new DocumentStore(now);
     this.batches = new BatchStore(now);
     this.alerts = new AlertStore();
+    this.quarro = new QuarroStore(now);
   }
 
   // The office user (the first admin), as earlier versions of the stand-in had one user.
@@ -248,6 +250,12 @@ export class Fixture {
     if (AlertStore.owns(method, path)) {
       if (!this.validAccess(bearer)) return unauthorized();
       return this.alerts.answer(query);
+    }
+    if (QuarroStore.owns(method, path)) {
+      const token = this.validAccess(bearer);
+      if (!token) return unauthorized();
+      if (token.viewOf && method !== 'GET') return answer(403, { message: 'This view is read only.' });
+      return this.quarro.answer(method, path);
     }
     if (BatchStore.owns(method, path)) {
       const token = this.validAccess(bearer);

@@ -3,12 +3,15 @@
 // never part of the program. Loopback only; see README.md.
 //
 //   node tools/stand-in-service/server.mjs [--port 6231] [--host 127.0.0.1]
-//        [--password TEXT] [--access-ttl-seconds N]
+//        [--password TEXT] [--access-ttl-seconds N] [--quarro-site DIR]
 import { createServer } from 'node:http';
 import { isIP } from 'node:net';
+import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { Fixture } from './fixture.mjs';
 import { BatchStore, MAX_UPLOAD_BYTES } from './batches.mjs';
+import { QuarroStore } from './quarro.mjs';
+import { QuarroSite } from './quarro-site.mjs';
 
 export const API_PREFIX = '/api/v1';
 export const CONTROL_PREFIX = '/__stand-in';
@@ -88,8 +91,10 @@ function parseJsonBody(raw, contentType) {
 }
 
 export class StandIn {
-  constructor({ password, accessTtlSeconds = 900, now = () => Date.now() } = {}) {
+  constructor({ password, accessTtlSeconds = 900, now = () => Date.now(), quarroSite = null } = {}) {
     this.fixture = new Fixture({ password, accessTtlSeconds, now });
+    // Quarro's own site, only when asked for: it needs a folder for its certificate.
+    this.quarroSite = quarroSite === null ? null : new QuarroSite({ dir: quarroSite, now });
     this.requests = [];
     this.arms = [];
     this.held = []; // answers whose body waits for POST /__stand-in/release
@@ -103,8 +108,13 @@ export class StandIn {
     });
   }
 
-  listen(port = 0, host = '127.0.0.1') {
-    if (!isLoopbackHost(host)) return Promise.reject(new Error(`refusing to listen on ${host}: loopback only`));
+  async listen(port = 0, host = '127.0.0.1') {
+    if (!isLoopbackHost(host)) throw new Error(`refusing to listen on ${host}: loopback only`);
+    if (this.quarroSite) {
+      await this.quarroSite.start().catch((error) => {
+        throw new Error(`the Quarro site could not start: ${error.message}`);
+      });
+    }
     return new Promise((resolve, reject) => {
       this.server.once('error', reject);
       this.server.listen(port, host, () => {
@@ -117,7 +127,8 @@ export class StandIn {
   close() {
     this.held = [];
     this.server.closeAllConnections?.();
-    return new Promise((resolve) => this.server.close(() => resolve()));
+    const site = this.quarroSite?.close();
+    return Promise.all([site, new Promise((resolve) => this.server.close(() => resolve()))]);
   }
 
   async handle(req, res) {
@@ -166,6 +177,10 @@ export class StandIn {
     } else {
       const upload = { contentType: req.headers['content-type'], raw };
       answer = encodeAnswer(this.fixture.answer(req.method, apiPath, body ?? {}, bearer, url.searchParams, upload));
+    }
+    if (apiPath !== null && QuarroStore.owns(req.method, apiPath)) {
+      const tokenId = bearer === null ? null : this.fixture.tokenId(bearer);
+      this.fixture.quarro.note(req.method, apiPath, { headers: req.headers, tokenId, body: body ?? null, status: answer.status });
     }
 
     const headers = { ...cors, ...answer.headers, 'Content-Length': answer.bytes.length };
@@ -278,6 +293,20 @@ export class StandIn {
         return sendJson(res, 200, { expired: this.fixture.expireAccessTokens() });
       case 'GET /mail':
         return sendJson(res, 200, this.fixture.mail);
+      case 'GET /quarro':
+        return sendJson(res, 200, this.fixture.quarro.view());
+      case 'PUT /quarro': {
+        const refused = this.fixture.quarro.set(body);
+        if (refused) return sendJson(res, 400, { message: refused });
+        return sendJson(res, 200, this.fixture.quarro.view());
+      }
+      case 'GET /quarro-site':
+      case 'PUT /quarro-site': {
+        if (!this.quarroSite) return sendJson(res, 404, { message: 'The Quarro site is off: start the stand-in with --quarro-site DIR.' });
+        const refused = req.method === 'PUT' ? this.quarroSite.set(body) : null;
+        if (refused) return sendJson(res, 400, { message: refused });
+        return sendJson(res, 200, this.quarroSite.view());
+      }
       default:
         return sendJson(res, 404, { message: `No control ${what}` });
     }
@@ -311,6 +340,7 @@ function parseArgs(argv) {
     host: '127.0.0.1',
     password: process.env.STAND_IN_PASSWORD,
     accessTtlSeconds: Number(process.env.STAND_IN_ACCESS_TTL_SECONDS ?? 900),
+    quarroSite: null,
   };
   for (let i = 0; i < argv.length; i += 1) {
     const [flag, inline] = argv[i].split(/=(.*)/s);
@@ -319,10 +349,15 @@ function parseArgs(argv) {
     else if (flag === '--host') options.host = value();
     else if (flag === '--password') options.password = value();
     else if (flag === '--access-ttl-seconds') options.accessTtlSeconds = Number(value());
+    else if (flag === '--quarro-site') options.quarroSite = value();
     else throw new Error(`unknown argument ${argv[i]}`);
   }
   if (!(Number.isInteger(options.port) && options.port >= 0 && options.port <= 65535)) throw new Error('--port must be 0 to 65535');
   if (!(options.accessTtlSeconds > 0)) throw new Error('--access-ttl-seconds must be above 0');
+  if (options.quarroSite !== null) {
+    if (!options.quarroSite) throw new Error('--quarro-site needs a folder');
+    options.quarroSite = path.resolve(options.quarroSite);
+  }
   if (options.password !== undefined && options.password.length < 8) throw new Error('the password must have at least 8 characters');
   return options;
 }

@@ -1,12 +1,21 @@
 // The stand-in for the hosted service, on a free loopback port, with its control calls.
 import { spawn } from 'node:child_process';
+import { rm } from 'node:fs/promises';
 import path from 'node:path';
-import { repoRoot, withTimeout } from './util.mjs';
+import { repoRoot, tempDir, withTimeout } from './util.mjs';
 import { readLines } from './processes.mjs';
 
-export async function startStandIn(scope, { args = [] } = {}) {
+// `quarroSite`: also serve Quarro's site, with its certificate in a folder of its own;
+// quarroSite() then names the proxy and the certificate a page window needs.
+export async function startStandIn(scope, { args = [], quarroSite = false } = {}) {
   const server = path.join(repoRoot, 'tools/stand-in-service/server.mjs');
-  const child = spawn(process.execPath, [server, '--port', '0', ...args], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const siteArgs = [];
+  if (quarroSite) {
+    const dir = await tempDir('pommeray-quarro-site-');
+    scope.defer(() => rm(dir, { recursive: true, force: true }));
+    siteArgs.push('--quarro-site', dir);
+  }
+  const child = spawn(process.execPath, [server, '--port', '0', ...siteArgs, ...args], { stdio: ['ignore', 'pipe', 'inherit'] });
   scope.defer(() => child.kill());
   const first = await withTimeout(
     new Promise((resolve, reject) => {
@@ -36,6 +45,10 @@ export async function startStandIn(scope, { args = [] } = {}) {
     expireAccessTokens: () => control('POST', '/expire-access-tokens'),
     uploads: () => control('GET', '/uploads'),
     setAlerts: (alerts, form = 'wrapped') => control('PUT', '/alerts', { alerts, form }),
+    quarro: () => control('GET', '/quarro'),
+    setQuarro: (body) => control('PUT', '/quarro', body),
+    quarroSite: () => control('GET', '/quarro-site'),
+    setQuarroSite: (body) => control('PUT', '/quarro-site', body),
   };
 }
 
