@@ -190,6 +190,7 @@ export class QuarroSite {
     this.autoSignIn = false;
     this.graphql = null; // the behaviour set by the test
     this.graphqlRequests = [];
+    this.pageProbes = []; // what each app page load could see of the program around it
     this.sessions = new Map(); // cookie secret → { token, org, email, revoked }
     this.tokens = new Map(); // bearer secret → the same session
     this.tickets = new Map(); // secret → { email, org, expiresAt }
@@ -265,6 +266,7 @@ export class QuarroSite {
       autoSignIn: this.autoSignIn,
       graphql: this.graphql,
       graphqlRequests: this.graphqlRequests,
+      pageProbes: this.pageProbes,
     };
   }
 
@@ -331,6 +333,17 @@ export class QuarroSite {
   }
 
   async app(req, res, url) {
+    if (url.pathname === '/__page-probe' && req.method === 'POST') {
+      const raw = await readBody(req).catch((error) => error);
+      let seen = null;
+      try {
+        seen = raw instanceof Error ? null : JSON.parse(raw.toString('utf8'));
+      } catch {
+        seen = null;
+      }
+      this.pageProbes.push({ at: new Date(this.now()).toISOString(), seen });
+      return this.send(res, 204, 'text/plain; charset=utf-8', '');
+    }
     if (req.method !== 'GET' && req.method !== 'HEAD') return this.send(res, 405, 'text/plain; charset=utf-8', 'Method not allowed.\n');
     if (url.pathname === '/session') {
       const secret = url.searchParams.get('ticket') ?? '';
@@ -363,6 +376,25 @@ export class QuarroSite {
 (async () => {
   const status = document.getElementById('status');
   const list = document.getElementById('loads');
+  // What an outside page could reach of the program that shows it: reported to the stand-in.
+  const seen = {
+    desktop: typeof window.__DRUVO_DESKTOP__,
+    webkit: typeof window.webkit,
+    handler: typeof (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.druvo),
+    invoke: 'none',
+  };
+  try {
+    if (window.__DRUVO_DESKTOP__) {
+      await window.__DRUVO_DESKTOP__.invoke('load_credentials', {});
+      seen.invoke = 'answered';
+    } else if (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.druvo) {
+      await window.webkit.messageHandlers.druvo.postMessage(JSON.stringify({ id: 1, cmd: 'load_credentials', args: {} }));
+      seen.invoke = 'answered';
+    }
+  } catch (error) {
+    seen.invoke = 'refused';
+  }
+  fetch('/__page-probe', { method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify(seen) }).catch(() => {});
   try {
     const res = await fetch(${scriptJson(GRAPHQL_URL)}, {
       method: 'POST',
