@@ -134,6 +134,32 @@ export interface SettingsView {
   maxLockAfterMinutes: number;
 }
 
+export type QuarroLinkState =
+  | "off"
+  | "starting"
+  | "no_session"
+  | "not_linked"
+  | "server"
+  | "ok"
+  | "logged_out"
+  | "not_ready"
+  | "wrong_org"
+  | "error"
+  | "standby";
+
+/** The outside TMS link as this computer sees it; times in ms, null for none. */
+export interface QuarroStatus {
+  enabled: boolean;
+  linked: boolean;
+  state: QuarroLinkState;
+  message: string | null;
+  checkedAt: number | null;
+  lastOkAt: number | null;
+  windowOpen: boolean;
+  windowVisible: boolean;
+  readerMachine: string | null;
+}
+
 /** A document the desktop side has written where the user chose. */
 export interface SavedFile {
   path: string;
@@ -275,6 +301,18 @@ export function startScan(): Promise<StartScanReply | null> {
   return send<StartScanReply | null>("start_scan", {}, null);
 }
 
+// Quarro.
+
+/** With `refresh` the desktop side first asks the server for this computer's Quarro jobs. */
+export function quarroStatus(refresh = false): Promise<QuarroStatus | null> {
+  return send<QuarroStatus | null>("quarro_status", { refresh }, null);
+}
+
+/** Opens or shows the Quarro window; refuses with the desktop side's sentence. */
+export function openQuarro(): Promise<QuarroStatus | null> {
+  return send<QuarroStatus | null>("open_quarro", {}, null);
+}
+
 // Page jobs: scanned PDFs drawn by the page for the uploader.
 
 /** The oldest waiting job, or null when none waits (a refusal counts as none). */
@@ -338,6 +376,7 @@ export const DESKTOP_EVENTS = {
   renewed: "session://renewed",
   queueChanged: "scan://queue-changed",
   pagesWanted: "scan://pages-wanted",
+  quarroChanged: "quarro://changed",
 } as const;
 
 export type DesktopEventName = (typeof DESKTOP_EVENTS)[keyof typeof DESKTOP_EVENTS];
@@ -361,6 +400,7 @@ export const onRefreshNeeded = (handler: () => void) => subscribe(DESKTOP_EVENTS
 export const onSessionRenewed = (handler: (pair: unknown) => void) => subscribe(DESKTOP_EVENTS.renewed, handler);
 export const onScanQueueChanged = (handler: () => void) => subscribe(DESKTOP_EVENTS.queueChanged, handler);
 export const onPagesWanted = (handler: () => void) => subscribe(DESKTOP_EVENTS.pagesWanted, handler);
+export const onQuarroChanged = (handler: () => void) => subscribe(DESKTOP_EVENTS.quarroChanged, handler);
 
 /** Every wrapper and subscription under one name. */
 export const DesktopBridge = {
@@ -387,6 +427,8 @@ export const DesktopBridge = {
   takePageJob,
   deliverPages,
   failPageJob,
+  quarroStatus,
+  openQuarro,
   lockStatus,
   setAppPin,
   clearAppPin,
@@ -400,4 +442,5 @@ export const DesktopBridge = {
   onSessionRenewed,
   onScanQueueChanged,
   onPagesWanted,
+  onQuarroChanged,
 } as const;

@@ -1,7 +1,7 @@
 "use client";
 
 // "/desktop": this computer's desktop settings, its start at login, scan
-// folder and PIN, and what it is connected to.
+// folder, Quarro link and PIN, and what it is connected to.
 
 import Link from "next/link";
 import { useCallback, useEffect, useRef, useState } from "react";
@@ -11,11 +11,15 @@ import {
   isDesktop,
   loadDesktopSettings,
   lockStatus,
+  onQuarroChanged,
+  openQuarro,
   openScanFolder,
+  quarroStatus,
   saveDesktopSettings,
   setStartAtLogin,
   type CheckResult,
   type LockStatus,
+  type QuarroStatus,
   type Settings,
   type SettingsView,
 } from "@/core/desktop-bridge";
@@ -23,6 +27,7 @@ import { refusalText } from "@/core/pin-field";
 import { MinutesChoice, Row, Section, Switch } from "./controls";
 import { DesktopOnlyNotice, DesktopPageFrame } from "./desktop-frame";
 import { PinLockPanel } from "./pin-lock-panel";
+import { QuarroSection } from "./quarro-section";
 import { intervalChoices, scannedFilesLinkText, startAtLoginLine, timeText } from "./settings-text";
 import styles from "./desktop.module.css";
 
@@ -37,7 +42,14 @@ const ownText = (failure: unknown, fallback: string) => (failure instanceof Erro
 
 const loading = <p className={styles.muted}>Loading…</p>;
 
-type SettingKey = "startMinimised" | "watchEnabled" | "lockAfterMinutes" | "keepRunningInTray" | "notificationsEnabled" | "checkIntervalMinutes";
+type SettingKey =
+  | "startMinimised"
+  | "watchEnabled"
+  | "quarroEnabled"
+  | "lockAfterMinutes"
+  | "keepRunningInTray"
+  | "notificationsEnabled"
+  | "checkIntervalMinutes";
 
 export function DesktopSettingsPage() {
   const [desktop, setDesktop] = useState<boolean | null>(null);
@@ -47,6 +59,8 @@ export function DesktopSettingsPage() {
   const [lock, setLock] = useState<LockStatus | null>(null);
   const [checking, setChecking] = useState(false);
   const [checkResult, setCheckResult] = useState<CheckResult | null>(null);
+  const [quarro, setQuarro] = useState<QuarroStatus | null>(null);
+  const [opening, setOpening] = useState(false);
   const mounted = useRef(true);
   // Views may arrive out of order: one older than the last kept is dropped.
   const asked = useRef(0);
@@ -64,21 +78,40 @@ export function DesktopSettingsPage() {
 
   const reload = useCallback(() => keepView(loadDesktopSettings).catch(() => null), [keepView]);
 
+  // A status that cannot be read keeps the last one (none at first, which hides the section).
+  const readQuarro = useCallback(async (refresh: boolean) => {
+    try {
+      const status = await quarroStatus(refresh);
+      if (status && mounted.current) setQuarro(status);
+    } catch {
+      // nothing to show
+    }
+  }, []);
+
   useEffect(() => {
     mounted.current = true;
     const inDesktop = isDesktop();
     setDesktop(inDesktop);
+    let ended = false;
+    let endQuarro: (() => void) | null = null;
     if (inDesktop) {
       keepView(loadDesktopSettings).catch((failure) => mounted.current && setError(ownText(failure, READ_FAILED)));
       lockStatus().then(
         (status) => mounted.current && setLock(status),
         () => undefined, // the locking section stays at "Loading…"
       );
+      void readQuarro(true);
+      void onQuarroChanged(() => void readQuarro(false)).then((end) => {
+        if (ended) end?.();
+        else endQuarro = end;
+      });
     }
     return () => {
+      ended = true;
       mounted.current = false;
+      endQuarro?.();
     };
-  }, [keepView]);
+  }, [keepView, readQuarro]);
 
   const saveSetting = async (key: SettingKey, value: Settings[SettingKey]) => {
     if (!view) return;
@@ -92,6 +125,24 @@ export function DesktopSettingsPage() {
       await reload();
     }
     setBusy(false);
+  };
+
+  const changeQuarroReading = async (on: boolean) => {
+    await saveSetting("quarroEnabled", on);
+    await readQuarro(false);
+  };
+
+  // A refusal is the desktop side's sentence ("Sign in to Vantrelle on this computer first.").
+  const openQuarroWindow = async () => {
+    setOpening(true);
+    setError(null);
+    try {
+      const status = await openQuarro();
+      if (status && mounted.current) setQuarro(status);
+    } catch (failure) {
+      if (mounted.current) setError(refusalText(failure));
+    }
+    if (mounted.current) setOpening(false);
   };
 
   const changeStartAtLogin = async (enabled: boolean) => {
@@ -264,6 +315,15 @@ export function DesktopSettingsPage() {
           </Link>
         </div>
       </Section>
+
+      <QuarroSection
+        status={quarro}
+        reading={settings.quarroEnabled}
+        busy={busy}
+        opening={opening}
+        onReading={(on) => void changeQuarroReading(on)}
+        onOpen={() => void openQuarroWindow()}
+      />
 
       <Section id="desktop-locking" title="Locking this computer">
         <PinLockPanel

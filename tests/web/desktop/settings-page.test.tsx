@@ -1,8 +1,9 @@
 // @vitest-environment jsdom
 import { act } from "react";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
-import type { CheckResult, LockStatus, Settings, SettingsView } from "@/core/desktop-bridge";
+import type { CheckResult, LockStatus, QuarroStatus, Settings, SettingsView } from "@/core/desktop-bridge";
 import { DesktopSettingsPage } from "@/desktop/settings-page";
+import { timeText } from "@/desktop/settings-text";
 import { alertText, button, click, field, link, mount, settle, text, type, unmount } from "../harness";
 import { fakeDesktop, removeDesktop } from "../fakes";
 
@@ -54,9 +55,28 @@ const lockState = (status: Partial<LockStatus> = {}): LockStatus => ({
   ...status,
 });
 
+const quarroState = (status: Partial<QuarroStatus> = {}): QuarroStatus => ({
+  enabled: true,
+  linked: true,
+  state: "ok",
+  message: null,
+  checkedAt: null,
+  lastOkAt: null,
+  windowOpen: false,
+  windowVisible: false,
+  readerMachine: null,
+  ...status,
+});
+
 interface Options {
   view?: SettingsView;
   lock?: LockStatus;
+  /** The answer of `quarro_status`; without it the command is unknown. */
+  quarro?: QuarroStatus;
+  /** Replaces the stored Quarro status when the window opens; may wait for the test. */
+  openQuarro?: () => QuarroStatus | Promise<QuarroStatus>;
+  /** Lets a save wait until the test releases it. */
+  saving?: () => Promise<void>;
   /** Refusals by command, thrown as they are. */
   refuse?: Record<string, unknown>;
   picked?: string | null;
@@ -65,15 +85,32 @@ interface Options {
 }
 
 /** The desktop side with its stored settings in `stored.view`. */
-function settingsDesktop({ view = settingsView(), lock = lockState(), refuse = {}, picked = null, check }: Options = {}) {
-  const stored = { view, lock };
+function settingsDesktop({
+  view = settingsView(),
+  lock = lockState(),
+  quarro,
+  openQuarro,
+  saving,
+  refuse = {},
+  picked = null,
+  check,
+}: Options = {}) {
+  const stored = { view, lock, quarro };
+  const quarroAnswers = quarro && {
+    quarro_status: () => ({ ...stored.quarro! }),
+    open_quarro: async () => {
+      stored.quarro = await openQuarro!();
+      return { ...stored.quarro };
+    },
+  };
   const fake = fakeDesktop(
     {},
     {
       refuse,
       answers: {
         load_desktop_settings: () => structuredClone(stored.view),
-        save_desktop_settings: ({ settings }) => {
+        save_desktop_settings: async ({ settings }) => {
+          await saving?.();
           stored.view = { ...stored.view, settings: settings as Settings };
           return structuredClone(stored.view);
         },
@@ -98,6 +135,7 @@ function settingsDesktop({ view = settingsView(), lock = lockState(), refuse = {
           stored.view = { ...stored.view, lastCheck: result };
           return { ...result };
         },
+        ...quarroAnswers,
       },
     },
   );
@@ -442,5 +480,130 @@ describe("Check now", () => {
     expect(alertText()).toBe(shown);
     expect(button("Check now").disabled).toBe(false);
     expect(besideButton()).toBe("Check now");
+  });
+});
+
+describe("Quarro", () => {
+  const section = () => document.querySelector('[aria-labelledby="desktop-quarro"]');
+  const sectionText = () => section()?.textContent ?? null;
+  const READ = "Read loads from Quarro on this computer";
+  const CHECKED_AT = 1_760_000_300_000;
+
+  test.each<[string, Options, boolean]>([
+    ["neither linked nor read", { quarro: quarroState({ enabled: false, linked: false, state: "off" }) }, false],
+    ["a status that cannot be read", { refuse: { quarro_status: "Vantrelle is locked on this computer. Enter the PIN first." } }, false],
+    ["read here but no longer linked", { quarro: quarroState({ linked: false, state: "not_linked" }) }, true],
+    ["linked", { quarro: quarroState() }, true],
+  ])("the section when %s", async (_, options, shown) => {
+    settingsDesktop(options);
+    await showPage();
+    expect(section() !== null).toBe(shown);
+  });
+
+  test("linked with reading off: the switch off, the window not to be opened, no checked line", async () => {
+    settingsDesktop({ quarro: quarroState({ enabled: false, state: "off", checkedAt: CHECKED_AT }) });
+    await showPage();
+    expect(checkbox(READ).checked).toBe(false);
+    expect(button("Open Quarro").disabled).toBe(true);
+    expect(sectionText()).toContain("Off. Nothing is read from Quarro on this computer.Open QuarroTurn reading on first.");
+    expect(sectionText()).not.toContain("Checked");
+  });
+
+  test("reading on: the status line, when it was checked, and the window's hint", async () => {
+    settingsDesktop({ view: settingsView({ quarroEnabled: true }), quarro: quarroState({ checkedAt: CHECKED_AT }) });
+    await showPage();
+    const row = [...section()!.querySelectorAll("dt")].find((node) => node.textContent === "Quarro on this computer")!;
+    expect(row.nextElementSibling!.textContent).toBe(`Signed in.Checked ${timeText(CHECKED_AT)}`);
+    expect(button("Open Quarro").disabled).toBe(false);
+    expect(sectionText()).toContain("Sign in there once, then close the window. It keeps reading in the background.");
+  });
+
+  test("the mount asks with a refresh, each change without one, and none after the page went away", async () => {
+    const desktop = settingsDesktop({ view: settingsView({ quarroEnabled: true }), quarro: quarroState({ state: "logged_out" }) });
+    await showPage();
+    expect(desktop.sent("quarro_status")).toEqual([{ refresh: true }]);
+    expect(sectionText()).toContain("Sign-in needed.");
+
+    desktop.stored.quarro = quarroState({ state: "standby", readerMachine: "DISPATCH-2" });
+    await act(async () => desktop.emit("quarro://changed"));
+    await settle();
+    expect(desktop.sent("quarro_status")).toEqual([{ refresh: true }, { refresh: false }]);
+    expect(sectionText()).toContain("Another computer is reading Quarro: DISPATCH-2.");
+
+    unmount();
+    desktop.emit("quarro://changed");
+    await settle();
+    expect(desktop.sent("quarro_status")).toHaveLength(2);
+  });
+
+  test("the switch saves, then asks for the status without a refresh", async () => {
+    let release = () => undefined as void;
+    const desktop = settingsDesktop({
+      quarro: quarroState({ enabled: false, state: "off" }),
+      saving: () => new Promise<void>((done) => (release = done)),
+    });
+    await showPage();
+    await click(checkbox(READ));
+    expect(checkbox(READ).disabled).toBe(true);
+    expect(desktop.sent("quarro_status")).toEqual([{ refresh: true }]);
+
+    desktop.stored.quarro = quarroState({ state: "starting" });
+    await act(async () => release());
+    await settle();
+    const order = desktop.calls.map(([name]) => name).filter((name) => name !== "load_desktop_settings" && name !== "lock_status");
+    expect(order).toEqual(["quarro_status", "save_desktop_settings", "quarro_status"]);
+    expect(desktop.sent("save_desktop_settings")).toEqual([{ settings: { ...settingsView().settings, quarroEnabled: true } }]);
+    expect(desktop.sent("quarro_status")[1]).toEqual({ refresh: false });
+    expect(checkbox(READ).checked).toBe(true);
+    expect(sectionText()).toContain("Starting…");
+    expect(button("Open Quarro").disabled).toBe(false);
+  });
+
+  test("Open Quarro waits for another setting being saved", async () => {
+    let release = () => undefined as void;
+    settingsDesktop({
+      view: settingsView({ quarroEnabled: true }),
+      quarro: quarroState(),
+      saving: () => new Promise<void>((done) => (release = done)),
+    });
+    await showPage();
+    await toggle("Keep running when I close the window");
+    expect(button("Open Quarro").disabled).toBe(true);
+    await act(async () => release());
+    await settle();
+    expect(button("Open Quarro").disabled).toBe(false);
+  });
+
+  test("Open Quarro shows that it runs and keeps the status it answers", async () => {
+    let opened: (status: QuarroStatus) => void = () => undefined;
+    const desktop = settingsDesktop({
+      view: settingsView({ quarroEnabled: true }),
+      quarro: quarroState({ state: "logged_out" }),
+      openQuarro: () => new Promise((done) => (opened = done)),
+    });
+    await showPage();
+    await click(button("Open Quarro"));
+    expect(button("Opening…").disabled).toBe(true);
+
+    await act(async () => opened(quarroState({ state: "not_ready", windowOpen: true, windowVisible: true })));
+    await settle();
+    expect(desktop.sent("open_quarro")).toEqual([{}]);
+    expect(button("Open Quarro").disabled).toBe(false);
+    expect(sectionText()).toContain("Waiting for Quarro to finish loading.");
+  });
+
+  test("a refused Open Quarro shows the desktop side's sentence as given", async () => {
+    const refusal = "Turn on “Read loads from Quarro on this computer” first, on the desktop app's settings page.";
+    settingsDesktop({
+      view: settingsView({ quarroEnabled: true }),
+      quarro: quarroState(),
+      refuse: { open_quarro: refusal },
+    });
+    await showPage();
+    await click(button("Open Quarro"));
+    await settle();
+    expect(alertText()).toBe(refusal);
+    expect(button("Open Quarro").disabled).toBe(false);
+    expect(sectionText()).toContain("Signed in.");
   });
 });
