@@ -43,7 +43,8 @@ std::optional<WebAddress> read(GUri* uri) {
   if (port == default_port(address.scheme)) port = -1;
   if (port >= 0) address.port = port;
 
-  // Written again with the normalised scheme, host and port.
+  // Written again with the normalised scheme, host and port; an empty user part is dropped.
+  if (!address.has_user && !address.has_password) user = password = nullptr;
   const char* host = g_uri_get_host(uri) != nullptr ? address.host.c_str() : nullptr;
   Uri rebuilt(g_uri_build_with_user(kFlags, address.scheme.c_str(), user, password, g_uri_get_auth_params(uri), host,
                                     port, g_uri_get_path(uri), g_uri_get_query(uri), g_uri_get_fragment(uri)));
