@@ -139,7 +139,9 @@ bool allow_quarro_navigation(std::string_view address) {
   if (scheme != "https") return false;
   auto parsed = parse_web_address(address);
   if (!parsed || parsed->scheme != "https") return false;
-  const std::string_view host = parsed->host;
+  std::string_view host = parsed->host;
+  // "localhost." is the same host as "localhost": one final dot does not get past the rule.
+  if (!host.empty() && host.back() == '.') host.remove_suffix(1);
   constexpr std::string_view kLocal = ".localhost";
   if (host == "localhost") return false;
   if (host.size() > kLocal.size() && host.substr(host.size() - kLocal.size()) == kLocal) return false;

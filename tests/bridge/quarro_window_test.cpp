@@ -142,6 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NavigationCase{"localhost_with_port", "https://localhost:8443/x", false},
                       NavigationCase{"localhost_upper_case", "https://LocalHost/", false},
                       NavigationCase{"under_localhost", "https://app.localhost/", false},
+                      NavigationCase{"localhost_with_final_dot", "https://localhost./", false},
+                      NavigationCase{"under_localhost_with_final_dot", "https://app.localhost./", false},
                       NavigationCase{"empty", "", false},
                       NavigationCase{"no_scheme", "app.quarro.com/acme", false}),
     [](const auto& info) { return std::string(info.param.name); });
