@@ -2,10 +2,13 @@
 // What the application shell uses of the desktop webview layer: its windows and the command
 // channel's sink. platform/webview_host.h implements it; tests use platform/fakes/fake_app.h.
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/app_handle.h"
 #include "platform/ipc.h"
+#include "platform/page_window.h"
 
 typedef struct _GtkWindow GtkWindow;
 
@@ -25,8 +28,16 @@ class DesktopHost : public AppHandle {
   // The status the last request_exit asked for (0 until one did).
   virtual int exit_status() const = 0;
 
-  // The window of that label ("main", a popup's), or none. Main thread.
+  // The window of that label ("main", a popup's, a page window's), or none. Main thread.
   virtual GtkWindow* window(std::string_view label) const = 0;
+
+  // Builds a window that shows an outside page (platform/page_window.h), hidden; window()
+  // finds it by spec.label until it is destroyed. None when built, else the reason. Main thread.
+  virtual std::optional<std::string> create_page_window(const PageWindowSpec& spec) = 0;
+
+  // fn runs for every window built from now on under a label of its own ("main", page
+  // windows), once window() finds it. Main thread.
+  virtual void on_window_built(std::function<void(std::string_view label, GtkWindow* window)> fn) = 0;
 };
 
 }  // namespace pommeray::platform

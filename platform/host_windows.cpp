@@ -4,7 +4,10 @@
 #include <webkit2/webkit2.h>
 
 #include <exception>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "base/log.h"
 
@@ -28,10 +31,12 @@ void log_window(std::string_view label, std::string_view what) {
   base::log_line("[window] " + std::string(label) + " window " + std::string(what));
 }
 
+using CloseRule = std::shared_ptr<std::function<bool()>>;
+
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
   // Nothing may unwind into GTK; a failing rule leaves the window open.
   try {
-    return (*static_cast<std::function<bool()>*>(data))() ? FALSE : TRUE;
+    return (**static_cast<CloseRule*>(data))() ? FALSE : TRUE;
   } catch (const std::exception& e) {
     base::log_line(std::string("[window] a close request could not be handled: ") + e.what());
   } catch (...) {
@@ -40,7 +45,16 @@ gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
   return TRUE;
 }
 
+void attach(GtkWindow* window, const CloseRule& rule) {
+  g_signal_connect_data(window, "delete-event", G_CALLBACK(on_delete), new CloseRule(rule),
+                        +[](gpointer data, GClosure*) { delete static_cast<CloseRule*>(data); }, G_CONNECT_DEFAULT);
+}
+
 }  // namespace
+
+struct HostWindows::CloseRules {
+  std::map<std::string, std::vector<CloseRule>, std::less<>> by_label;
+};
 
 bool HostWindows::exists(std::string_view label) const { return host_.window(label) != nullptr; }
 
@@ -83,11 +97,20 @@ void HostWindows::reload(std::string_view label) {
 }
 
 bool HostWindows::on_close_request(std::string_view label, std::function<bool()> decide) {
+  if (!close_rules_) {
+    close_rules_ = std::make_shared<CloseRules>();
+    // The rules outlive this object for as long as the host may build windows.
+    host_.on_window_built([rules = close_rules_](std::string_view built, GtkWindow* window) {
+      auto it = rules->by_label.find(built);
+      if (it == rules->by_label.end()) return;
+      for (const auto& rule : it->second) attach(window, rule);
+    });
+  }
+  auto rule = std::make_shared<std::function<bool()>>(std::move(decide));
+  close_rules_->by_label[std::string(label)].push_back(rule);
   GtkWindow* window = host_.window(label);
   if (window == nullptr) return false;
-  g_signal_connect_data(window, "delete-event", G_CALLBACK(on_delete), new std::function<bool()>(std::move(decide)),
-                        +[](gpointer data, GClosure*) { delete static_cast<std::function<bool()>*>(data); },
-                        G_CONNECT_DEFAULT);
+  attach(window, rule);
   return true;
 }
 

@@ -107,6 +107,7 @@ void WebviewHost::create_configured_windows() {
   gtk_container_add(GTK_CONTAINER(window), main_box_);
   gtk_widget_show(main_box_);
   windows_.emplace(std::string(cfg.label), main_window_);
+  window_built(std::string(cfg.label), main_window_);
   g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
                      auto* host = static_cast<WebviewHost*>(self);
                      host->windows_.erase(std::string(config::kMainWindow.label));

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/channel_message.h"
 #include "platform/desktop_host.h"
@@ -54,6 +55,9 @@ class WebviewHost final : public DesktopHost {
   WebviewHost& operator=(const WebviewHost&) = delete;
 
   GtkWindow* window(std::string_view label) const override;
+  // Page windows: page_window_build.cpp.
+  std::optional<std::string> create_page_window(const PageWindowSpec& spec) override;
+  void on_window_built(std::function<void(std::string_view, GtkWindow*)> fn) override;
 
   // DesktopHost
   void set_command_sink(CommandSink sink) override { commands_ = std::move(sink); }
@@ -97,6 +101,7 @@ class WebviewHost final : public DesktopHost {
   static void on_automation_started(WebKitWebContext* context, WebKitAutomationSession* session, gpointer self);
   static WebKitWebView* on_automation_create_view(WebKitAutomationSession* session, gpointer self);
   static void on_main_view_close(WebKitWebView* view, gpointer self);
+  void window_built(const std::string& label, GtkWindow* window);
 
   GtkApplication* app_;
   HostOptions options_;
@@ -115,8 +120,15 @@ class WebviewHost final : public DesktopHost {
   WebKitWebView* main_view_ = nullptr;
   std::map<std::string, GtkWindow*, std::less<>> windows_;
   int next_popup_ = 1;
+  std::vector<std::function<void(std::string_view, GtkWindow*)>> built_listeners_;
 
   std::atomic<int> exit_status_{0};
 };
+
+// The webview of a window built by create_page_window; none for any other window.
+WebKitWebView* page_window_view(GtkWindow* window);
+// Loads address in a page window unless its navigation filter refuses it; false when window
+// is not a page window.
+bool load_in_page_window(GtkWindow* window, std::string_view address);
 
 }  // namespace pommeray::platform

@@ -3,6 +3,7 @@
 // asked of its windows, and keeps work posted to the main thread until the test runs it.
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,6 +50,8 @@ class FakeApp final : public platform::DesktopHost {
 
   // Tests have no GTK windows.
   GtkWindow* window(std::string_view) const override { return nullptr; }
+  std::optional<std::string> create_page_window(const PageWindowSpec&) override { return "no windows in tests"; }
+  void on_window_built(std::function<void(std::string_view, GtkWindow*)>) override {}
 
   // Runs what was posted so far, on the calling thread; returns how many ran.
   std::size_t run_posted() {
