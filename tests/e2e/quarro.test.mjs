@@ -4,9 +4,11 @@
 // sign-in; the cases run in order and each leaves the state the next one starts from.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { writeFile } from 'node:fs/promises';
+import path from 'node:path';
 import { Scope, programPath, waitFor } from './lib/util.mjs';
 import { privateSession, startXvfb } from './lib/processes.mjs';
-import { captureRoute } from './lib/screens.mjs';
+import { captureRoute, screensFolder } from './lib/screens.mjs';
 import { signInAs } from './lib/sign-in.mjs';
 import { startStandIn } from './lib/stand-in.mjs';
 import { clickMenuItem, menuItemId, startDesktopServices, startTrayHost } from './lib/tray.mjs';
@@ -153,6 +155,13 @@ test('as the reader, the hidden window reads through the page’s own sign-in an
   );
   assert.ok(await menuItemId(shared.session.env, shared.tray, 'Open Quarro'), 'the tray offers Open Quarro');
   await captureRoute(shared.page, 'admin', '/desktop/', { inShell: false });
+  // The Quarro section lies below the fold: a second picture from its heading down.
+  await shared.page.executeAsyncScript(`
+    const done = arguments[arguments.length - 1];
+    const heading = [...document.querySelectorAll('h2, h3')].find((h) => h.textContent.trim() === 'Quarro');
+    if (heading) heading.scrollIntoView();
+    requestAnimationFrame(() => requestAnimationFrame(() => done(Boolean(heading))));`);
+  await writeFile(path.join(screensFolder(), 'admin--desktop-quarro.png'), await shared.page.screenshot());
 });
 
 test('the Quarro page cannot reach the command channel', async () => {
@@ -236,6 +245,8 @@ test('a page that is signed out ends as logged_out, with one sign-in notice', { 
   assert.deepEqual(snapshot.body.results, []);
   assert.equal('message' in snapshot.body, false);
   await waitFor(async () => ((await status()).state === 'logged_out' ? true : null), { what: 'the logged_out state' });
-  await waitFor(() => services.calls.some((c) => c.kind === 'notify') || null, { what: 'the sign-in notice' });
-  assert.deepEqual(services.calls.filter((c) => c.kind === 'notify'), [SIGN_IN_NOTICE]);
+  // The alerts loop notifies on this bus too; only the Quarro notices count here.
+  const notices = () => services.calls.filter((c) => c.kind === 'notify' && c.summary === SIGN_IN_NOTICE.summary);
+  await waitFor(() => notices().length > 0 || null, { what: 'the sign-in notice' });
+  assert.deepEqual(notices(), [SIGN_IN_NOTICE]);
 });
