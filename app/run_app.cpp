@@ -27,6 +27,7 @@
 #include "platform/opener.h"
 #include "platform/page_scripts.h"
 #include "platform/runtime_probe.h"
+#include "platform/startup_marks.h"
 #include "platform/webview_host.h"
 #include "platform/window_state.h"
 #include "web/embed/assets.h"
@@ -90,7 +91,7 @@ std::optional<platform::AssetAnswer> serve_asset(const web::AssetTable& table, s
   auto found = web::lookup(table, path);
   if (!found) return std::nullopt;
   platform::AssetAnswer answer;
-  answer.body.assign(found->body.begin(), found->body.end());
+  answer.body = std::move(found->body);
   answer.media_type = std::move(found->media_type);
   if (found->is_html) answer.policy = std::move(found->content_security_policy);
   return answer;
@@ -141,6 +142,15 @@ LaunchOptions read_launch_options(int argc, char** argv) {
 }
 
 int run_app(int argc, char** argv) {
+#ifdef POMMERAY_TEST_HOOKS
+  // Test builds: the hydrated line and the start-up marks the benchmark reads.
+  const char* hydration = std::getenv("POMMERAY_TEST_REPORT_HYDRATION");
+  const bool report_hydration = hydration && std::string_view(hydration) == "1";
+  if (report_hydration) platform::enable_startup_marks();
+#else
+  const bool report_hydration = false;
+#endif
+  platform::startup_mark("main entered");
   platform::mark_main_thread();
   LaunchOptions launch = read_launch_options(argc, argv);
   int gtk_argc = static_cast<int>(launch.gtk_argv.size()) - 1;
@@ -187,10 +197,7 @@ int run_app(int argc, char** argv) {
   options.version = std::string(config::kVersion);
   options.developer_tools = context.development;
   options.automation = launch.automation;
-#ifdef POMMERAY_TEST_HOOKS
-  const char* hydration = std::getenv("POMMERAY_TEST_REPORT_HYDRATION");
-  options.report_hydration = hydration && std::string_view(hydration) == "1";
-#endif
+  options.report_hydration = report_hydration;
   options.website_data_dir = (platform::local_app_data_folder(context.identifier) / "webview").string();
   if (!launch.automation) options.window_state_file = platform::window_state_file(context.identifier).string();
 

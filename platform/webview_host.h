@@ -7,12 +7,14 @@
 #include <webkit2/webkit2.h>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/channel_message.h"
 #include "platform/desktop_host.h"
@@ -22,11 +24,12 @@
 namespace pommeray::platform {
 
 struct AssetAnswer {
-  std::string body;
+  std::vector<std::uint8_t> body;
   std::string media_type;
   std::optional<std::string> policy;  // only for HTML pages
 };
-// Answers a request path of the app's origin; nothing means "not served".
+// Answers a request path of the app's origin; nothing means "not served". Called on a
+// worker thread, several at once.
 using AssetServer = std::function<std::optional<AssetAnswer>(std::string_view path)>;
 
 struct HostScripts {
