@@ -20,6 +20,7 @@
 #include "app/state.h"
 #include "config/app_config.h"
 #include "config/context.h"
+#include "platform/gpu_rendering.h"
 #include "platform/known_folders.h"
 #include "platform/main_thread.h"
 #include "platform/message_box.h"
@@ -165,6 +166,15 @@ int run_app(int argc, char** argv) {
     return 0;
   }
 
+  // Without a GPU, accelerated compositing and GTK's own GL go through Mesa's software driver:
+  // time and memory for nothing the window shows. Not under WebDriver (test builds only): its
+  // screenshots never answer without compositing.
+  const bool hardware_rendering =
+      launch.automation || platform::hardware_rendering_available(platform::read_gpu_facts());
+  // GTK reads this once, while it starts; it is not handed on to what the program launches.
+  const bool gl_disabled_here = !hardware_rendering && g_getenv("GDK_GL") == nullptr;
+  if (gl_disabled_here) g_setenv("GDK_GL", "disable", TRUE);
+
   // 2. The application. A second launch hands its command line to the running one and ends.
   auto flags = static_cast<GApplicationFlags>(G_APPLICATION_HANDLES_COMMAND_LINE |
                                               (launch.automation ? G_APPLICATION_NON_UNIQUE : 0));
@@ -173,6 +183,7 @@ int run_app(int argc, char** argv) {
   if (!g_application_register(G_APPLICATION(gtk_app), nullptr, &error)) {
     stop(std::string("error while running the application: ") + (error ? error->message : "unknown"));
   }
+  if (gl_disabled_here) g_unsetenv("GDK_GL");
   if (g_application_get_is_remote(G_APPLICATION(gtk_app))) {
     g_application_run(G_APPLICATION(gtk_app), gtk_argc, launch.gtk_argv.data());
     g_object_unref(gtk_app);
@@ -198,6 +209,7 @@ int run_app(int argc, char** argv) {
   options.developer_tools = context.development;
   options.automation = launch.automation;
   options.report_hydration = report_hydration;
+  options.hardware_rendering = hardware_rendering;
   options.website_data_dir = (platform::local_app_data_folder(context.identifier) / "webview").string();
   if (!launch.automation) options.window_state_file = platform::window_state_file(context.identifier).string();
 

@@ -6,7 +6,6 @@
 
 #include "base/log.h"
 #include "config/app_config.h"
-#include "platform/gpu_rendering.h"
 #include "platform/main_thread.h"
 #include "platform/sender_check.h"
 #include "platform/startup_marks.h"
@@ -72,8 +71,7 @@ WebviewHost::WebviewHost(GtkApplication* app, HostOptions options, AssetServer a
   webkit_settings_set_enable_developer_extras(settings_, options_.developer_tools);
   webkit_settings_set_javascript_can_open_windows_automatically(settings_, TRUE);
   // Compositing through software GL costs the web process about 100 MiB and start-up time.
-  // Not under WebDriver (test builds): its screenshots never answer without compositing.
-  if (!options_.automation && !hardware_rendering_available(read_gpu_facts()))
+  if (!options_.hardware_rendering)
     webkit_settings_set_hardware_acceleration_policy(settings_, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
   main_content_ = webkit_user_content_manager_new();

@@ -45,6 +45,7 @@ struct HostOptions {
   bool developer_tools = false;
   bool automation = false;        // test builds only
   bool report_hydration = false;  // test builds only: log when the main page has hydrated
+  bool hardware_rendering = true;  // false: paint without accelerated compositing
   std::string website_data_dir;   // the main window's own browsing data
   std::string window_state_file;
 };
