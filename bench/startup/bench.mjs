@@ -15,7 +15,7 @@ import path from 'node:path';
 import { parseArgs } from 'node:util';
 import { Child, privateSession, processTree, proportionalSetSize, readLines, startProgram, startXvfb } from '../../tests/e2e/lib/processes.mjs';
 import { Scope, sleep, withTimeout } from '../../tests/e2e/lib/util.mjs';
-import { contextSwitches, largestMappings, memoryByKind } from './process-kinds.mjs';
+import { contextSwitches, largestMappings, memoryByKind, privateBytes } from './process-kinds.mjs';
 import { serve } from './static-server.mjs';
 
 const { values: options } = parseArgs({
@@ -63,7 +63,12 @@ function median(values) {
 async function memoryAfterSettling(rootPid, marker) {
   await sleep(settle);
   const pids = processTree(rootPid, marker);
-  return { ...proportionalSetSize(pids), kinds: memoryByKind(pids, rootPid), mappings: largestMappings(rootPid) };
+  return {
+    ...proportionalSetSize(pids),
+    private: privateBytes(pids),
+    kinds: memoryByKind(pids, rootPid),
+    mappings: largestMappings(rootPid),
+  };
 }
 
 // Milliseconds from the start to each mark the program wrote (CLOCK_MONOTONIC µs,
@@ -339,7 +344,7 @@ async function main() {
         }
         const label = run === 0 ? 'warm-up' : `run ${run}`;
         console.log(
-          `${side.padEnd(9)} ${label.padEnd(8)} ${result.ms.toFixed(0).padStart(6)} ms  ${mib(result.memory.bytes).padStart(10)} in ${result.memory.processes} processes (${byKind(result.memory.kinds)})`,
+          `${side.padEnd(9)} ${label.padEnd(8)} ${result.ms.toFixed(0).padStart(6)} ms  ${mib(result.memory.bytes).padStart(10)} in ${result.memory.processes} processes (${byKind(result.memory.kinds)}; private ${mib(result.memory.private)})`,
         );
         if (run > 0) results[side].push(result);
       }
@@ -351,18 +356,19 @@ async function main() {
       summary[side] = {
         ms: median(results[side].map((result) => result.ms)),
         bytes: median(results[side].map((result) => result.memory.bytes)),
+        private: median(results[side].map((result) => result.memory.private)),
       };
       const what = side === 'chromium' ? 'start to page hydrated' : `start to main page ${marker}`;
-      console.log(`${side.padEnd(9)} median of ${runs}: ${summary[side].ms.toFixed(0)} ms (${what}), ${mib(summary[side].bytes)} proportional set size`);
+      console.log(`${side.padEnd(9)} median of ${runs}: ${summary[side].ms.toFixed(0)} ms (${what}), ${mib(summary[side].bytes)} proportional set size (${mib(summary[side].private)} private)`);
     }
     if (summary.pommeray && summary.chromium) {
       console.log(
-        `pommeray / chromium: time ${(summary.pommeray.ms / summary.chromium.ms).toFixed(2)}, memory ${(summary.pommeray.bytes / summary.chromium.bytes).toFixed(2)}`,
+        `pommeray / chromium: time ${(summary.pommeray.ms / summary.chromium.ms).toFixed(2)}, memory ${(summary.pommeray.bytes / summary.chromium.bytes).toFixed(2)} (private ${(summary.pommeray.private / summary.chromium.private).toFixed(2)})`,
       );
     }
     if (summary.baseline && summary.chromium) {
       console.log(
-        `baseline / chromium: time ${(summary.baseline.ms / summary.chromium.ms).toFixed(2)}, memory ${(summary.baseline.bytes / summary.chromium.bytes).toFixed(2)}`,
+        `baseline / chromium: time ${(summary.baseline.ms / summary.chromium.ms).toFixed(2)}, memory ${(summary.baseline.bytes / summary.chromium.bytes).toFixed(2)} (private ${(summary.baseline.private / summary.chromium.private).toFixed(2)})`,
       );
     }
     console.log('');

@@ -43,6 +43,18 @@ export function memoryByKind(pids, rootPid) {
   return kinds;
 }
 
+// Memory no other process shares (Private_Clean + Private_Dirty), in bytes: unlike the
+// proportional set size it does not fall when other programs map the same libraries.
+export function privateBytes(pids) {
+  let total = 0;
+  for (const pid of pids) {
+    const rollup = read(`/proc/${pid}/smaps_rollup`);
+    if (!rollup) continue;
+    for (const match of rollup.matchAll(/^Private_(?:Clean|Dirty):\s+(\d+) kB/gm)) total += Number(match[1]) * 1024;
+  }
+  return total;
+}
+
 // The largest mappings of one process by proportional set size, for telling
 // where its memory goes: [{ name, bytes }].
 export function largestMappings(pid, count = 8) {
