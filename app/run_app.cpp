@@ -20,6 +20,7 @@
 #include "app/state.h"
 #include "config/app_config.h"
 #include "config/context.h"
+#include "platform/gpu_rendering.h"
 #include "platform/known_folders.h"
 #include "platform/main_thread.h"
 #include "platform/message_box.h"
@@ -27,6 +28,7 @@
 #include "platform/opener.h"
 #include "platform/page_scripts.h"
 #include "platform/runtime_probe.h"
+#include "platform/startup_marks.h"
 #include "platform/webview_host.h"
 #include "platform/window_state.h"
 #include "web/embed/assets.h"
@@ -90,7 +92,7 @@ std::optional<platform::AssetAnswer> serve_asset(const web::AssetTable& table, s
   auto found = web::lookup(table, path);
   if (!found) return std::nullopt;
   platform::AssetAnswer answer;
-  answer.body.assign(found->body.begin(), found->body.end());
+  answer.body = std::move(found->body);
   answer.media_type = std::move(found->media_type);
   if (found->is_html) answer.policy = std::move(found->content_security_policy);
   return answer;
@@ -141,6 +143,15 @@ LaunchOptions read_launch_options(int argc, char** argv) {
 }
 
 int run_app(int argc, char** argv) {
+#ifdef POMMERAY_TEST_HOOKS
+  // Test builds: the hydrated line and the start-up marks the benchmark reads.
+  const char* hydration = std::getenv("POMMERAY_TEST_REPORT_HYDRATION");
+  const bool report_hydration = hydration && std::string_view(hydration) == "1";
+  if (report_hydration) platform::enable_startup_marks();
+#else
+  const bool report_hydration = false;
+#endif
+  platform::startup_mark("main entered");
   platform::mark_main_thread();
   LaunchOptions launch = read_launch_options(argc, argv);
   int gtk_argc = static_cast<int>(launch.gtk_argv.size()) - 1;
@@ -155,6 +166,15 @@ int run_app(int argc, char** argv) {
     return 0;
   }
 
+  // Without a GPU, accelerated compositing and GTK's own GL go through Mesa's software driver:
+  // time and memory for nothing the window shows. Not under WebDriver (test builds only): its
+  // screenshots never answer without compositing.
+  const bool hardware_rendering =
+      launch.automation || platform::hardware_rendering_available(platform::read_gpu_facts());
+  // GTK reads this once, while it starts; it is not handed on to what the program launches.
+  const bool gl_disabled_here = !hardware_rendering && g_getenv("GDK_GL") == nullptr;
+  if (gl_disabled_here) g_setenv("GDK_GL", "disable", TRUE);
+
   // 2. The application. A second launch hands its command line to the running one and ends.
   auto flags = static_cast<GApplicationFlags>(G_APPLICATION_HANDLES_COMMAND_LINE |
                                               (launch.automation ? G_APPLICATION_NON_UNIQUE : 0));
@@ -163,6 +183,7 @@ int run_app(int argc, char** argv) {
   if (!g_application_register(G_APPLICATION(gtk_app), nullptr, &error)) {
     stop(std::string("error while running the application: ") + (error ? error->message : "unknown"));
   }
+  if (gl_disabled_here) g_unsetenv("GDK_GL");
   if (g_application_get_is_remote(G_APPLICATION(gtk_app))) {
     g_application_run(G_APPLICATION(gtk_app), gtk_argc, launch.gtk_argv.data());
     g_object_unref(gtk_app);
@@ -187,10 +208,8 @@ int run_app(int argc, char** argv) {
   options.version = std::string(config::kVersion);
   options.developer_tools = context.development;
   options.automation = launch.automation;
-#ifdef POMMERAY_TEST_HOOKS
-  const char* hydration = std::getenv("POMMERAY_TEST_REPORT_HYDRATION");
-  options.report_hydration = hydration && std::string_view(hydration) == "1";
-#endif
+  options.report_hydration = report_hydration;
+  options.hardware_rendering = hardware_rendering;
   options.website_data_dir = (platform::local_app_data_folder(context.identifier) / "webview").string();
   if (!launch.automation) options.window_state_file = platform::window_state_file(context.identifier).string();
 

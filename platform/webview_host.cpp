@@ -8,6 +8,7 @@
 #include "config/app_config.h"
 #include "platform/main_thread.h"
 #include "platform/sender_check.h"
+#include "platform/startup_marks.h"
 #include "platform/webview_internal.h"
 #include "platform/window_state.h"
 
@@ -48,12 +49,18 @@ WebviewHost::WebviewHost(GtkApplication* app, HostOptions options, AssetServer a
                                             nullptr);
   context_ = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
+  startup_mark("web context created");
 
   std::string scheme(config::kAssetScheme);
   webkit_web_context_register_uri_scheme(context_, scheme.c_str(), on_scheme_request, this, nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
   webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+
+  if (startup_marks_enabled()) {
+    g_signal_connect(context_, "initialize-web-extensions",
+                     G_CALLBACK(+[](WebKitWebContext*, gpointer) { startup_mark("web process started"); }), nullptr);
+  }
 
   if (options_.automation) {
     webkit_web_context_set_automation_allowed(context_, TRUE);
@@ -63,6 +70,9 @@ WebviewHost::WebviewHost(GtkApplication* app, HostOptions options, AssetServer a
   settings_ = webkit_settings_new();
   webkit_settings_set_enable_developer_extras(settings_, options_.developer_tools);
   webkit_settings_set_javascript_can_open_windows_automatically(settings_, TRUE);
+  // Compositing through software GL costs the web process about 100 MiB and start-up time.
+  if (!options_.hardware_rendering)
+    webkit_settings_set_hardware_acceleration_policy(settings_, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
   main_content_ = webkit_user_content_manager_new();
   add_script(main_content_, scripts_.bridge, nullptr);
@@ -120,6 +130,7 @@ void WebviewHost::create_configured_windows() {
   if (!options_.window_state_file.empty())
     track_window(main_window_, std::string(cfg.label), options_.window_state_file);
 
+  startup_mark("main window created");
   std::string address = std::string(config::kAppOrigin) + "/" + std::string(cfg.url);
   webkit_web_view_load_uri(main_view_, address.c_str());
   base::log_line("[window] main window created hidden");
@@ -159,7 +170,10 @@ void WebviewHost::deliver_event(const std::string& envelope) {
 
 void WebviewHost::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
   auto* host = static_cast<WebviewHost*>(self);
-  if (event != WEBKIT_LOAD_FINISHED || view != host->main_view_) return;
+  if (view != host->main_view_) return;
+  if (event == WEBKIT_LOAD_COMMITTED) startup_mark("main page committed");
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  startup_mark("main page loaded");
   // Without query or fragment: a page's address may carry a one-time code.
   const char* address = webkit_web_view_get_uri(view);
   base::log_line("[window] main page loaded: " + internal::address_for_log(address ? address : ""));
@@ -179,7 +193,10 @@ void WebviewHost::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gp
       +[](GObject* source, GAsyncResult* result, gpointer) {
         GError* error = nullptr;
         JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
-        if (value && jsc_value_to_boolean(value)) base::log_line("[window] main page hydrated");
+        if (value && jsc_value_to_boolean(value)) {
+          startup_mark("main page hydrated");
+          base::log_line("[window] main page hydrated");
+        }
         if (value) g_object_unref(value);
         if (error) g_error_free(error);
       },

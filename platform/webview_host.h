@@ -7,6 +7,7 @@
 #include <webkit2/webkit2.h>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,11 +24,12 @@
 namespace pommeray::platform {
 
 struct AssetAnswer {
-  std::string body;
+  std::vector<std::uint8_t> body;
   std::string media_type;
   std::optional<std::string> policy;  // only for HTML pages
 };
-// Answers a request path of the app's origin; nothing means "not served".
+// Answers a request path of the app's origin; nothing means "not served". Called on a
+// worker thread, several at once.
 using AssetServer = std::function<std::optional<AssetAnswer>(std::string_view path)>;
 
 struct HostScripts {
@@ -43,6 +45,7 @@ struct HostOptions {
   bool developer_tools = false;
   bool automation = false;        // test builds only
   bool report_hydration = false;  // test builds only: log when the main page has hydrated
+  bool hardware_rendering = true;  // false: paint without accelerated compositing
   std::string website_data_dir;   // the main window's own browsing data
   std::string window_state_file;
 };

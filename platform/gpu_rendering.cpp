@@ -1,0 +1,52 @@
+#include "platform/gpu_rendering.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <string_view>
+#include <system_error>
+
+namespace pommeray::platform {
+namespace {
+
+// Drivers that give a render node without a GPU behind it.
+constexpr std::array<std::string_view, 2> kNoGpuDrivers{"vgem", "vkms"};
+
+bool software_requested() {
+  const char* value = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+  if (value == nullptr) return false;
+  const std::string_view text(value);
+  return !text.empty() && text != "0" && text != "false";
+}
+
+}  // namespace
+
+GpuFacts read_gpu_facts(const std::filesystem::path& dev, const std::filesystem::path& sys) {
+  GpuFacts facts;
+  facts.software_forced = software_requested();
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(dev, error)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with("renderD")) continue;
+    if (::access(entry.path().c_str(), R_OK | W_OK) != 0) continue;
+    RenderNode node{name, {}};
+    std::error_code link_error;
+    const auto driver = std::filesystem::read_symlink(sys / name / "device" / "driver", link_error);
+    if (!link_error) node.driver = driver.filename().string();
+    facts.render_nodes.push_back(std::move(node));
+  }
+  std::sort(facts.render_nodes.begin(), facts.render_nodes.end(),
+            [](const RenderNode& a, const RenderNode& b) { return a.name < b.name; });
+  return facts;
+}
+
+bool hardware_rendering_available(const GpuFacts& facts) {
+  if (facts.software_forced) return false;
+  return std::any_of(facts.render_nodes.begin(), facts.render_nodes.end(), [](const RenderNode& node) {
+    return std::find(kNoGpuDrivers.begin(), kNoGpuDrivers.end(), node.driver) == kNoGpuDrivers.end();
+  });
+}
+
+}  // namespace pommeray::platform
