@@ -562,18 +562,19 @@ HttpResult HttpClient::perform(const HttpRequest& request, const HttpStreamHandl
 
     const CURLcode code = curl_easy_perform(handle);
 
+    const auto started_status = [&transfer] { return transfer.answer_started ? transfer.status : 0L; };
     if (transfer.raised) std::rethrow_exception(transfer.raised);
     if (transfer.stopped) {
-      return HttpFailure{HttpFailureKind::stopped, "the transfer was stopped", transfer.answer_started};
+      return HttpFailure{HttpFailureKind::stopped, "the transfer was stopped", transfer.answer_started, started_status()};
     }
     if (transfer.too_large) {
       return HttpFailure{HttpFailureKind::too_large, "the answer is larger than " + size_in_words(max_body),
-                         transfer.answer_started};
+                         transfer.answer_started, started_status()};
     }
     if (code != CURLE_OK) {
       std::string message = error[0] != '\0' ? std::string(error.data()) : std::string(curl_easy_strerror(code));
       while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
-      return HttpFailure{kind_of(code), std::move(message), transfer.answer_started};
+      return HttpFailure{kind_of(code), std::move(message), transfer.answer_started, started_status()};
     }
     if (!follows || !followed_redirect(transfer.status) || !transfer.location) {
       return HttpResponse{transfer.status, std::move(transfer.headers), std::move(transfer.body)};

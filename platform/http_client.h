@@ -96,6 +96,7 @@ struct HttpFailure {
   std::string message;  // the client's description; never holds a header value
   // The final answer's status and headers had arrived when it failed.
   bool answer_started = false;
+  long status = 0;  // that answer's status, when answer_started
 };
 
 class HttpResult {

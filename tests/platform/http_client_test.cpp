@@ -474,11 +474,13 @@ TEST_F(HttpClientTest, TellsFailuresApart) {
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.failure().kind, HttpFailureKind::unreachable);
   EXPECT_FALSE(refused.failure().answer_started);
+  EXPECT_EQ(refused.failure().status, 0);
 
   const auto cut = client.send({Method::get, server.url("/cut"), {}, {}, {}, {}});
   ASSERT_FALSE(cut.ok());
   EXPECT_EQ(cut.failure().kind, HttpFailureKind::cut_off) << cut.failure().message;
   EXPECT_TRUE(cut.failure().answer_started);
+  EXPECT_EQ(cut.failure().status, 200);
 
   const auto slow = client.send({Method::get, server.url("/slow"), {}, {}, {}, 200ms});
   ASSERT_FALSE(slow.ok());
