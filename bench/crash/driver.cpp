@@ -273,6 +273,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: crash_driver <kills> <folder> [seed]\n");
     return 2;
   }
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const fs::path folder = fs::absolute(argv[2]);
   ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
   const std::uint64_t seed = argc > 3 ? std::stoull(argv[3]) : std::random_device{}();
