@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <variant>
 
+#include "base/strict_json.h"
 #include "platform/long_messages.h"
 #include "tests/fuzz/check.h"
 
@@ -41,8 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const auto message = platform::parse_long_message(text);
   if (!message) return 0;
-  if (const auto* part = std::get_if<platform::CallPart>(&message)) {
+  if (const auto* part = std::get_if<platform::CallPart>(&*message)) {
     FUZZ_CHECK(part->index < part->count);
+    // The id is the one the text gives.
+    FUZZ_CHECK(base::read_json(text)->at("part").at("id") == part->id);
     // Written back as the relay writes it, it reads the same.
     const Json written = {{"part", {{"id", part->id}, {"index", part->index}, {"count", part->count}, {"text", part->text}}}};
     const auto again = platform::parse_long_message(written.dump());
