@@ -1,5 +1,6 @@
 #include "platform/channel_message.h"
 
+#include <cstdint>
 #include <string>
 
 #include "base/strict_json.h"
@@ -65,6 +66,8 @@ std::optional<ChannelMessage> parse_channel_message(std::string_view text) {
   auto cmd = message.find("cmd");
   if (id == message.end() || !id->is_number_integer() || cmd == message.end() || !cmd->is_string())
     return std::nullopt;
+  // An id beyond 64-bit signed range would come out wrapped, and the answer would name another call.
+  if (id->is_number_unsigned() && id->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
   ChannelMessage out;
   out.id = id->get<std::int64_t>();
   out.command = cmd->get<std::string>();

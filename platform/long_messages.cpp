@@ -1,6 +1,7 @@
 #include "platform/long_messages.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "base/strict_json.h"
@@ -37,6 +38,9 @@ std::optional<LongMessage> parse_long_message(std::string_view text) {
     if (!has_exactly(*part, {"id", "index", "count", "text"}) || !(*part)["id"].is_number_integer() ||
         !(*part)["text"].is_string())
       return std::nullopt;
+    // An id beyond 64-bit signed range would be gathered, and answered, under a wrapped one.
+    const Json& id = (*part)["id"];
+    if (id.is_number_unsigned() && id.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
     auto index = whole_number<std::size_t>((*part)["index"]);
     auto count = whole_number<std::size_t>((*part)["count"]);
     if (!index || !count || *count == 0 || *index >= *count) return std::nullopt;

@@ -26,6 +26,8 @@ constexpr guint kSaveDelayMs = 500;
 bool read_int(const Json& entry, const char* key, int lo, int hi, int& out) {
   const auto it = entry.find(key);
   if (it == entry.end() || !it->is_number_integer()) return false;
+  // Beyond 64-bit signed range it would read as a wrapped, negative value.
+  if (it->is_number_unsigned() && it->get<std::uint64_t>() > static_cast<std::uint64_t>(hi)) return false;
   const auto value = it->get<long long>();
   if (value < lo || value > hi) return false;
   out = static_cast<int>(value);

@@ -13,7 +13,9 @@ PageReply request_pages(ShellLink& link, PageJobs& jobs, const std::string& name
   auto [sender, receiver] = make_page_reply_channel();
 
   // The waiter goes in before the job can be seen, so every job the page takes has one.
-  const bool waiting = jobs.waiters.with([&](auto& waiters) { waiters.insert_or_assign(id, std::move(sender)); });
+  // A named capture: clang before 16 cannot capture a structured binding.
+  const bool waiting =
+      jobs.waiters.with([&, &waiter = sender](auto& waiters) { waiters.insert_or_assign(id, std::move(waiter)); });
   if (!waiting) return PagesFailed{std::string(kDrawerUnavailable)};
   const bool queued = jobs.jobs.with([&](auto& queue) { queue.push_back(std::move(job)); });
   if (!queued) {

@@ -47,7 +47,10 @@ TEST(ChannelMessage, ReadsOnlyTheShapesTheRelaySends) {
                           R"({"id":1.5,"cmd":"x","args":{}})", R"({"id":1,"cmd":7,"args":{}})",
                           R"({"id":1,"cmd":"x"})", R"({"id":1,"cmd":"x","args":[1]})",
                           R"({"id":1,"cmd":"x","bytes":false})", R"({"id":1,"cmd":"x","bytes":true,"args":{}})",
-                          R"({"id":1,"cmd":"x","args":{})"})
+                          R"({"id":1,"cmd":"x","args":{})",
+                          // Beyond 64-bit signed range: it would be read back as another id.
+                          R"({"id":9223372036854775808,"cmd":"x","args":{}})",
+                          R"({"id":18446744073709551615,"cmd":"x","args":{}})"})
     EXPECT_FALSE(parse_channel_message(bad)) << bad;
 }
 

@@ -32,6 +32,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ShapeCase{"fractional_key", R"({"take":{"key":3.5,"index":0}})", false},
                       ShapeCase{"extra_key", R"({"take":{"key":3,"index":0,"more":1}})", false},
                       ShapeCase{"text_not_string", R"({"part":{"id":7,"index":0,"count":1,"text":5}})", false},
+                      // Read as a signed id it would wrap to -1, another call's.
+                      ShapeCase{"id_beyond_64_bit_signed",
+                                R"({"part":{"id":18446744073709551615,"index":0,"count":1,"text":"x"}})", false},
                       ShapeCase{"key_twice", R"({"take":{"key":3,"key":4,"index":0}})", false},
                       ShapeCase{"both", R"({"take":{"key":3,"index":0},"part":{}})", false}),
     [](const auto& info) { return info.param.name; });

@@ -50,6 +50,8 @@ TEST(WindowStateFile, MalformedFilesRestoreNothing) {
       R"({"main":{"width":0,"height":860}})",
       R"({"main":{"width":1280,"height":860,"x":3}})",
       R"({"main":{"width":1280,"height":860,"x":3.5,"y":4}})",
+      // 2^64 - 1 would wrap to -1, a place on screen.
+      R"({"main":{"width":1280,"height":860,"x":18446744073709551615,"y":4}})",
       R"({"main":{"width":1280,"height":860,"maximized":"yes"}})",
       R"({"main":{"width":1280,"height":860},"quarro":null})",
   };
