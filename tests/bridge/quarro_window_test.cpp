@@ -329,6 +329,9 @@ struct AnswerCase {
   std::optional<std::string> want_value;  // dumped; none: a failure
   std::string want_failure;
   std::vector<std::string> want_repeated;
+  // When set, the answer is a JSON string of this many characters, made when the case runs:
+  // a table value is built, and copied, in every run of the test binary.
+  std::size_t string_of = 0;
 };
 void PrintTo(const AnswerCase& c, std::ostream* out) { *out << c.name; }
 class ScriptAnswers : public QuarroWindow, public ::testing::WithParamInterface<AnswerCase> {};
@@ -338,7 +341,9 @@ std::string nested(int depth) { return std::string(depth, '[') + std::string(dep
 TEST_P(ScriptAnswers, AreReadOrWorded) {
   const auto& c = GetParam();
   windows.add("quarro", kApp);
-  windows.set_responder([&](std::string_view) { return c.answer; });
+  const platform::ScriptAnswer answer =
+      c.string_of == 0 ? c.answer : platform::ScriptValue{"\"" + std::string(c.string_of, 'x') + "\""};
+  windows.set_responder([&](std::string_view) { return answer; });
 
   const auto result = run_quarro_script(link, "1 + 1");
 
@@ -368,8 +373,8 @@ INSTANTIATE_TEST_SUITE_P(
                    nested(kMaxPageAnswerDepth), "", {}},
         AnswerCase{"too_deep", platform::ScriptValue{nested(kMaxPageAnswerDepth + 1)}, std::nullopt,
                    "The Quarro window answered with something unreadable.", {}},
-        AnswerCase{"too_large", platform::ScriptValue{"\"" + std::string(kMaxPageAnswerBytes, 'x') + "\""},
-                   std::nullopt, "The Quarro window answered with something unreadable.", {}}),
+        AnswerCase{"too_large", platform::ScriptValue{}, std::nullopt,
+                   "The Quarro window answered with something unreadable.", {}, kMaxPageAnswerBytes}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(QuarroWindow, AScriptWithoutAnAnswerFailsAfterTenSecondsAndALateAnswerIsDropped) {
