@@ -32,7 +32,8 @@ class DesktopHost : public AppHandle {
   virtual GtkWindow* window(std::string_view label) const = 0;
 
   // Builds a window that shows an outside page (platform/page_window.h), hidden; window()
-  // finds it by spec.label until it is destroyed. None when built, else the reason. Main thread.
+  // finds it by spec.label until it is destroyed. None when built, else the reason. Main thread;
+  // spec.data_dir exists already (platform/host_page_windows.h makes it).
   virtual std::optional<std::string> create_page_window(const PageWindowSpec& spec) = 0;
 
   // fn runs for every window built from now on under a label of its own ("main", page

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "base/log.h"
+#include "platform/atomic_file.h"
 #include "platform/main_thread.h"
 #include "platform/webview_host.h"
 
@@ -113,6 +114,11 @@ bool HostPageWindows::exists(std::string_view label) {
 }
 
 std::optional<std::string> HostPageWindows::create(const PageWindowSpec& spec) {
+  // The folder is made here, on the caller's thread: the main thread does no file work.
+  if (!spec.data_dir.empty()) {
+    if (auto failed = create_private_folders(spec.data_dir))
+      return "the browsing data folder could not be made: " + failed.message();
+  }
   return on_main(host_, [&] { return host_.create_page_window(spec); }, kMainThreadGone);
 }
 

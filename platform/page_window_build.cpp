@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "base/log.h"
-#include "platform/atomic_file.h"
 #include "platform/main_thread.h"
 #include "platform/webview_host.h"
 #include "platform/webview_internal.h"
@@ -131,8 +130,6 @@ std::optional<std::string> WebviewHost::create_page_window(const PageWindowSpec&
   if (spec.label.empty()) return "a page window needs a label";
   if (spec.data_dir.empty()) return "a page window needs a browsing data folder of its own";
   if (!spec.allow_navigation) return "a page window needs a navigation filter";
-  if (auto failed = create_private_folders(spec.data_dir))
-    return "the browsing data folder could not be made: " + failed.message();
 
   WebKitWebContext* context = page_context(spec.data_dir);
   WebKitUserContentManager* content = webkit_user_content_manager_new();

@@ -13,30 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/gate.h"
 #include "tests/support/loopback_server.h"
 
 namespace pommeray::testing {
-
-// Held shut until opened; then every wait ends at once.
-class Gate {
- public:
-  void open() {
-    {
-      std::lock_guard lock(mutex_);
-      open_ = true;
-    }
-    cv_.notify_all();
-  }
-  void wait() {
-    std::unique_lock lock(mutex_);
-    cv_.wait(lock, [&] { return open_; });
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  bool open_ = false;
-};
 
 struct AlertsAnswer {
   int status = 200;

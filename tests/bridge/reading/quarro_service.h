@@ -14,30 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/gate.h"
 #include "tests/support/loopback_server.h"
 
 namespace pommeray::bridge::testing {
 
-// Held shut until opened.
-class Gate {
- public:
-  void open() {
-    {
-      std::lock_guard lock(mutex_);
-      open_ = true;
-    }
-    cv_.notify_all();
-  }
-  void wait() {
-    std::unique_lock lock(mutex_);
-    cv_.wait(lock, [&] { return open_; });
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  bool open_ = false;
-};
+using pommeray::testing::Gate;
 
 struct ServiceAnswer {
   int status = 200;
