@@ -171,9 +171,7 @@ int run_app(int argc, char** argv) {
   // screenshots never answer without compositing.
   const bool hardware_rendering =
       launch.automation || platform::hardware_rendering_available(platform::read_gpu_facts());
-  // GTK reads this once, while it starts; it is not handed on to what the program launches.
-  const bool gl_disabled_here = !hardware_rendering && g_getenv("GDK_GL") == nullptr;
-  if (gl_disabled_here) g_setenv("GDK_GL", "disable", TRUE);
+  if (!hardware_rendering) platform::hide_gl_while_starting();
 
   // 2. The application. A second launch hands its command line to the running one and ends.
   auto flags = static_cast<GApplicationFlags>(G_APPLICATION_HANDLES_COMMAND_LINE |
@@ -183,7 +181,7 @@ int run_app(int argc, char** argv) {
   if (!g_application_register(G_APPLICATION(gtk_app), nullptr, &error)) {
     stop(std::string("error while running the application: ") + (error ? error->message : "unknown"));
   }
-  if (gl_disabled_here) g_unsetenv("GDK_GL");
+  platform::restore_gtk_gl();
   if (g_application_get_is_remote(G_APPLICATION(gtk_app))) {
     g_application_run(G_APPLICATION(gtk_app), gtk_argc, launch.gtk_argv.data());
     g_object_unref(gtk_app);

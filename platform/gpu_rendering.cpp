@@ -2,8 +2,11 @@
 
 #include <unistd.h>
 
+#include <glib.h>
+
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdlib>
 #include <string_view>
 #include <system_error>
@@ -13,6 +16,26 @@ namespace {
 
 // Drivers that give a render node without a GPU behind it.
 constexpr std::array<std::string_view, 2> kNoGpuDrivers{"vgem", "vkms"};
+
+// GTK's switch for its own GL, and the EGL loader's list of driver vendors: a list naming no
+// file leaves EGL with no driver, which WebKit's own process takes as no GL.
+constexpr const char* kGtkGl = "GDK_GL";
+constexpr const char* kEglVendors = "__EGL_VENDOR_LIBRARY_FILENAMES";
+constexpr const char* kNoEglVendor = "/nonexistent/no-egl-vendor.json";
+
+std::atomic<bool> gtk_gl_hidden{false};
+std::atomic<bool> egl_hidden{false};
+
+bool hide(const char* name, const char* value, std::atomic<bool>& hidden) {
+  if (g_getenv(name) != nullptr) return false;
+  g_setenv(name, value, TRUE);
+  hidden = true;
+  return true;
+}
+
+void restore(const char* name, std::atomic<bool>& hidden) {
+  if (hidden.exchange(false)) g_unsetenv(name);
+}
 
 bool software_requested() {
   const char* value = std::getenv("LIBGL_ALWAYS_SOFTWARE");
@@ -48,5 +71,15 @@ bool hardware_rendering_available(const GpuFacts& facts) {
     return std::find(kNoGpuDrivers.begin(), kNoGpuDrivers.end(), node.driver) == kNoGpuDrivers.end();
   });
 }
+
+bool hide_gl_while_starting() {
+  const bool gtk = hide(kGtkGl, "disable", gtk_gl_hidden);
+  const bool egl = hide(kEglVendors, kNoEglVendor, egl_hidden);
+  return gtk || egl;
+}
+
+void restore_gtk_gl() { restore(kGtkGl, gtk_gl_hidden); }
+
+void restore_egl() { restore(kEglVendors, egl_hidden); }
 
 }  // namespace pommeray::platform

@@ -25,4 +25,16 @@ GpuFacts read_gpu_facts(const std::filesystem::path& dev = "/dev/dri",
 
 bool hardware_rendering_available(const GpuFacts& facts);
 
+// Without hardware rendering the program's own process paints without GL, yet GTK would start
+// its GL and WebKit starts EGL while it creates a web context: Mesa's software driver and its
+// LLVM, some 25 MiB and 100 ms for nothing. This hides both from this process while it starts,
+// leaving a variable the user set alone. Call it before any thread starts; false when it hid
+// nothing.
+bool hide_gl_while_starting();
+// GTK has started: what the program launches no longer sees its GL turned off.
+void restore_gtk_gl();
+// The main web context exists. The web process, launched after it, needs its EGL: it cannot
+// start without one.
+void restore_egl();
+
 }  // namespace pommeray::platform

@@ -136,6 +136,9 @@ std::optional<std::string> WebviewHost::create_page_window(const PageWindowSpec&
   add_init_script(content, spec.init_script);
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_enable_developer_extras(settings, options_.developer_tools);
+  // As the main view: this process has no GL to composite with.
+  if (!options_.hardware_rendering)
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   // The view keeps its context, content manager and settings; ours go.
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                                             content, "settings", settings, nullptr));

@@ -6,6 +6,7 @@
 
 #include "base/log.h"
 #include "config/app_config.h"
+#include "platform/gpu_rendering.h"
 #include "platform/main_thread.h"
 #include "platform/sender_check.h"
 #include "platform/startup_marks.h"
@@ -49,6 +50,7 @@ WebviewHost::WebviewHost(GtkApplication* app, HostOptions options, AssetServer a
                                             nullptr);
   context_ = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
+  restore_egl();
   startup_mark("web context created");
 
   std::string scheme(config::kAssetScheme);

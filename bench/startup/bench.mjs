@@ -15,7 +15,7 @@ import path from 'node:path';
 import { parseArgs } from 'node:util';
 import { Child, privateSession, processTree, proportionalSetSize, readLines, startProgram, startXvfb } from '../../tests/e2e/lib/processes.mjs';
 import { Scope, sleep, withTimeout } from '../../tests/e2e/lib/util.mjs';
-import { contextSwitches, largestMappings, memoryByKind, privateBytes } from './process-kinds.mjs';
+import { contextSwitches, groupedMappings, largestMappings, memoryByKind, privateBytes, processKind } from './process-kinds.mjs';
 import { serve } from './static-server.mjs';
 
 const { values: options } = parseArgs({
@@ -51,6 +51,9 @@ const MARKS = [
   'main page loaded',
   'main page hydrated',
 ];
+// Libraries WebKit's processes load whatever the page: Mesa's GL (its software driver
+// pulls in LLVM) and the speech synthesis voices.
+const LIBRARY_GROUPS = { 'GL (libLLVM, Mesa)': /^(libLLVM|.*_dri\.so|libGLX_mesa|libEGL_mesa|libgallium)/, 'speech voices (libflite)': /^libflite/ };
 const nowMicros = () => Number(process.hrtime.bigint() / 1000n);
 
 function median(values) {
@@ -67,7 +70,12 @@ async function memoryAfterSettling(rootPid, marker) {
     ...proportionalSetSize(pids),
     private: privateBytes(pids),
     kinds: memoryByKind(pids, rootPid),
-    mappings: largestMappings(rootPid),
+    groups: groupedMappings(pids, LIBRARY_GROUPS),
+    // The program's own process and its web process.
+    mappings: Object.fromEntries(
+      pids.filter((pid) => ['ui', 'web'].includes(processKind(pid, rootPid)))
+        .map((pid) => [processKind(pid, rootPid), largestMappings(pid)]),
+    ),
   };
 }
 
@@ -376,8 +384,13 @@ async function main() {
     for (const side of sides) if (side !== 'chromium') printAnswers(side, results[side]);
     for (const side of sides) printMemory(side, results[side]);
     for (const side of sides.filter((one) => one !== 'chromium')) {
-      const last = results[side].at(-1);
-      console.log(`${side} largest mappings of its own process (last run): ${last.memory.mappings.map((m) => `${path.basename(m.name)} ${mib(m.bytes)}`).join(', ')}`);
+      const { mappings } = results[side].at(-1).memory;
+      const groups = Object.entries(results[side].at(-1).memory.groups).map(([name, bytes]) => `${name} ${mib(bytes)}`);
+      console.log(`${side} libraries over all its processes (last run): ${groups.join(', ')}`);
+      for (const kind of ['ui', 'web']) {
+        if (!mappings[kind]) continue;
+        console.log(`${side} largest mappings of its ${kind} process (last run): ${mappings[kind].map((m) => `${path.basename(m.name)} ${mib(m.bytes)}`).join(', ')}`);
+      }
     }
 
     if (idleSeconds > 0) {

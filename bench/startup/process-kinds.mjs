@@ -77,6 +77,28 @@ export function largestMappings(pid, count = 8) {
     .slice(0, count);
 }
 
+// Proportional set size in bytes of the mappings whose file name matches each group's
+// pattern, summed over the processes: { name: bytes }.
+export function groupedMappings(pids, groups) {
+  const sums = Object.fromEntries(Object.keys(groups).map((name) => [name, 0]));
+  for (const pid of pids) {
+    const smaps = read(`/proc/${pid}/smaps`);
+    if (!smaps) continue;
+    let group = null;
+    for (const line of smaps.split('\n')) {
+      const header = /^[0-9a-f]+-[0-9a-f]+ \S+ \S+ \S+ \S+\s*(.*)$/.exec(line);
+      if (header) {
+        const file = header[1].split('/').pop();
+        group = Object.keys(groups).find((name) => groups[name].test(file)) ?? null;
+        continue;
+      }
+      const pss = /^Pss:\s+(\d+) kB/.exec(line);
+      if (pss && group) sums[group] += Number(pss[1]) * 1024;
+    }
+  }
+  return sums;
+}
+
 // Voluntary context switches of every thread of the processes: each is a thread
 // going back to sleep, so one per wake-up. (Preemptions, the involuntary ones,
 // say how busy the machine is, not how often the program wakes.)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "tests/platform/test_folder.h"
 
@@ -59,6 +60,36 @@ TEST(GpuFacts, ReadsRenderNodesAndTheirDrivers) {
   ::setenv("LIBGL_ALWAYS_SOFTWARE", "0", 1);
   EXPECT_FALSE(read_gpu_facts(dev, sys).software_forced);
   ::unsetenv("LIBGL_ALWAYS_SOFTWARE");
+}
+
+std::string env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "(unset)";
+}
+
+TEST(HidingGl, HidesBothUntilEachIsRestoredAndLeavesTheUsersOwn) {
+  ::unsetenv("GDK_GL");
+  ::unsetenv("__EGL_VENDOR_LIBRARY_FILENAMES");
+  ASSERT_TRUE(hide_gl_while_starting());
+  EXPECT_EQ(env("GDK_GL"), "disable");
+  EXPECT_NE(env("__EGL_VENDOR_LIBRARY_FILENAMES"), "(unset)");
+
+  restore_gtk_gl();
+  EXPECT_EQ(env("GDK_GL"), "(unset)");
+  EXPECT_NE(env("__EGL_VENDOR_LIBRARY_FILENAMES"), "(unset)");
+  restore_egl();
+  EXPECT_EQ(env("__EGL_VENDOR_LIBRARY_FILENAMES"), "(unset)");
+
+  // What the user set stays, through the hiding and the restoring.
+  ::setenv("GDK_GL", "gles", 1);
+  ::setenv("__EGL_VENDOR_LIBRARY_FILENAMES", "/etc/mine.json", 1);
+  EXPECT_FALSE(hide_gl_while_starting());
+  restore_gtk_gl();
+  restore_egl();
+  EXPECT_EQ(env("GDK_GL"), "gles");
+  EXPECT_EQ(env("__EGL_VENDOR_LIBRARY_FILENAMES"), "/etc/mine.json");
+  ::unsetenv("GDK_GL");
+  ::unsetenv("__EGL_VENDOR_LIBRARY_FILENAMES");
 }
 
 }  // namespace
