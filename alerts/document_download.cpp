@@ -14,11 +14,11 @@
 #include <mutex>
 #include <utility>
 
-#include "base/strict_json.h"
 #include "base/tasks.h"
 #include "platform/atomic_file.h"
 #include "platform/display_text.h"
 #include "platform/known_folders.h"
+#include "platform/server_message.h"
 
 namespace pommeray::alerts {
 namespace {
@@ -301,23 +301,7 @@ std::string save_filter_label(std::string_view extension) {
 }
 
 std::string refusal_message(long status, std::string_view body) {
-  std::string message;
-  if (const auto document = base::read_json(body); document && document->is_object()) {
-    if (const auto it = document->find("message"); it != document->end()) {
-      if (it->is_string()) {
-        message = it->get<std::string>();
-      } else if (it->is_array()) {
-        bool first = true;
-        for (const auto& element : *it) {
-          if (!element.is_string()) continue;
-          if (!first) message += "; ";
-          message += element.get<std::string>();
-          first = false;
-        }
-      }
-    }
-  }
-  if (!message.empty()) return message;
+  if (auto message = platform::server_message(body); message && !message->empty()) return std::move(*message);
   return "The server refused the download (" + std::to_string(status) + ").";
 }
 

@@ -1,7 +1,5 @@
 #include "app/alerts_link.h"
 
-
-#include "app/renewal_for.h"
 #include "app/session.h"
 #include "app/shell.h"
 #include "app/tray.h"
@@ -18,19 +16,10 @@ std::optional<std::string> AlertsLink::server_url() const { return get_server_ur
 std::optional<std::string> AlertsLink::access_token() const { return get_access_token(state_); }
 
 alerts::Renewal AlertsLink::renew_session(std::string_view server) {
-  auto outcome = app::renew_session(app_, state_, server);
-  std::lock_guard lock(mutex_);
-  return renewal_for<alerts::Renewal>(std::move(outcome), refused_refresh_token_);
+  return renewals_.renew<alerts::Renewal>(app_, state_, server);
 }
 
-alerts::CheckResult AlertsLink::end_expired_session() {
-  std::string refused;
-  {
-    std::lock_guard lock(mutex_);
-    refused = refused_refresh_token_;
-  }
-  return app::end_expired_session(app_, state_, refused);
-}
+alerts::CheckResult AlertsLink::end_expired_session() { return renewals_.end_expired(app_, state_); }
 
 std::optional<std::string> AlertsLink::show_notification(std::string_view title, std::string_view body) {
   return platform::show_notification(app_, title, body);

@@ -2,11 +2,11 @@
 // The shell as the alerts and downloads subsystem sees it: settings, the sign-in, renewal,
 // notifications, dialogs and the tray, over AppState and the running application. Cheap to
 // build: a command builds one for its call; the alerts loop keeps its own.
-#include <mutex>
 #include <optional>
 #include <string>
 
 #include "alerts/shell_link.h"
+#include "app/link_renewals.h"
 #include "app/state.h"
 #include "platform/app_handle.h"
 
@@ -30,8 +30,7 @@ class AlertsLink final : public alerts::ShellLink {
  private:
   platform::AppHandle& app_;
   AppState& state_;
-  std::mutex mutex_;
-  std::string refused_refresh_token_;  // of the last refused renewal
+  LinkRenewals renewals_;
 };
 
 }  // namespace pommeray::app

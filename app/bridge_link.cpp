@@ -1,6 +1,5 @@
 #include "app/bridge_link.h"
 
-#include "app/renewal_for.h"
 #include "app/session.h"
 #include "app/shell.h"
 #include "app/tray.h"
@@ -17,19 +16,10 @@ std::optional<std::string> BridgeLink::server_url() const { return get_server_ur
 std::optional<std::string> BridgeLink::access_token() const { return get_access_token(state_); }
 
 bridge::Renewal BridgeLink::renew_session(std::string_view server) {
-  auto outcome = app::renew_session(app_, state_, server);
-  std::lock_guard lock(mutex_);
-  return renewal_for<bridge::Renewal>(std::move(outcome), refused_refresh_token_);
+  return renewals_.renew<bridge::Renewal>(app_, state_, server);
 }
 
-void BridgeLink::end_expired_session() {
-  std::string refused;
-  {
-    std::lock_guard lock(mutex_);
-    refused = refused_refresh_token_;
-  }
-  (void)app::end_expired_session(app_, state_, refused);
-}
+void BridgeLink::end_expired_session() { (void)renewals_.end_expired(app_, state_); }
 
 std::optional<std::string> BridgeLink::show_notification(std::string_view title, std::string_view body) {
   return platform::show_notification(app_, title, body);

@@ -3,10 +3,10 @@
 // notifications, dialogs, the tray item, the changed event, the data folder and the page
 // windows, over AppState and the running application. Cheap to build: a command builds one
 // for its call; the reading loop keeps its own.
-#include <mutex>
 #include <optional>
 #include <string>
 
+#include "app/link_renewals.h"
 #include "app/state.h"
 #include "bridge/shell_link.h"
 #include "platform/app_handle.h"
@@ -39,8 +39,7 @@ class BridgeLink final : public bridge::ShellLink {
   platform::AppHandle& app_;
   AppState& state_;
   platform::PageWindows& windows_;
-  std::mutex mutex_;
-  std::string refused_refresh_token_;  // of the last refused renewal
+  LinkRenewals renewals_;
 };
 
 }  // namespace pommeray::app

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/log.h"
+#include "base/utf8.h"
 #include "config/app_config.h"
 #include "platform/main_thread.h"
 
@@ -40,63 +41,6 @@ bool is_sign_in_key(std::string_view key) {
 }
 
 std::string unknown_credential(const std::string& key) { return "Unknown credential '" + key + "'."; }
-
-// One code point of valid UTF-8 at s[i]: its value and length; nothing for invalid bytes.
-std::optional<std::pair<char32_t, std::size_t>> decode_at(std::string_view s, std::size_t i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char lead = byte(i);
-  if (lead < 0x80) return std::pair{char32_t{lead}, std::size_t{1}};
-  std::size_t length = 0;
-  char32_t value = 0;
-  char32_t least = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2, value = lead & 0x1F, least = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, value = lead & 0x0F, least = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, value = lead & 0x07, least = 0x10000;
-  } else {
-    return std::nullopt;
-  }
-  if (i + length > s.size()) return std::nullopt;
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return std::nullopt;
-    value = (value << 6) | (byte(i + k) & 0x3F);
-  }
-  if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return std::nullopt;
-  return std::pair{value, length};
-}
-
-bool valid_utf8(std::string_view s) {
-  for (std::size_t i = 0; i < s.size();) {
-    auto decoded = decode_at(s, i);
-    if (!decoded) return false;
-    i += decoded->second;
-  }
-  return true;
-}
-
-bool is_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
-// Unicode white space off both ends of valid UTF-8.
-std::string_view trim(std::string_view s) {
-  while (!s.empty()) {
-    auto first = decode_at(s, 0);
-    if (!first || !is_white_space(first->first)) break;
-    s.remove_prefix(first->second);
-  }
-  while (!s.empty()) {
-    std::size_t start = s.size() - 1;
-    while (start > 0 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
-    auto last = decode_at(s, start);
-    if (!last || !is_white_space(last->first)) break;
-    s.remove_suffix(s.size() - start);
-  }
-  return s;
-}
 
 bool has_web_scheme(std::string_view address) {
   return address.starts_with("http://") || address.starts_with("https://");
@@ -183,8 +127,8 @@ bool forget_credential(AppState& state, std::string_view key) {
 
 void apply_dev_server_url(AppState& state, std::string_view identifier) {
   if (!config::is_development_identifier(identifier)) return;
-  if (const char* raw = std::getenv(kDevServerUrlVariable); raw && valid_utf8(raw)) {
-    std::string_view address = trim(raw);
+  if (const char* raw = std::getenv(kDevServerUrlVariable); raw && base::valid_utf8(raw)) {
+    std::string_view address = base::trim_space(raw);
     while (address.ends_with('/')) address.remove_suffix(1);
     if (has_web_scheme(address)) {
       store_credential(state, kServerUrlKey, std::string(address));

@@ -1,7 +1,5 @@
 #include "app/scan_link.h"
 
-
-#include "app/renewal_for.h"
 #include "app/session.h"
 #include "app/tray.h"
 #include "platform/known_folders.h"
@@ -18,19 +16,10 @@ std::optional<std::string> ScanLink::access_token() const { return get_access_to
 bool ScanLink::locked() const { return state_.lock.locked.load(); }
 
 scan::Renewal ScanLink::renew_session(std::string_view server) {
-  auto outcome = app::renew_session(app_, state_, server);
-  std::lock_guard lock(mutex_);
-  return renewal_for<scan::Renewal>(std::move(outcome), refused_refresh_token_);
+  return renewals_.renew<scan::Renewal>(app_, state_, server);
 }
 
-void ScanLink::end_expired_session() {
-  std::string refused;
-  {
-    std::lock_guard lock(mutex_);
-    refused = refused_refresh_token_;
-  }
-  (void)app::end_expired_session(app_, state_, refused);
-}
+void ScanLink::end_expired_session() { (void)renewals_.end_expired(app_, state_); }
 
 void ScanLink::emit(std::string_view event) { app_.emit(event, nullptr); }
 void ScanLink::refresh_tray() { app::refresh_tray(app_, state_); }

@@ -2,10 +2,10 @@
 // The shell as the scanning subsystem sees it: settings, the sign-in, renewal, events and the
 // tray, over AppState and the running application. Cheap to build: a command builds one for
 // its call; the long-lived loops keep theirs.
-#include <mutex>
 #include <optional>
 #include <string>
 
+#include "app/link_renewals.h"
 #include "app/state.h"
 #include "platform/app_handle.h"
 #include "scan/shell_link.h"
@@ -31,8 +31,7 @@ class ScanLink final : public scan::ShellLink {
  private:
   platform::AppHandle& app_;
   AppState& state_;
-  std::mutex mutex_;
-  std::string refused_refresh_token_;  // of the last refused renewal
+  LinkRenewals renewals_;
 };
 
 }  // namespace pommeray::app

@@ -14,7 +14,7 @@
 #include <sstream>
 
 #include "base/log.h"
-#include "bridge/text_rules.h"
+#include "base/utf8.h"
 #include "platform/atomic_file.h"
 
 namespace pommeray::bridge {
@@ -72,10 +72,10 @@ std::optional<std::string> system_host_name() {
 
 // A name worth using: valid UTF-8 and not blank, trimmed.
 std::optional<std::string> usable_name(const std::optional<std::string>& value) {
-  if (!value || !valid_utf8(*value)) return std::nullopt;
-  const std::string_view trimmed = trim_space(*value);
+  if (!value || !base::valid_utf8(*value)) return std::nullopt;
+  const std::string_view trimmed = base::trim_space(*value);
   if (trimmed.empty()) return std::nullopt;
-  return std::string(first_chars(trimmed, kMachineNameChars));
+  return std::string(base::first_chars(trimmed, kMachineNameChars));
 }
 
 }  // namespace
@@ -84,8 +84,8 @@ std::optional<std::string> load_or_create_client_id(const std::optional<std::fil
   std::filesystem::path path;
   if (folder) {
     path = *folder / kClientIdFile;
-    if (const auto text = read_whole_file(path); text && valid_utf8(*text)) {
-      const std::string_view trimmed = trim_space(*text);
+    if (const auto text = read_whole_file(path); text && base::valid_utf8(*text)) {
+      const std::string_view trimmed = base::trim_space(*text);
       if (is_client_id(trimmed)) return std::string(trimmed);
     }
   }
@@ -146,7 +146,7 @@ QuarroHeaders quarro_header_values(const std::optional<std::string>& client_id,
                                    const std::optional<std::string>& machine, std::string_view version) {
   QuarroHeaders headers;
   if (client_id) {
-    const std::string_view id = trim_space(*client_id);
+    const std::string_view id = base::trim_space(*client_id);
     if (is_client_id(id)) headers.client = std::string(id);
   }
   if (machine) {
@@ -154,11 +154,11 @@ QuarroHeaders quarro_header_values(const std::optional<std::string>& client_id,
     for (const char c : *machine) {
       if (c >= 0x20 && c <= 0x7E) visible.push_back(c);
     }
-    std::string_view cleaned = trim_space(visible);
-    cleaned = trim_space_end(cleaned.substr(0, kMachineHeaderChars));
+    std::string_view cleaned = base::trim_space(visible);
+    cleaned = base::trim_space_end(cleaned.substr(0, kMachineHeaderChars));
     if (!cleaned.empty()) headers.machine = std::string(cleaned);
   }
-  const std::string_view trimmed = trim_space(version);
+  const std::string_view trimmed = base::trim_space(version);
   // Tab is the one control character a header value may carry.
   const bool control = std::any_of(trimmed.begin(), trimmed.end(), [](char ch) {
     const auto c = static_cast<unsigned char>(ch);

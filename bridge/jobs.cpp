@@ -6,8 +6,9 @@
 
 #include "base/log.h"
 #include "base/strict_json.h"
-#include "bridge/text_rules.h"
+#include "base/utf8.h"
 #include "config/app_config.h"
+#include "platform/server_message.h"
 
 namespace pommeray::bridge {
 namespace {
@@ -47,7 +48,7 @@ std::optional<std::uint64_t> unsigned_value(const Json& value) {
 
 std::optional<std::string> non_blank_string(const Json* value) {
   if (value == nullptr || !value->is_string()) return std::nullopt;
-  const std::string_view trimmed = trim_space(value->get_ref<const std::string&>());
+  const std::string_view trimmed = base::trim_space(value->get_ref<const std::string&>());
   if (trimmed.empty()) return std::nullopt;
   return std::string(trimmed);
 }
@@ -89,7 +90,7 @@ bool reads_as_reader(const Json& answer) {
 std::optional<std::string_view> refusal_of(const Json& job) {
   const Json* query = member(job, "query");
   if (query == nullptr || !query->is_string()) return "a job without a query";
-  const std::string_view trimmed = trim_space(query->get_ref<const std::string&>());
+  const std::string_view trimmed = base::trim_space(query->get_ref<const std::string&>());
   if (trimmed.size() > kMaxQueryBytes) return "a query longer than this computer runs";
   if (!read_only_query(trimmed)) return "not a read-only GraphQL query";
   if (const Json* variables = given(job, "variables"); variables != nullptr && !variables->is_object()) {
@@ -109,7 +110,7 @@ void read_jobs(const Json& list, JobsAnswer& answer) {
   for (const Json& job : list) {
     std::optional<std::string> id;
     if (const Json* value = member(job, "id"); value != nullptr && value->is_string()) {
-      const std::string_view trimmed = trim_space(value->get_ref<const std::string&>());
+      const std::string_view trimmed = base::trim_space(value->get_ref<const std::string&>());
       if (!trimmed.empty() && trimmed.size() <= kMaxIdBytes) id = std::string(trimmed);
     }
     if (!id) {
@@ -222,7 +223,7 @@ bool contains_word(std::string_view text, std::string_view word) {
 }
 
 bool read_only_query(std::string_view query) {
-  const std::string_view text = trim_space(query);
+  const std::string_view text = base::trim_space(query);
   if (!text.starts_with("query")) return false;
   if (text.size() > 5 && word_byte(static_cast<unsigned char>(text[5]))) return false;
   return !contains_word(text, "mutation") && !contains_word(text, "subscription");
@@ -293,24 +294,9 @@ std::variant<std::string, WriteFailure> start_script_for(std::string_view start_
 }
 
 std::optional<std::string> server_message(std::string_view body) {
-  const auto document = base::read_json(body);
-  const Json* message = document ? member(*document, "message") : nullptr;
-  if (message == nullptr) return std::nullopt;
-  std::string text;
-  if (message->is_string()) {
-    text = message->get<std::string>();
-  } else if (message->is_array()) {
-    bool first = true;
-    for (const Json& element : *message) {
-      if (!element.is_string()) continue;
-      if (!first) text += "; ";
-      text += element.get_ref<const std::string&>();
-      first = false;
-    }
-  } else {
-    return std::nullopt;
-  }
-  const std::string_view trimmed = trim_space(text);
+  const auto message = platform::server_message(body);
+  if (!message) return std::nullopt;
+  const std::string_view trimmed = base::trim_space(*message);
   if (trimmed.empty()) return std::nullopt;
   return std::string(trimmed);
 }

@@ -74,6 +74,7 @@ std::variant<std::string, WriteFailure> jobs_json(const std::vector<QuarroJob>& 
 // (U+2028 and U+2029 escaped too, so the literal is also a JavaScript one).
 std::variant<std::string, WriteFailure> start_script_for(std::string_view start_script, std::string_view jobs_text);
 
+// The service's message in a refusal's body, without white space at its ends; none when blank.
 std::optional<std::string> server_message(std::string_view body);
 // "The Vantrelle server answered {status} to {what}[: {message}|.]", clipped to 200.
 std::string server_error_text(std::string_view what, long status, std::string_view body);

@@ -5,10 +5,10 @@
 #include "base/json.h"
 #include "config/app_config.h"
 
-#include "quarro_scripts.inc"
-
 namespace pommeray::bridge {
 namespace {
+
+#include "quarro_scripts.inc"
 
 constexpr std::string_view kHostMarker = "__DRUVO_QUARRO_HOST__";
 constexpr std::string_view kEndpointMarker = "__DRUVO_QUARRO_ENDPOINT__";

@@ -4,7 +4,7 @@
 #include <map>
 #include <utility>
 
-#include "bridge/text_rules.h"
+#include "base/utf8.h"
 
 namespace pommeray::bridge {
 
@@ -33,8 +33,8 @@ JobResult refused_result(std::string id, std::string message) {
 
 std::string clip_text(std::string_view text, std::size_t n) {
   if (n == 0) n = 1;
-  if (char_count(text) <= n) return std::string(text);
-  return std::string(first_chars(text, n - 1)) + "…";
+  if (base::char_count(text) <= n) return std::string(text);
+  return std::string(base::first_chars(text, n - 1)) + "…";
 }
 
 std::string utc_time_text(std::uint64_t ms) {

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <utility>
 
-#include "bridge/text_rules.h"
+#include "base/utf8.h"
 
 namespace pommeray::bridge {
 namespace {
@@ -96,7 +96,7 @@ SendResult send_with_renewal(ShellLink& link, std::string_view server, const Req
 
 JobsOutcome fetch_quarro_jobs(ShellLink& link, QuarroState& state) {
   const auto server = link.server_url();
-  if (!server || is_blank(*server)) return JobsFailed{};
+  if (!server || base::is_blank(*server)) return JobsFailed{};
   // Before the token is looked at, so that the client id exists even without a sign-in.
   const QuarroHeaders headers = quarro_client_identity(link, state);
   SendResult sent = send_with_renewal(

@@ -1,9 +1,13 @@
-# Writes a C++ source holding the page scripts as raw string literals.
-# -DOUT=<file> -DBRIDGE=<js> -DRELAY=<js> -DLINK_CLICK=<js>
-set(body "#include \"platform/page_scripts.h\"\nnamespace pommeray::platform {\n")
-foreach(pair "kBridgeScript;${BRIDGE}" "kRelayScript;${RELAY}" "kLinkClickScript;${LINK_CLICK}")
-  list(GET pair 0 name)
-  list(GET pair 1 file)
+# Writes script files into a C++ fragment of raw string literals, one
+# `const std::string_view NAME` each, for a source to include inside its namespace.
+# -DOUT=<file> -DSCRIPTS=<NAME=file,NAME=file,...>
+string(REPLACE "," ";" scripts "${SCRIPTS}")
+set(body "// Written by platform/embed_scripts.cmake.\n")
+foreach(script IN LISTS scripts)
+  string(FIND "${script}" "=" at)
+  string(SUBSTRING "${script}" 0 ${at} name)
+  math(EXPR after "${at} + 1")
+  string(SUBSTRING "${script}" ${after} -1 file)
   file(READ "${file}" text)
   string(FIND "${text}" ")JS\"" clash)
   if(NOT clash EQUAL -1)
@@ -11,5 +15,4 @@ foreach(pair "kBridgeScript;${BRIDGE}" "kRelayScript;${RELAY}" "kLinkClickScript
   endif()
   string(APPEND body "const std::string_view ${name} = R\"JS(${text})JS\";\n")
 endforeach()
-string(APPEND body "}  // namespace pommeray::platform\n")
 file(WRITE "${OUT}" "${body}")

@@ -48,6 +48,20 @@ void log_window(std::string_view label, std::string_view what) {
   base::log_line("[window] " + std::string(label) + " window " + std::string(what));
 }
 
+// Acts on the page window on the main thread, logging `done` when given.
+Outcome act_on_window(DesktopHost& host, std::string_view label, void (*act)(GtkWindow*), const char* done = nullptr) {
+  return on_main(
+      host,
+      [&]() -> Outcome {
+        GtkWindow* window = page_window(host, label);
+        if (window == nullptr) return no_window(label);
+        act(window);
+        if (done != nullptr) log_window(label, done);
+        return std::nullopt;
+      },
+      kMainThreadGone);
+}
+
 // One script in flight. Main thread only. Its answer is given once: by WebKit's callback,
 // or as dropped when the view goes first.
 struct ScriptCall {
@@ -133,66 +147,23 @@ bool HostPageWindows::visible(std::string_view label) {
 }
 
 std::optional<std::string> HostPageWindows::unminimise(std::string_view label) {
-  return on_main(
-      host_,
-      [&]() -> Outcome {
-        GtkWindow* window = page_window(host_, label);
-        if (window == nullptr) return no_window(label);
-        gtk_window_deiconify(window);
-        return std::nullopt;
-      },
-      kMainThreadGone);
+  return act_on_window(host_, label, [](GtkWindow* w) { gtk_window_deiconify(w); });
 }
 
 std::optional<std::string> HostPageWindows::show(std::string_view label) {
-  return on_main(
-      host_,
-      [&]() -> Outcome {
-        GtkWindow* window = page_window(host_, label);
-        if (window == nullptr) return no_window(label);
-        gtk_widget_show(GTK_WIDGET(window));
-        log_window(label, "shown");
-        return std::nullopt;
-      },
-      kMainThreadGone);
+  return act_on_window(host_, label, [](GtkWindow* w) { gtk_widget_show(GTK_WIDGET(w)); }, "shown");
 }
 
 std::optional<std::string> HostPageWindows::focus(std::string_view label) {
-  return on_main(
-      host_,
-      [&]() -> Outcome {
-        GtkWindow* window = page_window(host_, label);
-        if (window == nullptr) return no_window(label);
-        gtk_window_present(window);
-        return std::nullopt;
-      },
-      kMainThreadGone);
+  return act_on_window(host_, label, [](GtkWindow* w) { gtk_window_present(w); });
 }
 
 std::optional<std::string> HostPageWindows::hide(std::string_view label) {
-  return on_main(
-      host_,
-      [&]() -> Outcome {
-        GtkWindow* window = page_window(host_, label);
-        if (window == nullptr) return no_window(label);
-        gtk_widget_hide(GTK_WIDGET(window));
-        log_window(label, "hidden");
-        return std::nullopt;
-      },
-      kMainThreadGone);
+  return act_on_window(host_, label, [](GtkWindow* w) { gtk_widget_hide(GTK_WIDGET(w)); }, "hidden");
 }
 
 std::optional<std::string> HostPageWindows::destroy(std::string_view label) {
-  return on_main(
-      host_,
-      [&]() -> Outcome {
-        GtkWindow* window = page_window(host_, label);
-        if (window == nullptr) return no_window(label);
-        gtk_widget_destroy(GTK_WIDGET(window));
-        log_window(label, "destroyed");
-        return std::nullopt;
-      },
-      kMainThreadGone);
+  return act_on_window(host_, label, [](GtkWindow* w) { gtk_widget_destroy(GTK_WIDGET(w)); }, "destroyed");
 }
 
 std::optional<std::string> HostPageWindows::current_address(std::string_view label) {

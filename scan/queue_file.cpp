@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "base/log.h"
+#include "base/utf8.h"
 #include "platform/atomic_file.h"
 #include "scan/queue.h"
 #include "scan/queue_json.h"
@@ -41,40 +42,6 @@ std::optional<std::string> read_whole(const fs::path& path) {
   return text;
 }
 
-bool valid_utf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    std::size_t extra;
-    char32_t point;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if ((c & 0xE0) == 0xC0) {
-      extra = 1;
-      point = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      extra = 2;
-      point = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      extra = 3;
-      point = c & 0x07;
-    } else {
-      return false;
-    }
-    if (text.size() - i <= extra) return false;
-    for (std::size_t k = 1; k <= extra; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      point = (point << 6) | (next & 0x3F);
-    }
-    static constexpr char32_t kShortest[] = {0, 0x80, 0x800, 0x10000};
-    if (point < kShortest[extra] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return false;
-    i += extra + 1;
-  }
-  return true;
-}
-
 // A file this program cannot read is kept beside the one the next save writes, so that what
 // it remembered can still be recovered by hand.
 void keep_unreadable(const fs::path& path, std::string_view text) {
@@ -98,7 +65,7 @@ void load_queue(QueueState& queue, const ShellLink& link) {
   if (!path) return;
   auto text = read_whole(*path);
   if (!text) return;
-  if (!valid_utf8(*text)) {
+  if (!base::valid_utf8(*text)) {
     keep_unreadable(*path, *text);
     return;
   }

@@ -8,26 +8,15 @@ import { rm } from 'node:fs/promises';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { samplePdf } from '../../tools/stand-in-service/sample-files.mjs';
-import { Scope, programPath, tempDir, waitFor } from './lib/util.mjs';
+import { Scope, tempDir, waitFor } from './lib/util.mjs';
 import { privateSession, startXvfb } from './lib/processes.mjs';
-import { signInAs } from './lib/sign-in.mjs';
 import { startStandIn } from './lib/stand-in.mjs';
-import { itemProperty, startDesktopServices, startTrayHost } from './lib/tray.mjs';
-import { openApp, waitForHydration } from './lib/webdriver.mjs';
+import { signedInBesideTray } from './lib/suite.mjs';
+import { itemProperty } from './lib/tray.mjs';
+import { invoke } from './lib/webdriver.mjs';
 
 const scope = new Scope();
 const shared = { standIn: undefined, session: undefined, page: undefined, services: undefined, tray: undefined, saveTo: undefined };
-
-async function invoke(page, command, args = {}) {
-  const answer = await page.executeAsyncScript(
-    `const done = arguments[arguments.length - 1];
-     window.__DRUVO_DESKTOP__.invoke(arguments[0], arguments[1]).then(
-       (value) => done(JSON.stringify({ ok: true, value })),
-       (error) => done(JSON.stringify({ ok: false, error })));`,
-    [command, args],
-  );
-  return JSON.parse(answer);
-}
 
 before(async () => {
   const display = await startXvfb(scope);
@@ -39,13 +28,7 @@ before(async () => {
   shared.session = await privateSession(scope, display, {
     extra: { DRUVO_DESKTOP_SERVER_URL: shared.standIn.origin, POMMERAY_TEST_SAVE_ANSWER: shared.saveTo },
   });
-  shared.services = await startDesktopServices(scope, shared.session.env);
-  const host = await startTrayHost(scope, shared.session.env);
-  const opened = await openApp(scope, display, programPath(), { session: shared.session });
-  await waitForHydration(opened.session);
-  shared.page = opened.session;
-  shared.tray = await host.registration(0);
-  await signInAs(shared.page, 'admin');
+  Object.assign(shared, await signedInBesideTray(scope, display, shared.session));
 });
 after(() => scope.close());
 

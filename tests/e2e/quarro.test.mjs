@@ -6,13 +6,13 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { writeFile } from 'node:fs/promises';
 import path from 'node:path';
-import { Scope, programPath, waitFor } from './lib/util.mjs';
+import { Scope, waitFor } from './lib/util.mjs';
 import { privateSession, startXvfb } from './lib/processes.mjs';
 import { captureRoute, screensFolder } from './lib/screens.mjs';
-import { signInAs } from './lib/sign-in.mjs';
 import { startStandIn } from './lib/stand-in.mjs';
-import { clickMenuItem, menuItemId, startDesktopServices, startTrayHost } from './lib/tray.mjs';
-import { openApp, waitForHydration } from './lib/webdriver.mjs';
+import { signedInBesideTray } from './lib/suite.mjs';
+import { clickMenuItem, menuItemId } from './lib/tray.mjs';
+import { invoke as invokeOn } from './lib/webdriver.mjs';
 
 const scope = new Scope();
 const shared = { standIn: undefined, session: undefined, page: undefined, services: undefined, tray: undefined };
@@ -47,15 +47,8 @@ const SIGN_IN_NOTICE = {
     'icon by the clock, choose Open Quarro, and sign in.',
 };
 
-async function invoke(command, args = {}) {
-  const answer = await shared.page.executeAsyncScript(
-    `const done = arguments[arguments.length - 1];
-     window.__DRUVO_DESKTOP__.invoke(arguments[0], arguments[1]).then(
-       (value) => done(JSON.stringify({ ok: true, value })),
-       (error) => done(JSON.stringify({ ok: false, error })));`,
-    [command, args],
-  );
-  return JSON.parse(answer);
+function invoke(command, args) {
+  return invokeOn(shared.page, command, args);
 }
 
 async function status() {
@@ -83,13 +76,7 @@ before(async () => {
       COMPUTERNAME: MACHINE,
     },
   });
-  shared.services = await startDesktopServices(scope, shared.session.env);
-  const host = await startTrayHost(scope, shared.session.env);
-  const opened = await openApp(scope, display, programPath(), { session: shared.session });
-  await waitForHydration(opened.session);
-  shared.page = opened.session;
-  shared.tray = await host.registration(0);
-  await signInAs(shared.page, 'admin');
+  Object.assign(shared, await signedInBesideTray(scope, display, shared.session));
 });
 after(() => scope.close());
 

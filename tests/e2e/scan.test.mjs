@@ -13,22 +13,11 @@ import { Scope, programPath, sleep, waitFor } from './lib/util.mjs';
 import { privateSession, startXvfb } from './lib/processes.mjs';
 import { dismissPinPrompt, open, signInAs } from './lib/sign-in.mjs';
 import { startStandIn } from './lib/stand-in.mjs';
-import { openApp, waitForHydration } from './lib/webdriver.mjs';
+import { invoke, openApp, waitForHydration } from './lib/webdriver.mjs';
 import { captureRoute } from './lib/screens.mjs';
 
 const scope = new Scope();
 const shared = { display: undefined, standIn: undefined, session: undefined, folder: undefined, page: undefined, driver: undefined };
-
-async function invoke(page, command, args = {}) {
-  const answer = await page.executeAsyncScript(
-    `const done = arguments[arguments.length - 1];
-     window.__DRUVO_DESKTOP__.invoke(arguments[0], arguments[1]).then(
-       (value) => done(JSON.stringify({ ok: true, value })),
-       (error) => done(JSON.stringify({ ok: false, error: String(error) })));`,
-    [command, args],
-  );
-  return JSON.parse(answer);
-}
 
 async function queue(page) {
   const view = await invoke(page, 'load_scan_queue');

@@ -8,22 +8,10 @@ import path from 'node:path';
 import { Scope } from './lib/util.mjs';
 import { privateSession } from './lib/processes.mjs';
 import { fileDisplay } from './lib/suite.mjs';
-import { openApp, waitForHydration } from './lib/webdriver.mjs';
+import { invoke, openApp, waitForHydration } from './lib/webdriver.mjs';
 
 const IDENTIFIER = 'com.pommeray.desktop.dev';
 const shared = fileDisplay();
-
-// As text: the driver does not keep the key order of an object it hands back.
-async function invoke(page, command, args) {
-  const answer = await page.executeAsyncScript(
-    `const done = arguments[arguments.length - 1];
-     window.__DRUVO_DESKTOP__.invoke(arguments[0], arguments[1]).then(
-       (value) => done(JSON.stringify({ ok: true, value })),
-       (error) => done(JSON.stringify({ ok: false, error: String(error) })));`,
-    [command, args],
-  );
-  return JSON.parse(answer);
-}
 
 test('saved settings are kept in their file and read at the next start; start at login writes the entry', { timeout: 180_000 }, async (t) => {
   const scope = new Scope();

@@ -3,8 +3,9 @@
 import { before, after } from 'node:test';
 import { Scope, programPath } from './util.mjs';
 import { privateSession, startXvfb } from './processes.mjs';
-import { dismissPinPrompt } from './sign-in.mjs';
+import { dismissPinPrompt, signInAs } from './sign-in.mjs';
 import { startStandIn } from './stand-in.mjs';
+import { startDesktopServices, startTrayHost } from './tray.mjs';
 import { APP_ORIGIN, openApp, waitForHydration } from './webdriver.mjs';
 
 // `ready` settles once the display is up: Node runs a file's top-level before hooks at
@@ -80,4 +81,16 @@ export function fileAppWithStandIn() {
   });
   after(() => scope.close());
   return shared;
+}
+
+// The program under the driver in `session`, beside the desktop services and a tray host,
+// hydrated and signed in as the administrator: { services, page, tray }.
+export async function signedInBesideTray(scope, display, session) {
+  const services = await startDesktopServices(scope, session.env);
+  const host = await startTrayHost(scope, session.env);
+  const opened = await openApp(scope, display, programPath(), { session });
+  await waitForHydration(opened.session);
+  const tray = await host.registration(0);
+  await signInAs(opened.session, 'admin');
+  return { services, page: opened.session, tray };
 }

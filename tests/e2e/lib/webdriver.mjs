@@ -228,3 +228,17 @@ export async function waitForHydration(session, timeout = 30_000) {
     throw error;
   }
 }
+
+// A call on the page's command channel: { ok: true, value } or { ok: false, error } with the
+// refusal as sent. As text, since the driver does not keep the key order of an object it
+// hands back.
+export async function invoke(page, command, args = {}) {
+  const answer = await page.executeAsyncScript(
+    `const done = arguments[arguments.length - 1];
+     window.__DRUVO_DESKTOP__.invoke(arguments[0], arguments[1]).then(
+       (value) => done(JSON.stringify({ ok: true, value })),
+       (error) => done(JSON.stringify({ ok: false, error })));`,
+    [command, args],
+  );
+  return JSON.parse(answer);
+}

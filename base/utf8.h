@@ -1,11 +1,10 @@
 #pragma once
-// Small text rules the bridge's readers share: white space as Unicode counts it, UTF-8 checks
-// and cuts by characters.
+// UTF-8 text rules: the validity check, white space as Unicode counts it, and cuts by characters.
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-namespace pommeray::bridge {
+namespace pommeray::base {
 
 // Without white space at either end (the Unicode White_Space characters).
 std::string_view trim_space(std::string_view text);
@@ -18,4 +17,4 @@ std::size_t char_count(std::string_view text);
 // The first n characters of valid UTF-8 text.
 std::string_view first_chars(std::string_view text, std::size_t n);
 
-}  // namespace pommeray::bridge
+}  // namespace pommeray::base

@@ -1,12 +1,12 @@
 // White space as Unicode counts it, and cuts by characters.
-#include "bridge/text_rules.h"
+#include "base/utf8.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 
-namespace pommeray::bridge {
+namespace pommeray::base {
 namespace {
 
 struct TrimCase {
@@ -26,7 +26,7 @@ INSTANTIATE_TEST_SUITE_P(Table, TrimSpace,
                                            TrimCase{"zero_width_is_not_space", "\u200bacme", "\u200bacme"},
                                            TrimCase{"broken_byte_stops_it", " \xff ", "\xff"},
                                            TrimCase{"only_space", " \u00a0 ", ""}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& named) { return named.param.name; });
 
 TEST(Utf8, ChecksAndCutsByCharacters) {
   EXPECT_TRUE(valid_utf8("Büro 😀"));
@@ -39,4 +39,4 @@ TEST(Utf8, ChecksAndCutsByCharacters) {
 }
 
 }  // namespace
-}  // namespace pommeray::bridge
+}  // namespace pommeray::base

@@ -1,9 +1,9 @@
-#include "bridge/text_rules.h"
+#include "base/utf8.h"
 
 #include <cstdint>
 #include <optional>
 
-namespace pommeray::bridge {
+namespace pommeray::base {
 namespace {
 
 bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
@@ -96,4 +96,4 @@ std::string_view first_chars(std::string_view text, std::size_t n) {
   return text;
 }
 
-}  // namespace pommeray::bridge
+}  // namespace pommeray::base
