@@ -76,6 +76,9 @@ class DrivenClock final : public base::Clock {
   template <class F>
   auto run_driven(F fn, std::size_t most_waits = 20'000) -> std::invoke_result_t<F&> {
     bool finished = false;
+    // Counted before fn starts: a wait fn begins before this thread looks would otherwise be
+    // taken for an old one and never ended.
+    std::size_t handled = wait_count();
     auto future = std::async(std::launch::async, [this, &finished, fn = std::move(fn)]() mutable {
       struct Done {
         DrivenClock& clock;
@@ -90,7 +93,6 @@ class DrivenClock final : public base::Clock {
       } done{*this, finished};
       return fn();
     });
-    std::size_t handled = wait_count();
     for (;;) {
       {
         std::unique_lock guard(mutex_);
