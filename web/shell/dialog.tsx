@@ -41,8 +41,16 @@ export function tabStops(box: HTMLElement): HTMLElement[] {
   return [...box.querySelectorAll<HTMLElement>(TABBABLE)].filter((element) => !element.closest("[hidden], [inert]"));
 }
 
-// The open dialogs, the newest last: only the newest answers the keyboard.
-const open: symbol[] = [];
+// The open dialogs in the order they opened. The keyboard is answered by the newest
+// one that holds no other (a dialog opened inside another mounts before it).
+const open: HTMLElement[] = [];
+
+function newest(): HTMLElement | undefined {
+  for (let at = open.length - 1; at >= 0; at--) {
+    if (!open.some((other) => other !== open[at] && open[at].contains(other))) return open[at];
+  }
+  return undefined;
+}
 let scrollLocks = 0;
 
 const SCROLL_LOCKED = "scroll-locked";
@@ -60,18 +68,19 @@ export function Dialog(props: DialogProps) {
   const pressedOnBackdrop = useRef(false);
   const latest = useRef({ onClose, busy });
   latest.current = { onClose, busy };
+  // Where the focus was before this dialog and any inside it opened.
+  const back = useRef<Element | null | undefined>(undefined);
+  if (back.current === undefined && typeof document !== "undefined") back.current = document.activeElement;
 
   useEffect(() => {
-    const me = Symbol("dialog");
-    open.push(me);
-    const back = document.activeElement;
     const box = panel.current!;
-    (initialFocus?.current ?? tabStops(box)[0] ?? box).focus();
+    open.push(box);
+    if (!box.contains(document.activeElement)) (initialFocus?.current ?? tabStops(box)[0] ?? box).focus();
     const unlock = lockScroll ? lockPageScroll() : null;
 
     // Keys pressed while nothing inside has the focus (the body, the document).
     const onDocumentKey = (event: globalThis.KeyboardEvent) => {
-      if (open[open.length - 1] !== me) return;
+      if (newest() !== box) return;
       const target = event.target;
       if (target instanceof Node && target !== document.body && target !== document.documentElement && target !== document) return;
       if (event.key === "Escape") {
@@ -88,8 +97,9 @@ export function Dialog(props: DialogProps) {
     return () => {
       document.removeEventListener("keydown", onDocumentKey);
       unlock?.();
-      open.splice(open.indexOf(me), 1);
-      if (back instanceof HTMLElement && back.isConnected) back.focus();
+      open.splice(open.indexOf(box), 1);
+      const before = back.current;
+      if (before instanceof HTMLElement && before.isConnected) before.focus();
     };
     // Once per opening; later changes of the props are read through `latest`.
   }, []);
