@@ -64,37 +64,70 @@ interface TypedFieldProps {
   inputRef?: Ref<HTMLInputElement>;
 }
 
+interface Typed {
+  /** The refusal shown once the field is left, for the text as it stands; null when it reads. */
+  refusal: (text: string) => string | null;
+  /** What the text becomes when the field is left (a readable amount written the en-US way). */
+  tidy?: (text: string) => string;
+  inputMode: "numeric" | "decimal";
+  maxLength?: number;
+  /** Drawn before the control ("$"). */
+  before?: string;
+}
+
+/** A text field whose refusal shows once the user has left it, until they type again. */
+function TypedField({ placeholder, typed, ...props }: TypedFieldProps & { typed: Typed }) {
+  const [left, setLeft] = useState(false);
+  const value = text(props.value);
+  const own = left ? typed.refusal(value) : null;
+  const field = (control: ControlProps) => (
+    <input
+      {...control}
+      ref={props.inputRef}
+      type="text"
+      inputMode={typed.inputMode}
+      autoComplete="off"
+      maxLength={typed.maxLength}
+      name={props.name}
+      placeholder={placeholder}
+      required={props.required}
+      disabled={props.disabled}
+      value={value}
+      onChange={(event) => {
+        setLeft(false);
+        props.onChange(event.target.value);
+      }}
+      onBlur={() => {
+        setLeft(true);
+        const tidied = typed.tidy?.(value);
+        if (tidied !== undefined && tidied !== value) props.onChange(tidied);
+      }}
+    />
+  );
+  return (
+    <Field label={props.label} hint={props.hint} error={props.error || own}>
+      {(control) =>
+        typed.before ? (
+          <span className="money-field">
+            <span className="money-field-sign" aria-hidden="true">
+              {typed.before}
+            </span>
+            {field(control)}
+          </span>
+        ) : (
+          field(control)
+        )
+      }
+    </Field>
+  );
+}
+
 export const NOT_A_REAL_DATE = "Enter a real date, as YYYY-MM-DD.";
 
 /** A day typed as YYYY-MM-DD; once left, a text that names no real day is refused. */
 export function DateField({ invalidText = NOT_A_REAL_DATE, placeholder = "YYYY-MM-DD", ...props }: TypedFieldProps & { invalidText?: string }) {
-  const [left, setLeft] = useState(false);
-  const value = text(props.value);
-  const own = left && isImpossibleDate(value) ? invalidText : null;
-  return (
-    <Field label={props.label} hint={props.hint} error={props.error || own}>
-      {(control) => (
-        <input
-          {...control}
-          ref={props.inputRef}
-          type="text"
-          inputMode="numeric"
-          autoComplete="off"
-          maxLength={10}
-          name={props.name}
-          placeholder={placeholder}
-          required={props.required}
-          disabled={props.disabled}
-          value={value}
-          onChange={(event) => {
-            setLeft(false);
-            props.onChange(event.target.value);
-          }}
-          onBlur={() => setLeft(true)}
-        />
-      )}
-    </Field>
-  );
+  const typed: Typed = { refusal: (value) => (isImpossibleDate(value) ? invalidText : null), inputMode: "numeric", maxLength: 10 };
+  return <TypedField {...props} placeholder={placeholder} typed={typed} />;
 }
 
 export const NOT_AN_AMOUNT = "Enter dollars and cents, like 1,234.56.";
@@ -109,41 +142,17 @@ export function MoneyField({
   placeholder = "0.00",
   ...props
 }: TypedFieldProps & { invalidText?: string; negative?: boolean }) {
-  const [left, setLeft] = useState(false);
-  const value = text(props.value);
-  const amount = parseMoney(value, { negative });
-  const own = left && value.trim() !== "" && amount === null ? invalidText : null;
-  return (
-    <Field label={props.label} hint={props.hint} error={props.error || own}>
-      {(control) => (
-        <span className="money-field">
-          <span className="money-field-sign" aria-hidden="true">
-            $
-          </span>
-          <input
-            {...control}
-            ref={props.inputRef}
-            type="text"
-            inputMode="decimal"
-            autoComplete="off"
-            name={props.name}
-            placeholder={placeholder}
-            required={props.required}
-            disabled={props.disabled}
-            value={value}
-            onChange={(event) => {
-              setLeft(false);
-              props.onChange(event.target.value);
-            }}
-            onBlur={() => {
-              setLeft(true);
-              if (amount !== null && moneyInputText(amount) !== value) props.onChange(moneyInputText(amount));
-            }}
-          />
-        </span>
-      )}
-    </Field>
-  );
+  const amount = (value: string) => parseMoney(value, { negative });
+  const typed: Typed = {
+    refusal: (value) => (value.trim() !== "" && amount(value) === null ? invalidText : null),
+    tidy: (value) => {
+      const read = amount(value);
+      return read === null ? value : moneyInputText(read);
+    },
+    inputMode: "decimal",
+    before: "$",
+  };
+  return <TypedField {...props} placeholder={placeholder} typed={typed} />;
 }
 
 export interface SubmitButtonProps {
