@@ -80,7 +80,8 @@ export function Dialog(props: DialogProps) {
 
     // Keys pressed while nothing inside has the focus (the body, the document).
     const onDocumentKey = (event: globalThis.KeyboardEvent) => {
-      if (newest() !== box) return;
+      // Under the lock screen (which makes the page inert) the keys are not the dialog's.
+      if (newest() !== box || box.closest("[inert]")) return;
       const target = event.target;
       if (target instanceof Node && target !== document.body && target !== document.documentElement && target !== document) return;
       if (event.key === "Escape") {
