@@ -1,14 +1,22 @@
 // The document viewer and the search palette in the real program against the
-// stand-in: a stored PDF drawn by PDF.js, a PDF that does not parse, and Control+K.
+// stand-in: a stored PDF drawn by PDF.js, a PDF that does not parse, the viewer's
+// Download through the save dialog, Control+K, and a result that lands on its section.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { mkdir, writeFile } from 'node:fs/promises';
+import os from 'node:os';
 import path from 'node:path';
+import { samplePdf } from '../../tools/stand-in-service/sample-files.mjs';
 import { signedInApp } from './lib/suite.mjs';
 import { repoRoot } from './lib/util.mjs';
 import { open } from './lib/sign-in.mjs';
 
-const app = signedInApp();
+// Test builds answer the save dialog with this path instead of showing it.
+const savedFolder = mkdtempSync(path.join(os.tmpdir(), 'pommeray-viewer-saved-'));
+process.on('exit', () => rmSync(savedFolder, { recursive: true, force: true }));
+const saveTo = path.join(savedFolder, 'the papers.pdf');
+const app = signedInApp({ extra: { POMMERAY_TEST_SAVE_ANSWER: saveTo } });
 
 function artifacts() {
   return process.env.E2E_ARTIFACTS ?? path.join(repoRoot, 'build/test/e2e-artifacts');
@@ -84,4 +92,71 @@ test('Control+K opens the search, which finds a truck by a typo', { timeout: 60_
   assert.equal(first, 'Truck 101Vehicle file · 2021 Freightliner Cascadia');
   await page.pressKeys('\uE009', 'k');
   await page.waitUntil("!document.querySelector('[role=\"dialog\"]')", { what: 'Control+K to close the search' });
+});
+
+test('the viewer’s Download goes through the save dialog and says where the file went', { timeout: 60_000 }, async () => {
+  const page = app.session;
+  const fetches = async () =>
+    (await app.standIn.requests()).filter((r) => r.method === 'GET' && r.path === '/api/v1/documents/doc-pdf/file').length;
+  const before = await fetches();
+  await openStoredPdf(page, '/documents/doc-pdf/file');
+  await page.waitUntil("document.querySelector('[role=\"dialog\"]').innerText.includes('Page 1 of 3')", { what: 'the PDF in the viewer' });
+  await page.clickElement(await page.findElement('[role="dialog"] header > button'));
+  const shown = await page.waitUntil(
+    "(() => { const toast = document.querySelector('.saved-toast'); return toast ? toast.querySelector('.saved-toast-path').textContent : null; })()",
+    { what: 'the saved notice' },
+  );
+  assert.equal(shown, saveTo);
+  assert.ok(existsSync(saveTo));
+  assert.deepEqual(readFileSync(saveTo), samplePdf(3));
+  // The viewer's own fetch, and the program's save: no browser download beside them.
+  assert.equal((await fetches()) - before, 2);
+  await page.pressKeys('\uE00C');
+  await page.waitUntil("!document.querySelector('[role=\"dialog\"]')", { what: 'Escape to close the viewer' });
+});
+
+async function chooseInSearch(page, query, title) {
+  await page.pressKeys('\uE009', 'k');
+  await page.waitUntil("document.activeElement && document.activeElement.getAttribute('aria-label') === 'Search for a section, a truck or a driver'", {
+    what: 'the search field to take the focus',
+  });
+  await page.typeInto(await page.findElement('[role="dialog"] input'), query);
+  await page.waitUntil(
+    `(() => { const option = document.querySelector('[role="option"][aria-selected="true"]'); return !!option && option.firstElementChild.textContent === ${JSON.stringify(title)}; })()`,
+    { what: `${title} as the first result` },
+  );
+  await page.pressKeys('\uE007');
+  await page.waitUntil("!document.querySelector('[role=\"dialog\"]')", { what: 'the search to close' });
+}
+
+test('a search result with a fragment lands on its section; one whose section never shows says so', { timeout: 90_000 }, async () => {
+  const page = app.session;
+  await open(page, '/');
+  await page.waitUntil("!!document.querySelector('#interim-api-path')", { what: 'the home page' });
+  // Until the dashboard is built, its section stands below a screenful of other content.
+  await page.executeScript(`
+    const above = document.createElement('div');
+    above.style.height = '3000px';
+    const section = document.createElement('section');
+    section.id = 'fleet-costs';
+    section.textContent = 'Cost by truck, category and month';
+    const below = document.createElement('div');
+    below.style.height = '2000px';
+    document.body.append(above, section, below);`);
+  await chooseInSearch(page, 'cost by truck', 'Cost by truck, category and month');
+  const landed = await page.waitUntil(
+    "(() => { const s = document.getElementById('fleet-costs'); return document.activeElement === s && s.hasAttribute('data-section-landed') ? { top: Math.round(s.getBoundingClientRect().top), scrolled: window.scrollY } : null; })()",
+    { what: 'the landing on the section' },
+  );
+  assert.ok(landed.scrolled > 2000, `scrolled to ${landed.scrolled}`);
+  assert.ok(landed.top >= 0 && landed.top < 100, `the section's top at ${landed.top}`);
+
+  // The dashboard's fuel economy is not on the home page yet.
+  await chooseInSearch(page, 'fuel economy', 'Fuel economy');
+  await page.waitUntil("location.hash === '#fuel-economy'", { what: 'the address to name the section' });
+  const notice = await page.waitUntil(
+    "(() => { const n = [...document.querySelectorAll('[role=\"status\"]')].find((e) => e.textContent.includes('has nothing to show')); return n ? n.textContent : null; })()",
+    { what: 'the notice that the section is not there', timeout: 20_000 },
+  );
+  assert.equal(notice, '“Fuel economy” has nothing to show on this page right now.');
 });

@@ -27,6 +27,8 @@ import { refusalText } from "@/core/pin-field";
 import { Section, Switch } from "@/desktop/controls";
 import { DesktopOnlyNotice, DesktopPageFrame } from "@/desktop/desktop-frame";
 import { batchLink, onBatchesChanged } from "@/documents/batch-model";
+import { PageNotice } from "@/shell/page-notice";
+import { StatusChip } from "@/shell/status-chip";
 import {
   NOTHING_YET,
   countsSentence,
@@ -49,7 +51,7 @@ const WHAT = "watches the folder your scanner saves into and sends what lands th
 const READ_FAILED = "Could not read the queue";
 const TICK_MS = 5000;
 
-const loading = <p className={desktop.muted}>Loading…</p>;
+const loading = <p className="muted">Loading…</p>;
 
 export function ScannedFilesPage() {
   const [inDesktop, setInDesktop] = useState<boolean | null>(null);
@@ -170,9 +172,9 @@ export function ScannedFilesPage() {
 
   return (
     <DesktopPageFrame current="scanner">
-      <header className={desktop.header}>
-        <h1 className={desktop.title}>Scanned files on this computer</h1>
-        <p className={desktop.muted}>
+      <header className="page-header">
+        <h1 className="page-title">Scanned files on this computer</h1>
+        <p className="page-subline">
           Everything your scanner saves into the folder below goes into an upload batch by itself. Nothing is ever moved,
           renamed or deleted here. The app only reads the folder — your scans stay exactly where your scanner put them.
         </p>
@@ -181,10 +183,10 @@ export function ScannedFilesPage() {
       {error && <ErrorBox>{error}</ErrorBox>}
 
       <Section id="scanner-folder" title="The folder being watched">
-        <div className={desktop.card}>
-          <div>
-            {folder ? <p className={desktop.mono}>{folder}</p> : <p className={desktop.muted}>No folder chosen yet.</p>}
-            {status && <p className={status.ok ? desktop.muted : desktop.bad}>{status.message}</p>}
+        <div className="card">
+          <div className={styles.folder}>
+            {folder ? <p className={styles.mono}>{folder}</p> : <p className="muted">No folder chosen yet.</p>}
+            {status && <p className={status.ok ? "muted" : styles.bad}>{status.message}</p>}
           </div>
           <Switch
             id="scanner-watch"
@@ -195,27 +197,23 @@ export function ScannedFilesPage() {
             onChange={(on) => void runAction(() => saveSettings({ watchEnabled: on }))}
           />
         </div>
-        <div className={desktop.actions}>
-          <button type="button" className={desktop.primary} disabled={busy} onClick={() => void scan()}>
+        <div className="form-actions">
+          <button type="button" className="button button-primary" disabled={busy} onClick={() => void scan()}>
             Scan a document
           </button>
-          <button type="button" className={desktop.secondary} disabled={busy} onClick={() => void chooseFolder()}>
+          <button type="button" className="button button-secondary" disabled={busy} onClick={() => void chooseFolder()}>
             {folder ? "Choose a different folder" : "Choose the folder"}
           </button>
           <button
             type="button"
-            className={desktop.secondary}
+            className="button button-secondary"
             disabled={busy || !folder}
             onClick={() => void runAction(openScanFolder)}
           >
             Open the folder
           </button>
         </div>
-        {scanResult && (
-          <p className={scanResult.opened ? "notice" : "notice notice-warning"} role="status" aria-live="polite">
-            {scanResult.message}
-          </p>
-        )}
+        {scanResult && <PageNotice notice={{ text: scanResult.message, tone: scanResult.opened ? "info" : "warning" }} />}
       </Section>
 
       <section className={desktop.section} aria-labelledby="scanner-queue">
@@ -231,11 +229,7 @@ export function ScannedFilesPage() {
             <Link href={validation.href}>Validate them →</Link>
           </div>
         )}
-        {notice && (
-          <p className="notice notice-warning" role="status" aria-live="polite">
-            {notice}
-          </p>
-        )}
+        {notice && <PageNotice notice={{ text: notice, tone: "warning" }} />}
         {counts.landed > 0 && (
           <p className={styles.greyBox}>
             These are in an upload batch, not in anybody’s file yet. Open the batch to check what each page is and press
@@ -255,12 +249,12 @@ export function ScannedFilesPage() {
             ))}
           </ul>
         ) : (
-          <p className={desktop.card}>{NOTHING_YET}</p>
+          <p className="card">{NOTHING_YET}</p>
         )}
-        <div className={desktop.actions}>
+        <div className="form-actions">
           <button
             type="button"
-            className={desktop.secondary}
+            className="button button-secondary"
             disabled={busy || counts.failed === 0}
             onClick={() => void runAction(() => retryScanItem(null))}
           >
@@ -268,7 +262,7 @@ export function ScannedFilesPage() {
           </button>
           <button
             type="button"
-            className={desktop.secondary}
+            className="button button-secondary"
             disabled={busy || counts.landed + counts.failed === 0}
             onClick={() => void runAction(clearFinishedScans)}
           >
@@ -278,16 +272,16 @@ export function ScannedFilesPage() {
       </section>
 
       <Section id="scanner-wrong" title="If something has gone wrong">
-        <div className={desktop.card}>
+        <div className="card">
           <p>{rememberedText(view.sentRemembered)}</p>
           <p>
             Forgetting all of that offers the whole folder again — which is what you want if a batch was discarded by
             mistake, and a great many duplicate pages if it is not.
           </p>
-          <div className={desktop.actions}>
+          <div className="form-actions">
             <button
               type="button"
-              className={desktop.danger}
+              className="button button-danger"
               disabled={busy || view.sentRemembered === 0}
               onClick={() => forgetSent(view.sentRemembered)}
             >
@@ -309,14 +303,14 @@ function QueueRow({ item, now, busy, onRetry }: { item: QueueItem; now: number; 
       <div className={styles.rowHead}>
         <span className={styles.name}>{item.name}</span>
         {size && <span className={styles.size}>{size}</span>}
-        <span className={`chip tone-${badge.tone}`}>{badge.label}</span>
+        <StatusChip status={badge} />
       </div>
-      {detail && <p className={detail.tone === "bad" ? desktop.bad : desktop.muted}>{detail.text}</p>}
-      {item.state === "failed" && <p className={desktop.small}>{retryLine(item, now)}</p>}
+      {detail && <p className={detail.tone === "bad" ? styles.bad : "muted"}>{detail.text}</p>}
+      {item.state === "failed" && <p className="hint">{retryLine(item, now)}</p>}
       <div className={styles.rowFoot}>
         {item.batchId && <Link href={batchLink(item.batchId)}>Open its batch</Link>}
         {item.state === "failed" && (
-          <button type="button" className={desktop.secondary} disabled={busy} onClick={onRetry}>
+          <button type="button" className="button button-secondary button-small" disabled={busy} onClick={onRetry}>
             Retry
           </button>
         )}
@@ -329,9 +323,5 @@ function QueueRow({ item, now, busy, onRetry }: { item: QueueItem; now: number; 
 }
 
 function ErrorBox({ children }: { children: string }) {
-  return (
-    <div className={desktop.errorBox} role="alert">
-      {children}
-    </div>
-  );
+  return <PageNotice notice={{ text: children, tone: "error" }} />;
 }

@@ -6,7 +6,7 @@
 
 import Link from "next/link";
 import { usePathname, useRouter } from "next/navigation";
-import { useCallback, useEffect, useMemo, useState, type ReactNode } from "react";
+import { useCallback, useEffect, useMemo, useState, useSyncExternalStore, type ReactNode } from "react";
 import { logout } from "@/core/api-client";
 import { readStored } from "@/core/storage";
 import { BRAND_MARK, HANDBOOK, NEW_TAB, PRODUCT_NAME } from "./brand";
@@ -20,15 +20,15 @@ import { QuickActions } from "./quick-actions";
 import { ReadOnlyBanner } from "./read-only-banner";
 import { useReadOnlyView } from "./read-only-view";
 import { AUDITOR_HOME, isAuditor, isOffice, roleLabel } from "./roles";
-import { STICKY_HEADER_ATTRIBUTE } from "./section-landing";
+import { STICKY_HEADER_ATTRIBUTE, useSectionLanding } from "./section-landing";
+import { ShellContextProvider, type ShellContext } from "./shell-context";
 import { useShellSession } from "./shell-session";
 import { PageGuard, ServerUnreachable, ShellLoading } from "./shell-states";
 import { HatSwitch, TextSizeSwitch } from "./switches";
 import { useWaitingPages } from "./waiting-pages";
-import styles from "./app-shell.module.css";
 import { DocumentViewerProvider } from "./document-viewer";
 import { SearchPalette } from "./search-palette";
-
+import styles from "./app-shell.module.css";
 
 export function AppShell({ children }: { children: ReactNode }) {
   return (
@@ -65,6 +65,22 @@ function usePhoneHandoff(): [boolean, () => void] {
   return [open, () => setOpen(false)];
 }
 
+/** The large breakpoint, from which the side menu always shows. */
+const WIDE = "(min-width: 1024px)";
+
+function useWide(): boolean {
+  return useSyncExternalStore(
+    (changed) => {
+      if (typeof window.matchMedia !== "function") return () => undefined;
+      const query = window.matchMedia(WIDE);
+      query.addEventListener?.("change", changed);
+      return () => query.removeEventListener?.("change", changed);
+    },
+    () => typeof window.matchMedia === "function" && window.matchMedia(WIDE).matches,
+    () => false,
+  );
+}
+
 function Shell({ children }: { children: ReactNode }) {
   const router = useRouter();
   const path = plainPath(usePathname() ?? "/");
@@ -82,6 +98,12 @@ function Shell({ children }: { children: ReactNode }) {
   const [openGroups, setOpenGroups] = useState<ReadonlySet<string>>(() => new Set());
   const [handoffOpen, closeHandoff] = usePhoneHandoff();
   const waitingPages = useWaitingPages(officeScreen);
+  const landOnSection = useSectionLanding();
+  const wide = useWide();
+  const context = useMemo<ShellContext>(
+    () => ({ user, role, driverScreen, readOnly, view, config, configState: session.configState, desktop }),
+    [user, role, driverScreen, readOnly, view, config, session.configState, desktop],
+  );
 
   const menu = useMemo(
     () =>
@@ -152,79 +174,90 @@ function Shell({ children }: { children: ReactNode }) {
     );
 
   return (
-    <div className={styles.shell}>
-      {banner}
-      <header className={styles.header} {...{ [STICKY_HEADER_ATTRIBUTE]: "" }}>
-        <button type="button" className={styles.iconButton} aria-label="Open the menu" onClick={() => setMenuOpen(true)}>
-          <Icon name="menu" />
-        </button>
-        <Brand />
-        <span className={styles.headerSpacer} />
-        {searchButton(`button button-quiet button-small ${styles.headerSearch}`)}
-        <TextSizeSwitch />
-      </header>
-
-      {menuOpen && <div className={styles.overlay} onClick={() => setMenuOpen(false)} aria-hidden="true" />}
-      <aside className={`${styles.menu} ${menuOpen ? styles.menuOpen : ""}`} aria-label="Menu">
-        <div className={styles.menuTop}>
+    <ShellContextProvider value={context}>
+      <div className={styles.shell}>
+        {banner}
+        <header className={styles.header} {...{ [STICKY_HEADER_ATTRIBUTE]: "" }}>
+          <button type="button" className={styles.iconButton} aria-label="Open the menu" onClick={() => setMenuOpen(true)}>
+            <Icon name="menu" />
+          </button>
           <Brand />
-          <button
-            type="button"
-            className={`${styles.iconButton} ${styles.menuClose}`}
-            aria-label="Close the menu"
-            onClick={() => setMenuOpen(false)}
-          >
-            <Icon name="close" />
-          </button>
-        </div>
-        {searchButton(styles.search)}
-        <nav aria-label="Main">
-          <MenuList layout={layout} path={path} openGroups={openGroups} onToggleGroup={toggleGroup} waitingPages={waitingPages} />
-        </nav>
-        <QuickActions actions={actions} path={path} />
-        <footer className={styles.footer}>
-          <div className={styles.who}>
-            <span className={styles.whoName}>{user.name ?? "—"}</span>
-            <span className={styles.whoRole}>{roleLabel(role)}</span>
+          <span className={styles.headerSpacer} />
+          {searchButton(`button button-quiet button-small ${styles.headerSearch}`)}
+          <TextSizeSwitch />
+        </header>
+
+        {menuOpen && <div className={styles.overlay} onClick={() => setMenuOpen(false)} aria-hidden="true" />}
+        {/* Slid away below the large breakpoint, the menu is out of the Tab order too. */}
+        <aside className={`${styles.menu} ${menuOpen ? styles.menuOpen : ""}`} aria-label="Menu" inert={!wide && !menuOpen}>
+          <div className={styles.menuTop}>
+            <Brand />
+            <button
+              type="button"
+              className={`${styles.iconButton} ${styles.menuClose}`}
+              aria-label="Close the menu"
+              onClick={() => setMenuOpen(false)}
+            >
+              <Icon name="close" />
+            </button>
           </div>
-          {user.driverViewAvailable && !readOnly && <HatSwitch hat={hat} onChoose={chooseHat} />}
-          <ul className={styles.links}>
-            <li>
-              <Link href="/account">Your account</Link>
-            </li>
-            <li>
-              <a href={HANDBOOK.href} {...NEW_TAB}>
-                {HANDBOOK.label}
-              </a>
-            </li>
-            {!isAuditor(role) && !readOnly && (
-              <li>
-                <Link href="/referrals">Refer &amp; earn</Link>
-              </li>
-            )}
-          </ul>
-          {config.fleetPhoneNumber && (
-            <div className={styles.fleetLine}>
-              <span className={styles.switchLabel}>Fleet line</span>
-              <a href={`tel:${config.fleetPhoneNumber}`}>{config.fleetPhoneNumberFormatted ?? config.fleetPhoneNumber}</a>
+          {searchButton(styles.search)}
+          <nav aria-label="Main">
+            <MenuList layout={layout} path={path} openGroups={openGroups} onToggleGroup={toggleGroup} waitingPages={waitingPages} />
+          </nav>
+          <QuickActions actions={actions} path={path} />
+          <footer className={styles.footer}>
+            <div className={styles.who}>
+              <span className={styles.whoName}>{user.name ?? "—"}</span>
+              <span className={styles.whoRole}>{roleLabel(role)}</span>
             </div>
-          )}
-          <div className={styles.footerTextSize}>
-            <span className={styles.switchLabel}>Text size</span>
-            <TextSizeSwitch />
-          </div>
-          <button type="button" className={styles.logout} onClick={() => void logout()}>
-            {readOnly ? "Exit this view" : "Logout"}
-          </button>
-        </footer>
-      </aside>
+            {user.driverViewAvailable && !readOnly && <HatSwitch hat={hat} onChoose={chooseHat} />}
+            <ul className={styles.links}>
+              <li>
+                <Link href="/account">Your account</Link>
+              </li>
+              <li>
+                <a href={HANDBOOK.href} {...NEW_TAB}>
+                  {HANDBOOK.label}
+                </a>
+              </li>
+              {!isAuditor(role) && !readOnly && (
+                <li>
+                  <Link href="/referrals">Refer &amp; earn</Link>
+                </li>
+              )}
+            </ul>
+            {config.fleetPhoneNumber && (
+              <div className={styles.fleetLine}>
+                <span className={styles.switchLabel}>Fleet line</span>
+                <a href={`tel:${config.fleetPhoneNumber}`}>{config.fleetPhoneNumberFormatted ?? config.fleetPhoneNumber}</a>
+              </div>
+            )}
+            <div className={styles.footerTextSize}>
+              <span className={styles.switchLabel}>Text size</span>
+              <TextSizeSwitch />
+            </div>
+            <button type="button" className={styles.logout} onClick={() => void logout()}>
+              {readOnly ? "Exit this view" : "Logout"}
+            </button>
+          </footer>
+        </aside>
 
-      <main className={styles.main}>{allowed ? children : <PageGuard />}</main>
+        <main className={styles.main}>{allowed ? children : <PageGuard />}</main>
 
-      {officeScreen && (
-        <SearchPalette open={searchOpen} onOpen={openSearch} onClose={() => setSearchOpen(false)} role={role} hasEld={config.eldAvailable} offer={offers} />
-      )}
-      {handoffOpen && <PhoneHandoffDialog onClose={closeHandoff} />}
-    </div>
+        {officeScreen && (
+          <SearchPalette
+            open={searchOpen}
+            onOpen={openSearch}
+            onClose={() => setSearchOpen(false)}
+            role={role}
+            hasEld={config.eldAvailable}
+            offer={offers}
+            landOnSection={landOnSection}
+          />
+        )}
+        {handoffOpen && <PhoneHandoffDialog onClose={closeHandoff} />}
+      </div>
+    </ShellContextProvider>
   );
 }

@@ -1,13 +1,15 @@
 "use client";
 // The document PIN form, shown in place of a document the server keeps behind the
-// user's PIN; it calls back once the documents are open.
+// user's PIN; it calls back with "Open for 5 minutes." once the documents are open,
+// for the caller to show while it fetches the document again.
 
 import { useEffect, useId, useRef, useState, type FormEvent } from "react";
-import { ApiError, apiFetch } from "@/core/api-client";
+import { apiFetch } from "@/core/api-client";
+import { apiErrorText } from "./error-text";
 import { PIN_FAILED, PIN_TEXTS, maySubmitPin, pinComplaint, pinDigits, pinMode, unlockedText, type PinMode } from "./document-pin-rules";
 import styles from "./document-pin-form.module.css";
 
-export function DocumentPinForm({ onUnlocked }: { onUnlocked: () => void }) {
+export function DocumentPinForm({ onUnlocked }: { onUnlocked: (opened: string | null) => void }) {
   const [mode, setMode] = useState<PinMode | null>(null);
   const [pin, setPin] = useState("");
   const [again, setAgain] = useState("");
@@ -47,10 +49,11 @@ export function DocumentPinForm({ onUnlocked }: { onUnlocked: () => void }) {
     setProblem(null);
     try {
       const answer = await apiFetch(texts.path, { method: "POST", body: JSON.stringify({ pin }) });
-      setOpened(unlockedText(answer));
-      onUnlocked();
+      const opened = unlockedText(answer);
+      setOpened(opened);
+      onUnlocked(opened);
     } catch (error) {
-      setProblem(error instanceof ApiError && error.message ? error.message : PIN_FAILED);
+      setProblem(apiErrorText(error, PIN_FAILED));
       setPin("");
       setAgain("");
       first.current?.focus();
@@ -103,7 +106,7 @@ export function DocumentPinForm({ onUnlocked }: { onUnlocked: () => void }) {
           {opened}
         </p>
       ) : null}
-      <button className={styles.button} type="submit" disabled={!maySubmitPin(pin, busy)}>
+      <button className={`button button-primary ${styles.button}`} type="submit" disabled={!maySubmitPin(pin, busy)}>
         {busy ? "Checking…" : texts.button}
       </button>
     </form>

@@ -97,7 +97,6 @@ export function pdfFragment(page: number | undefined): string {
 }
 
 export const NOTHING_TO_SHOW = "Nothing to show.";
-export const COULD_NOT_OPEN = "Could not open this.";
 export const COULD_NOT_SAVE = "Could not save the file.";
 export const CANNOT_PLAY =
   "Your browser cannot play this recording. Phones often record in HEVC (H.265), which most browsers will not open — the file itself is fine. Download it and it will play on your computer or phone.";

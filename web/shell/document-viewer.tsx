@@ -2,12 +2,12 @@
 // The full-screen viewer any page can open a stored picture, PDF or recording in,
 // through the context its provider gives.
 
-import { createContext, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
-import { ApiError, apiResponse } from "@/core/api-client";
+import { createContext, useContext, useMemo, useRef, useState, type ReactNode } from "react";
+import { handOverDownload, saveApiFile } from "@/core/save-api-file";
+import { useApiFile, type ApiFile } from "./api-file";
+import { Dialog } from "./dialog";
 import { DocumentPinForm } from "./document-pin-form";
-import { downloadAddress, downloadApiFile } from "./document-download";
 import {
-  COULD_NOT_OPEN,
   COULD_NOT_SAVE,
   NOTHING_TO_SHOW,
   cannotShowText,
@@ -16,13 +16,12 @@ import {
   pdfFragment,
   shownKind,
   tooBigText,
-  type MediaKind,
   type ViewerItem,
   type ViewerKind,
 } from "./document-viewer-item";
+import { errorText } from "./error-text";
 import { ImageView } from "./image-view";
 import { MediaPlayer } from "./media-player";
-import { objectAddress, releaseObjectAddress } from "./object-address";
 import { PdfView } from "./pdf-view";
 import styles from "./document-viewer.module.css";
 
@@ -63,52 +62,7 @@ export function DocumentViewerProvider({ children }: { children: ReactNode }) {
   );
 }
 
-export const PIN_REQUIRED_CODE = "DOCUMENT_PIN_REQUIRED";
-
-type Loaded =
-  | { state: "idle" }
-  | { state: "loading" }
-  | { state: "shown"; address: string }
-  | { state: "pin" }
-  | { state: "failed"; message: string };
-
-/** The address the item is shown from: its `src`, or its `apiPath` fetched into an object address. */
-function useLoadedItem(kind: MediaKind, item: ViewerItem, attempt: number): Loaded {
-  const [loaded, setLoaded] = useState<Loaded>({ state: "idle" });
-  useEffect(() => {
-    if (kind === "none") {
-      setLoaded({ state: "idle" });
-      return;
-    }
-    if (!item.apiPath) {
-      setLoaded(item.src ? { state: "shown", address: item.src } : { state: "failed", message: NOTHING_TO_SHOW });
-      return;
-    }
-    let gone = false;
-    let address: string | null = null;
-    setLoaded({ state: "loading" });
-    apiResponse(item.apiPath)
-      .then((answer) => answer.blob())
-      .then((blob) => {
-        if (gone) return;
-        const typed = kind === "pdf" && blob.type !== "application/pdf" ? blob.slice(0, blob.size, "application/pdf") : blob;
-        address = objectAddress(typed);
-        setLoaded({ state: "shown", address });
-      })
-      .catch((error: unknown) => {
-        if (gone) return;
-        if (error instanceof ApiError && error.code === PIN_REQUIRED_CODE) setLoaded({ state: "pin" });
-        else setLoaded({ state: "failed", message: error instanceof Error && error.message ? error.message : COULD_NOT_OPEN });
-      });
-    return () => {
-      gone = true;
-      if (address) releaseObjectAddress(address);
-    };
-  }, [kind, item.apiPath, item.src, attempt]);
-  return loaded;
-}
-
-/** Saving what the viewer shows: the busy flag, the failure, and the action. */
+/** Saving what the viewer shows: a file of the server through the program's save, a ready address as a download. */
 function useDownload(item: ViewerItem) {
   const [saving, setSaving] = useState(false);
   const [failure, setFailure] = useState<string | null>(null);
@@ -119,10 +73,10 @@ function useDownload(item: ViewerItem) {
     setSaving(true);
     setFailure(null);
     try {
-      if (item.apiPath) await downloadApiFile(item.apiPath, name);
-      else if (item.src) downloadAddress(item.src, name);
+      if (item.apiPath) await saveApiFile(item.apiPath, name);
+      else if (item.src) handOverDownload(item.src, name);
     } catch (error) {
-      setFailure(error instanceof Error && error.message ? error.message : COULD_NOT_SAVE);
+      setFailure(errorText(error, COULD_NOT_SAVE));
     } finally {
       setSaving(false);
     }
@@ -132,25 +86,13 @@ function useDownload(item: ViewerItem) {
 
 function ViewerDialog({ kind: opened, item, onClose }: { kind: ViewerKind; item: ViewerItem; onClose: () => void }) {
   const kind = shownKind(opened, item);
-  const [attempt, setAttempt] = useState(0);
-  const loaded = useLoadedItem(kind, item, attempt);
+  const fetched = useApiFile(kind !== "none" ? item.apiPath : null, { pdf: kind === "pdf" });
+  let loaded: ApiFile = fetched.file;
+  if (kind === "none") loaded = { state: "idle" };
+  else if (!item.apiPath) loaded = item.src ? { state: "shown", address: item.src } : { state: "failed", message: NOTHING_TO_SHOW };
   const download = useDownload(item);
   const header = itemHeader(item);
   const closeButton = useRef<HTMLButtonElement>(null);
-  const pressedOnBackdrop = useRef(false);
-
-  useEffect(() => {
-    document.body.classList.add(styles.scrollLocked);
-    closeButton.current?.focus();
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === "Escape") onClose();
-    };
-    document.addEventListener("keydown", onKey);
-    return () => {
-      document.body.classList.remove(styles.scrollLocked);
-      document.removeEventListener("keydown", onKey);
-    };
-  }, [onClose]);
 
   const downloadButton = (
     <button type="button" className={styles.download} disabled={download.saving || !download.possible} onClick={() => void download.save()}>
@@ -159,7 +101,7 @@ function ViewerDialog({ kind: opened, item, onClose }: { kind: ViewerKind; item:
   );
 
   let body: ReactNode;
-  if (loaded.state === "pin") body = <DocumentPinForm onUnlocked={() => setAttempt((n) => n + 1)} />;
+  if (loaded.state === "pin") body = <DocumentPinForm onUnlocked={fetched.onUnlocked} />;
   else if (loaded.state === "failed") body = <p className={styles.message}>{loaded.message}</p>;
   else if (kind === "none") {
     body = <p className={styles.message}>{isTooBig(item) ? tooBigText(item.bytes!) : cannotShowText(item.mimeType)}</p>;
@@ -174,32 +116,35 @@ function ViewerDialog({ kind: opened, item, onClose }: { kind: ViewerKind; item:
   } else body = <p className={styles.message}>Loading…</p>;
 
   return (
-    <div
-      className={styles.backdrop}
-      onPointerDown={(event) => (pressedOnBackdrop.current = event.target === event.currentTarget)}
-      onPointerUp={(event) => {
-        if (pressedOnBackdrop.current && event.target === event.currentTarget) onClose();
-        pressedOnBackdrop.current = false;
-      }}
+    <Dialog
+      label={header.heading || "Document"}
+      onClose={onClose}
+      initialFocus={closeButton}
+      lockScroll
+      backdropClassName={styles.backdrop}
+      className={styles.dialog}
     >
-      <div className={styles.dialog} role="dialog" aria-modal="true" aria-label={header.heading || "Document"}>
-        <header className={styles.header}>
-          <div className={styles.titles}>
-            <h2 className={styles.heading}>{header.heading}</h2>
-            {header.detail ? <p className={styles.detail}>{header.detail}</p> : null}
-          </div>
-          {downloadButton}
-          <button ref={closeButton} type="button" className={styles.close} aria-label="Close" title="Close (Esc)" onClick={onClose}>
-            ✕
-          </button>
-        </header>
-        {download.failure ? (
-          <p className={styles.saveFailed} role="alert">
-            {download.failure}
-          </p>
-        ) : null}
-        <div className={styles.body}>{body}</div>
-      </div>
-    </div>
+      <header className={styles.header}>
+        <div className={styles.titles}>
+          <h2 className={styles.heading}>{header.heading}</h2>
+          {header.detail ? <p className={styles.detail}>{header.detail}</p> : null}
+        </div>
+        {downloadButton}
+        <button ref={closeButton} type="button" className={styles.close} aria-label="Close" title="Close (Esc)" onClick={onClose}>
+          ✕
+        </button>
+      </header>
+      {download.failure ? (
+        <p className={styles.saveFailed} role="alert">
+          {download.failure}
+        </p>
+      ) : null}
+      {fetched.unlocked ? (
+        <p className={styles.unlocked} role="status">
+          {fetched.unlocked}
+        </p>
+      ) : null}
+      <div className={styles.body}>{body}</div>
+    </Dialog>
   );
 }

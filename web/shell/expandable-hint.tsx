@@ -67,6 +67,12 @@ export function ExpandableHint({ short, details, className, defaultOpen = false 
     }, ms);
   };
 
+  // Every enter or leave, a touch or a pen's too, ends the wait of the one before.
+  const pointed = (event: PointerEvent, hover: HintEvent, ms: number) => {
+    cancelTimer();
+    if (mouseHover(event)) later(hover, ms);
+  };
+
   const mode = state.pinned ? "inline" : state.hovered ? "floating" : "closed";
 
   const keyDown = (event: KeyboardEvent) => {
@@ -80,8 +86,8 @@ export function ExpandableHint({ short, details, className, defaultOpen = false 
     <div
       className={`${styles.hint} ${className ?? styles.text}`}
       onKeyDown={keyDown}
-      onPointerEnter={(event) => mouseHover(event) && later("hover-start", HOVER_START_MS)}
-      onPointerLeave={(event) => mouseHover(event) && later("hover-end", HOVER_END_MS)}
+      onPointerEnter={(event) => pointed(event, "hover-start", HOVER_START_MS)}
+      onPointerLeave={(event) => pointed(event, "hover-end", HOVER_END_MS)}
     >
       <button
         type="button"

@@ -3,7 +3,8 @@
 // Offered instead of a file picker the phone app cannot open: a link that
 // continues on the same page in the phone's browser, already signed in.
 
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useId, useRef, useState } from "react";
+import { Dialog } from "./dialog";
 import {
   HANDOFF_LINK_MS,
   HANDOFF_TEXT_WITHOUT_LINK,
@@ -22,6 +23,7 @@ export function PhoneHandoffDialog({ onClose }: { onClose: () => void }) {
   const [error, setError] = useState<string | null>(null);
   // Only the answer of the latest request counts; closing discards any.
   const latest = useRef(0);
+  const titleId = useId();
 
   const getLink = useCallback(async () => {
     if (!origin) return;
@@ -53,34 +55,33 @@ export function PhoneHandoffDialog({ onClose }: { onClose: () => void }) {
     return () => clearTimeout(timer);
   }, [link]);
 
+  // Cancel, Escape and the backdrop all discard a pending answer: closing unmounts this.
   return (
-    <div className="dialog-backdrop">
-      <div className="dialog" role="dialog" aria-modal="true" aria-labelledby="handoff-title">
-        <h2 id="handoff-title" className="dialog-title">
-          {HANDOFF_TITLE}
-        </h2>
-        <p className="dialog-text">{origin ? HANDOFF_TEXT_WITH_LINK : HANDOFF_TEXT_WITHOUT_LINK}</p>
-        {error && (
-          <p className="notice notice-error" role="alert">
-            {error}
-          </p>
-        )}
-        <div className="dialog-actions">
-          <button type="button" className="button" onClick={onClose}>
-            Cancel
-          </button>
-          {origin &&
-            (link ? (
-              <a className="button button-primary" href={link} onClick={onClose}>
-                Open in browser
-              </a>
-            ) : (
-              <button type="button" className="button button-primary" disabled={busy} onClick={() => void getLink()}>
-                {busy ? "Getting the link…" : "Get the link"}
-              </button>
-            ))}
-        </div>
+    <Dialog labelledBy={titleId} onClose={onClose}>
+      <h2 id={titleId} className="dialog-title">
+        {HANDOFF_TITLE}
+      </h2>
+      <p className="dialog-text">{origin ? HANDOFF_TEXT_WITH_LINK : HANDOFF_TEXT_WITHOUT_LINK}</p>
+      {error && (
+        <p className="notice notice-error" role="alert">
+          {error}
+        </p>
+      )}
+      <div className="dialog-actions">
+        <button type="button" className="button" onClick={onClose}>
+          Cancel
+        </button>
+        {origin &&
+          (link ? (
+            <a className="button button-primary" href={link} onClick={onClose}>
+              Open in browser
+            </a>
+          ) : (
+            <button type="button" className="button button-primary" disabled={busy} onClick={() => void getLink()}>
+              {busy ? "Getting the link…" : "Get the link"}
+            </button>
+          ))}
       </div>
-    </div>
+    </Dialog>
   );
 }

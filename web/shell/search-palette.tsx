@@ -5,17 +5,13 @@
 import { useEffect, useId, useMemo, useRef, useState, type CSSProperties, type KeyboardEvent } from "react";
 import { usePathname, useRouter } from "next/navigation";
 import { apiFetch, fetchAllPages } from "@/core/api-client";
+import { Dialog } from "./dialog";
 import { SECTION_INDEX, type SectionEntry } from "./search-index";
 import { entryOffered } from "./search-offer";
 import { pickingResults, searchResults, type Result } from "./search-results";
 import { readSubjects, type SubjectAnswers } from "./search-subjects";
+import type { LandingOptions } from "./section-landing";
 import styles from "./search-palette.module.css";
-
-export interface LandingOptions {
-  href?: string;
-  onMissed?: () => void;
-  onDone?: () => void;
-}
 
 export interface SearchPaletteProps {
   open: boolean;
@@ -24,7 +20,7 @@ export interface SearchPaletteProps {
   role: string | null | undefined;
   /** The fleet configuration's ELD availability. */
   hasEld: boolean;
-  /** The shell's test of a route (`routeOffered` with the shell's menu and `mayVisit`). */
+  /** The shell's test of a route (`offersRoute` with the user's menu). */
   offer: (route: string) => boolean;
   /** The page kit's section landing; without it a route's fragment is left to the browser. */
   landOnSection?: (id: string, options: LandingOptions) => void;
@@ -98,9 +94,7 @@ export function SearchPalette({ open, onOpen, onClose, role, hasEld, offer, land
   const [notice, setNotice] = useState<string | null>(null);
   const [viewportHeight, setViewportHeight] = useState<number | null>(null);
   const field = useRef<HTMLInputElement>(null);
-  const dialog = useRef<HTMLDivElement>(null);
   const list = useRef<HTMLUListElement>(null);
-  const returnFocus = useRef<Element | null>(null);
   const openedOn = useRef<string | null>(null);
   const ids = useId();
   const { reading, subjects } = useSubjectAnswers(open, offer);
@@ -120,20 +114,16 @@ export function SearchPalette({ open, onOpen, onClose, role, hasEld, offer, land
   }, []);
 
   useEffect(() => {
+    // The dialog takes the focus on opening and gives it back on closing.
     if (open) {
-      returnFocus.current = document.activeElement;
       openedOn.current = pathname;
       setNotice(null);
-      field.current?.focus();
       return;
     }
     setQuery("");
     setActive(0);
     setPicking(null);
     setViewportHeight(null);
-    const back = returnFocus.current;
-    returnFocus.current = null;
-    if (back instanceof HTMLElement && back.isConnected) back.focus();
     // Only the opening and the closing count here, not a new path.
   }, [open]);
 
@@ -217,22 +207,6 @@ export function SearchPalette({ open, onOpen, onClose, role, hasEld, offer, land
     }
   };
 
-  const onDialogKey = (event: KeyboardEvent<HTMLDivElement>) => {
-    if (event.key === "Escape") {
-      event.preventDefault();
-      event.stopPropagation();
-      onClose();
-    } else if (event.key === "Tab") {
-      // The field and the buttons take turns; the focus stays in the dialog.
-      const stops = [...(dialog.current?.querySelectorAll<HTMLElement>("input, button:not([disabled])") ?? [])];
-      if (stops.length === 0) return;
-      event.preventDefault();
-      const at = stops.indexOf(document.activeElement as HTMLElement);
-      const next = event.shiftKey ? (at <= 0 ? stops.length - 1 : at - 1) : (at + 1) % stops.length;
-      stops[next].focus();
-    }
-  };
-
   const noticeBox = notice ? (
     <p className={styles.notice} role="status">
       {notice}
@@ -249,82 +223,83 @@ export function SearchPalette({ open, onOpen, onClose, role, hasEld, offer, land
 
   return (
     <>
-      <div
-        className={styles.backdrop}
-        onPointerDown={(event) => {
-          if (event.target === event.currentTarget) onClose();
-        }}
+      <Dialog
+        label="Search"
+        onClose={onClose}
+        initialFocus={field}
+        backdropCloses="press"
+        backdropClassName={styles.backdrop}
+        className={styles.dialog}
+        style={height}
       >
-        <div ref={dialog} className={styles.dialog} style={height} role="dialog" aria-modal="true" aria-label="Search" onKeyDown={onDialogKey}>
-          <div className={styles.bar}>
-            <input
-              ref={field}
-              className={styles.field}
-              type="text"
-              role="combobox"
-              aria-expanded="true"
-              aria-controls={listId}
-              aria-autocomplete="list"
-              aria-activedescendant={results.length > 0 ? optionId(current) : undefined}
-              aria-label={prompt ?? SEARCH_TEXTS.name}
-              placeholder={prompt ?? SEARCH_TEXTS.placeholder}
-              autoComplete="off"
-              spellCheck={false}
-              value={query}
-              onChange={(event) => {
-                setQuery(event.target.value);
-                setActive(0);
-              }}
-              onKeyDown={onFieldKey}
-            />
-            <button type="button" className={styles.close} aria-label="Close the search" onClick={onClose}>
-              ✕
-            </button>
-          </div>
-          {picking ? (
-            <button
-              type="button"
-              className={styles.back}
-              onClick={() => {
-                setPicking(null);
-                setQuery("");
-                setActive(0);
-                field.current?.focus();
-              }}
-            >
-              ← {picking.title}
-            </button>
-          ) : null}
-          {!picking && typed === "" ? <p className={styles.hint}>{SEARCH_TEXTS.hint}</p> : null}
-          <ul ref={list} id={listId} className={styles.results} role="listbox" aria-label="Results">
-            {results.map((result, index) => (
-              <li
-                key={result.key}
-                id={optionId(index)}
-                data-index={index}
-                role="option"
-                aria-selected={index === current}
-                className={`${styles.result} ${index === current ? styles.active : ""}`}
-                onMouseMove={() => index !== current && setActive(index)}
-                onMouseDown={(event) => event.preventDefault()}
-                onClick={() => choose(result)}
-              >
-                <span className={styles.title}>{result.title}</span>
-                <span className={styles.description}>{result.description}</span>
-                {result.kind === "pick" ? (
-                  <span className={styles.more} aria-hidden="true">
-                    ›
-                  </span>
-                ) : null}
-              </li>
-            ))}
-          </ul>
-          {empty ? <p className={styles.empty}>{empty}</p> : null}
-          <p className={styles.live} aria-live="polite">
-            {announced}
-          </p>
+        <div className={styles.bar}>
+          <input
+            ref={field}
+            className={styles.field}
+            type="text"
+            role="combobox"
+            aria-expanded="true"
+            aria-controls={listId}
+            aria-autocomplete="list"
+            aria-activedescendant={results.length > 0 ? optionId(current) : undefined}
+            aria-label={prompt ?? SEARCH_TEXTS.name}
+            placeholder={prompt ?? SEARCH_TEXTS.placeholder}
+            autoComplete="off"
+            spellCheck={false}
+            value={query}
+            onChange={(event) => {
+              setQuery(event.target.value);
+              setActive(0);
+            }}
+            onKeyDown={onFieldKey}
+          />
+          <button type="button" className={styles.close} aria-label="Close the search" onClick={onClose}>
+            ✕
+          </button>
         </div>
-      </div>
+        {picking ? (
+          <button
+            type="button"
+            className={styles.back}
+            onClick={() => {
+              setPicking(null);
+              setQuery("");
+              setActive(0);
+              field.current?.focus();
+            }}
+          >
+            ← {picking.title}
+          </button>
+        ) : null}
+        {!picking && typed === "" ? <p className={styles.hint}>{SEARCH_TEXTS.hint}</p> : null}
+        <ul ref={list} id={listId} className={styles.results} role="listbox" aria-label="Results">
+          {results.map((result, index) => (
+            <li
+              key={result.key}
+              id={optionId(index)}
+              data-index={index}
+              role="option"
+              aria-selected={index === current}
+              className={`${styles.result} ${index === current ? styles.active : ""}`}
+              onMouseMove={() => index !== current && setActive(index)}
+              onMouseDown={(event) => event.preventDefault()}
+              onClick={() => choose(result)}
+            >
+              <span className={styles.title}>{result.title}</span>
+              <span className={styles.description}>{result.description}</span>
+              {result.kind === "pick" ? (
+                <span className={styles.more} aria-hidden="true">
+                  ›
+                </span>
+              ) : null}
+            </li>
+          ))}
+        </ul>
+        {empty ? <p className={styles.empty}>{empty}</p> : null}
+        <p className={styles.live} aria-live="polite">
+          {announced}
+        </p>
+      </Dialog>
       {noticeBox}
     </>
   );

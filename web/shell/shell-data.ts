@@ -10,6 +10,8 @@ export interface ShellUser {
   alsoDrives: boolean;
   active: boolean;
   candidate: boolean;
+  /** The record as it came, for the fields only one page reads. */
+  record: Readonly<Record<string, unknown>>;
 }
 
 function record(value: unknown): Record<string, unknown> | null {
@@ -38,6 +40,7 @@ export function readShellUser(answer: unknown): ShellUser | null {
     alsoDrives: user.alsoDrives === true,
     active: user.active === true,
     candidate: user.candidate === true,
+    record: user,
   };
 }
 
@@ -45,25 +48,34 @@ export interface FleetConfig {
   fleetTimezone: string | null;
   /** Only an explicit false hides what needs the ELD. */
   eldAvailable: boolean;
+  /** The ELD connection's `status` ("ok" when drivers arrive from it), when given. */
+  eldStatus: string | null;
   fleetPhoneNumber: string | null;
   fleetPhoneNumberFormatted: string | null;
+  /** The answer as it came, for the fields only one page reads; null without one. */
+  record: Readonly<Record<string, unknown>> | null;
 }
 
 export const NO_FLEET_CONFIG: FleetConfig = {
   fleetTimezone: null,
   eldAvailable: true,
+  eldStatus: null,
   fleetPhoneNumber: null,
   fleetPhoneNumberFormatted: null,
+  record: null,
 };
 
 export function readFleetConfig(answer: unknown): FleetConfig {
   const config = record(answer);
   if (!config) return NO_FLEET_CONFIG;
+  const eld = record(config.eld);
   return {
     fleetTimezone: text(config.fleetTimezone),
-    eldAvailable: record(config.eld)?.available !== false,
+    eldAvailable: eld?.available !== false,
+    eldStatus: text(eld?.status),
     fleetPhoneNumber: text(config.fleetPhoneNumber),
     fleetPhoneNumberFormatted: text(config.fleetPhoneNumberFormatted),
+    record: config,
   };
 }
 

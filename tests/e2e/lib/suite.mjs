@@ -41,14 +41,15 @@ export async function hydratedApp(t, shared) {
 export const OFFICE = { email: 'office@stand-in.test', password: 'stand-in-office' };
 
 // One program against its own stand-in, signed in as the office user, shared by the
-// file's tests: `app.session` and `app.standIn` are set once `before` has run.
-export function signedInApp() {
+// file's tests: `app.session` and `app.standIn` are set once `before` has run. `extra`
+// gives the program more environment.
+export function signedInApp({ extra = {} } = {}) {
   const scope = new Scope();
   const app = { session: undefined, standIn: undefined };
   before(async () => {
     const display = await startXvfb(scope);
     app.standIn = await startStandIn(scope);
-    const session = await privateSession(scope, display, { extra: { DRUVO_DESKTOP_SERVER_URL: app.standIn.origin } });
+    const session = await privateSession(scope, display, { extra: { DRUVO_DESKTOP_SERVER_URL: app.standIn.origin, ...extra } });
     const opened = await openApp(scope, display, programPath(), { session });
     await waitForHydration(opened.session);
     app.session = opened.session;

@@ -5,6 +5,7 @@ import { loadPage } from "@/core/page-load";
 import { fleetTimezone } from "@/shell/fleet-time";
 import { HAT_KEY } from "@/shell/hat";
 import { READ_ONLY_VIEW_KEY, READ_ONLY_VIEW_NOTICE_KEY, VIEW_ENDED_NOTICE } from "@/shell/read-only-view";
+import { useShell } from "@/shell/shell-context";
 import { fakeDesktop, json, removeDesktop, type Answer } from "../fakes";
 import {
   buttonNamed,
@@ -90,6 +91,26 @@ describe("the start", () => {
     expect(server.count("GET", "/auth/me")).toBe(2);
     expect(text()).toContain("Mona Manager");
     expect(pageShown()).toBe(true);
+  });
+
+  it("presses of Try again while the account is being read wait for that reading", async () => {
+    signedInAs("manager", { stored: false });
+    const held: ((answer: Answer) => void)[] = [];
+    const server = shellServer({
+      me: () => (server.count("GET", "/auth/me") === 1 ? json({ message: "The database is asleep." }, 500) : new Promise<Answer>((done) => held.push(done))),
+    });
+    await mountShell("/");
+    const retry = buttonNamed("Try again")!;
+    await act(async () => {
+      retry.click();
+      retry.click();
+    });
+    await settle();
+    expect(server.count("GET", "/auth/me")).toBe(2);
+    await act(async () => held[0](json({ id: "u2", name: "Mona Manager", role: "manager" })));
+    await settle();
+    expect(text()).toContain("Mona Manager");
+    expect(text()).not.toContain("Could not reach the server");
   });
 
   it.each([
@@ -363,6 +384,24 @@ describe("the text size", () => {
 });
 
 describe("the mobile menu", () => {
+  it.each([
+    { width: "below the large breakpoint", wide: false, closedInert: true },
+    { width: "at the large breakpoint", wide: true, closedInert: false },
+  ])("$width, the closed menu is out of the Tab order: $closedInert", async ({ wide, closedInert }) => {
+    vi.stubGlobal("matchMedia", (query: string) => ({
+      matches: wide && query === "(min-width: 1024px)",
+      addEventListener: () => undefined,
+      removeEventListener: () => undefined,
+    }));
+    signedInAs("driver");
+    shellServer({});
+    await mountShell("/");
+    const menu = () => document.querySelector<HTMLElement>('aside[aria-label="Menu"]')!;
+    expect(menu().hasAttribute("inert")).toBe(closedInert);
+    await click(buttonNamed("Open the menu"));
+    expect(menu().hasAttribute("inert")).toBe(false);
+  });
+
   it("opens, and closes on a change of path", async () => {
     signedInAs("driver");
     shellServer({});
@@ -373,5 +412,104 @@ describe("the mobile menu", () => {
     expect(menu().className).not.toBe(before);
     await goTo("/alerts/");
     expect(menu().className).toBe(before);
+  });
+});
+
+describe("landing on a section", () => {
+  function Page() {
+    return (
+      <>
+        <p id="the-page">the page</p>
+        <section id="settings-pay-period">Pay period</section>
+      </>
+    );
+  }
+
+  async function chooseInSearch(query: string) {
+    await act(async () => {
+      document.dispatchEvent(new KeyboardEvent("keydown", { key: "k", ctrlKey: true, bubbles: true, cancelable: true }));
+    });
+    await settle();
+    const field = document.querySelector<HTMLInputElement>('[role="dialog"] input')!;
+    await act(async () => {
+      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value")!.set!.call(field, query);
+      field.dispatchEvent(new Event("input", { bubbles: true }));
+    });
+    await act(async () => {
+      field.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true, cancelable: true }));
+    });
+    await settle();
+  }
+
+  beforeEach(() => {
+    window.history.replaceState(null, "", "/");
+    // The router's move: the address changes, then the new path renders.
+    navigation.push.mockImplementation((href: string) => window.history.pushState(null, "", href));
+  });
+  afterEach(() => {
+    navigation.push.mockReset();
+    window.history.replaceState(null, "", "/");
+  });
+
+  it("a search result with a fragment lands on its section once its page shows", async () => {
+    signedInAs("admin");
+    shellServer({});
+    await mountShell("/", <Page />);
+    vi.useFakeTimers({ toFake: ["setInterval", "clearInterval", "setTimeout", "clearTimeout", "Date"] });
+    await chooseInSearch("pay period");
+    expect(navigation.push).toHaveBeenCalledWith("/settings#settings-pay-period");
+    await goTo("/settings");
+    await act(async () => vi.advanceTimersByTime(200));
+    const section = document.getElementById("settings-pay-period")!;
+    expect(document.activeElement).toBe(section);
+    expect(section.hasAttribute("data-section-landed")).toBe(true);
+  });
+
+  it("a section that never shows up gives the notice", async () => {
+    signedInAs("admin");
+    shellServer({});
+    await mountShell("/");
+    vi.useFakeTimers({ toFake: ["setInterval", "clearInterval", "setTimeout", "clearTimeout", "Date"] });
+    await chooseInSearch("pay period");
+    await goTo("/settings");
+    await act(async () => vi.advanceTimersByTime(12_100));
+    expect(document.querySelector('[role="status"]')?.textContent).toBe("“Pay period” has nothing to show on this page right now.");
+  });
+
+  it("an address with a fragment lands on it when the page opens", async () => {
+    signedInAs("admin");
+    shellServer({});
+    window.history.replaceState(null, "", "/settings#settings-pay-period");
+    vi.useFakeTimers({ toFake: ["setInterval", "clearInterval", "Date"] });
+    await mountShell("/settings", <Page />);
+    await act(async () => vi.advanceTimersByTime(200));
+    expect(document.activeElement).toBe(document.getElementById("settings-pay-period"));
+  });
+});
+
+describe("the shell's context", () => {
+  function Page() {
+    const shell = useShell();
+    return (
+      <p id="the-page">
+        {[shell.role, shell.user?.name, String(shell.driverScreen), shell.config.eldStatus, String(shell.config.eldAvailable), shell.configState, String(shell.desktop)].join(" | ")}
+      </p>
+    );
+  }
+
+  it("gives pages the user, the screen, the fleet configuration and the program, without asking the server again", async () => {
+    signedInAs("manager");
+    localStorage.setItem(HAT_KEY, "driver");
+    fakeDesktop({});
+    const server = shellServer({ config: () => json({ fleetTimezone: "America/Denver", eld: { available: false, status: "ok" } }) });
+    await mountShell("/", <Page />);
+    expect(document.getElementById("the-page")!.textContent).toBe("manager | Mona Manager | true | ok | false | read | true");
+    expect(server.count("GET", "/auth/me")).toBe(1);
+    expect(server.count("GET", "/config")).toBe(1);
+  });
+
+  it("outside the shell, pages see nobody", async () => {
+    const { NO_SHELL } = await import("@/shell/shell-context");
+    expect(NO_SHELL).toMatchObject({ user: null, role: null, driverScreen: false, readOnly: false, desktop: false, configState: "reading" });
   });
 });

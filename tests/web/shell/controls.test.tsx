@@ -37,9 +37,9 @@ describe("ExpandableHint", () => {
   const panel = () => document.getElementById(line().getAttribute("aria-controls")!)!;
   const mode = () => (panel().hidden ? "closed" : line().textContent?.endsWith("Less") ? "inline" : "floating");
 
-  // A mouse pointer on a device that can hover, or a touch screen.
-  function pointer(kind: "mouse" | "touch") {
-    vi.stubGlobal("matchMedia", (query: string) => ({ matches: kind === "mouse" && query === "(hover: hover)" }));
+  // A pointer of `kind`; the device can hover when a mouse is on it.
+  function pointer(kind: "mouse" | "touch" | "pen", { hoverDevice = kind === "mouse" } = {}) {
+    vi.stubGlobal("matchMedia", (query: string) => ({ matches: hoverDevice && query === "(hover: hover)" }));
     const move = (type: "pointerover" | "pointerout") =>
       act(() => {
         const event = new MouseEvent(type, { bubbles: true, relatedTarget: type === "pointerover" ? document.body : null });
@@ -91,6 +91,25 @@ describe("ExpandableHint", () => {
     expect(mode()).toBe("closed");
     touch.press();
     expect(mode()).toBe("inline");
+  });
+
+  it.each(["touch", "pen"] as const)("a %s entering or leaving ends the wait a mouse started", (kind) => {
+    const mouse = pointer("mouse");
+    const other = pointer(kind, { hoverDevice: true });
+    mouse.enter();
+    mouse.wait(100);
+    other.leave();
+    mouse.wait(500);
+    expect(mode()).toBe("closed");
+
+    mouse.enter();
+    mouse.wait(150);
+    expect(mode()).toBe("floating");
+    mouse.leave();
+    mouse.wait(100);
+    other.enter();
+    mouse.wait(500);
+    expect(mode()).toBe("floating");
   });
 
   it("closes on Escape", () => {

@@ -3,7 +3,7 @@ import { act } from "react";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { DocumentViewerProvider, useDocumentViewer, type DocumentViewer } from "@/shell/document-viewer";
 import { ImageView } from "@/shell/image-view";
-import { fakeServer, json, type Answer, type SeenRequest } from "../fakes";
+import { fakeDesktop, fakeServer, json, removeDesktop, type Answer, type SeenRequest } from "../fakes";
 import { button, click, field, mount, settle, text, type, unmount } from "../harness";
 import { fakeObjectAddresses, pdfjs, resetPdfjs } from "./fake-pdfjs";
 
@@ -184,6 +184,30 @@ describe("download", () => {
     expect(clicked.map((link) => link.download)).toEqual(["receipt.png"]);
     expect(addresses.revoked).toContain(clicked[0].href);
   });
+
+  test("in the desktop program a file of the server goes through its save dialog, and the save is announced", async () => {
+    const { calls } = fakeDesktop({}, { answers: { save_api_document: () => ({ path: "/home/ana/receipt.png", bytes: 3 }) } });
+    const saved: unknown[] = [];
+    const onSaved = (event: Event) => saved.push((event as CustomEvent).detail);
+    window.addEventListener("druvo:file-saved", onSaved);
+    try {
+      const { seen } = await openViewer(() => file("png", "image/png"));
+      await open("openImage", { apiPath: "/documents/i1/file", fileName: "receipt.png" });
+      const clicked = vi.spyOn(HTMLAnchorElement.prototype, "click");
+      await click(button("Download"));
+      await settle();
+      expect(calls.filter(([command]) => command === "save_api_document")).toEqual([
+        ["save_api_document", { path: "/documents/i1/file", fileName: "receipt.png" }],
+      ]);
+      expect(saved).toEqual([{ path: "/home/ana/receipt.png", bytes: 3 }]);
+      expect(clicked).not.toHaveBeenCalled();
+      expect(fileRequests(seen)).toHaveLength(1);
+      expect(button("Download").disabled).toBe(false);
+    } finally {
+      window.removeEventListener("druvo:file-saved", onSaved);
+      removeDesktop();
+    }
+  });
 });
 
 describe("document PIN", () => {
@@ -228,6 +252,8 @@ describe("document PIN", () => {
     ]);
     expect(fileRequests(seen)).toHaveLength(2);
     expect(text()).toContain("Page 1 of 3");
+    // The documents open again with the PDF, and the form's word on how long stays beside it.
+    expect(document.querySelector('[role="dialog"] [role="status"]')!.textContent).toBe("Open for 5 minutes.");
   });
 
   test("choosing a PIN takes it twice; two different entries send nothing", async () => {

@@ -68,6 +68,7 @@ describe("roles", () => {
     { role: "dispatcher", minimum: "manager", want: false },
     { role: "admin", minimum: "manager", want: true },
     { role: "", minimum: "auditor", want: false },
+    { role: null, minimum: "manager", want: false },
     { role: "owner", minimum: "driver", want: true },
   ] as const)("$role is at least $minimum: $want", ({ role, minimum, want }) => {
     expect(roleAtLeast(role, minimum)).toBe(want);
@@ -184,10 +185,16 @@ describe("quick actions", () => {
 describe("routes the search palette may offer", () => {
   const menu = (role: string, eld = true) => menuFor({ role, driverScreen: false, ownerViewAvailable: false, eldAvailable: eld });
   it.each([
+    { route: "/", role: "dispatcher", want: true },
+    { route: "/units/detail", role: "dispatcher", want: true },
     { route: "/units?kind=trailer", role: "dispatcher", want: true },
     { route: "/financials?tab=profit", role: "dispatcher", want: false },
     { route: "/financials?tab=profit", role: "manager", want: true },
     { route: "/settings#settings-pay-period", role: "manager", want: true },
+    { route: "/settings#settings-pay-period", role: "dispatcher", want: false },
+    { route: "/users/motive", role: "dispatcher", want: false },
+    { route: "/records/upload", role: "dispatcher", want: true },
+    { route: "/handbook.html", role: "dispatcher", want: true },
     { route: "/#fuel-tanks", role: "dispatcher", want: true },
     { route: "/hours#run-check", role: "manager", want: true },
     { route: "/documents/upload", role: "dispatcher", want: true },
@@ -199,5 +206,6 @@ describe("routes the search palette may offer", () => {
 
   it("offers nothing under a menu item that the ELD hides", () => {
     expect(offersRoute("/hours#run-check", "manager", menu("manager", false))).toBe(false);
+    expect(offersRoute("/hours/detail", "manager", menu("manager", false))).toBe(false);
   });
 });

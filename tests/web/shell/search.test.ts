@@ -1,6 +1,6 @@
 import { describe, expect, test } from "vitest";
 import { SECTION_INDEX } from "@/shell/search-index";
-import { entryOffered, roleAtLeast, routeOffered } from "@/shell/search-offer";
+import { entryOffered } from "@/shell/search-offer";
 import { pickingResults, searchResults, type Result } from "@/shell/search-results";
 import { readSubjects, type Subject } from "@/shell/search-subjects";
 import { editDistance, matchWord, queryWords, singular, words } from "@/shell/search-words";
@@ -272,37 +272,6 @@ describe("picking a subject", () => {
 });
 
 describe("which sections are offered", () => {
-  const ALL = ["/", "/costs", "/records/new", "/records", "/units", "/units?kind=trailer", "/drivers", "/documents", "/settings", "/settings/eld", "/financials", "/users", "/hours"];
-  const DISPATCHER_MENU = ["/", "/records", "/units", "/units?kind=trailer", "/drivers", "/documents", "/hours"];
-  const LIMITED: Record<string, readonly string[]> = { "/settings": ["manager", "admin"], "/financials": ["manager", "admin"], "/users": ["manager", "admin"], "/records/new": ["driver", "manager", "admin"] };
-  const mayVisit = (role: string) => (path: string) => {
-    const item = Object.keys(LIMITED).filter((route) => path === route || path.startsWith(`${route}/`)).sort((a, b) => b.length - a.length)[0];
-    return !item || LIMITED[item].includes(role);
-  };
-  const dispatcher = (route: string) => routeOffered(route, mayVisit("dispatcher"), { all: ALL, user: DISPATCHER_MENU });
-
-  test.each<[string, boolean]>([
-    ["/", true],
-    ["/#fuel-tanks", true],
-    ["/units/detail", true],
-    ["/units?kind=trailer", true],
-    ["/settings#settings-pay-period", false],
-    ["/financials?tab=profit", false],
-    ["/users/motive", false],
-    ["/records/new", false],
-    ["/records/upload", true],
-    ["/handbook.html", true],
-    ["/account", true],
-  ])("a dispatcher is offered %s: %j", (route, offered) => {
-    expect(dispatcher(route)).toBe(offered);
-  });
-
-  test("a page under a menu item that the user does not see is not offered, though the role may visit it", () => {
-    const menu = { all: ALL, user: DISPATCHER_MENU.filter((route) => route !== "/hours") };
-    expect(routeOffered("/hours#run-check", () => true, menu)).toBe(false);
-    expect(routeOffered("/hours/detail", () => true, menu)).toBe(false);
-  });
-
   test.each<[string, string, boolean, boolean]>([
     ["profit", "manager", true, false],
     ["profit", "admin", true, true],
@@ -321,15 +290,6 @@ describe("which sections are offered", () => {
     entryOffered(entry("fault-codes"), record, "admin", true);
     entryOffered(entry("driver-mvr"), record, "admin", true);
     expect(tested).toEqual(["/units/detail", "/drivers/detail"]);
-  });
-
-  test.each<[string | null, string, boolean]>([
-    [null, "manager", false],
-    ["admin", "manager", true],
-    ["auditor", "driver", false],
-    ["somebody", "driver", true],
-  ])("%j is at least %s: %j", (role, minimum, want) => {
-    expect(roleAtLeast(role, minimum)).toBe(want);
   });
 });
 

@@ -1,7 +1,7 @@
 // The app shell mounted in jsdom on a path, against a fake server, with the
 // router faked (vi.mock of next/navigation lives in each test file and reads
 // `navigation` from fake-navigation.ts).
-import { act } from "react";
+import { act, type ReactElement } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { vi } from "vitest";
 import { AppShell } from "@/shell/app-shell";
@@ -62,16 +62,17 @@ export async function settle(): Promise<void> {
   }
 }
 
+const THE_PAGE = <p id="the-page">the page</p>;
+let content: ReactElement = THE_PAGE;
+
 function tree() {
-  return (
-    <AppShell>
-      <p id="the-page">the page</p>
-    </AppShell>
-  );
+  return <AppShell>{content}</AppShell>;
 }
 
-export async function mountShell(path = "/"): Promise<HTMLDivElement> {
+/** The shell on `path` around `page` (a paragraph with the id "the-page" unless given). */
+export async function mountShell(path = "/", page: ReactElement = THE_PAGE): Promise<HTMLDivElement> {
   navigation.path = path;
+  content = page;
   host = document.createElement("div");
   document.body.appendChild(host);
   root = createRoot(host);

@@ -1,0 +1,88 @@
+"use client";
+
+// A stored file of the server loaded into an object address, for the viewer
+// and for pages that show a thumbnail or a PDF view: the server may keep
+// documents behind the user's PIN, which the caller then asks for.
+
+import { useCallback, useEffect, useRef, useState } from "react";
+import { ApiError, apiResponse } from "@/core/api-client";
+import { errorText } from "./error-text";
+import { objectAddress, releaseObjectAddress } from "./object-address";
+
+export const PIN_REQUIRED_CODE = "DOCUMENT_PIN_REQUIRED";
+export const COULD_NOT_OPEN = "Could not open this.";
+/** How long "Open for 5 minutes." stays after the PIN opened the documents. */
+export const UNLOCKED_NOTICE_MS = 6000;
+
+/** The server refused a document until the user's PIN opens the documents. */
+export function isPinRequired(error: unknown): boolean {
+  return error instanceof ApiError && error.code === PIN_REQUIRED_CODE;
+}
+
+export type ApiFile =
+  | { state: "idle" }
+  | { state: "loading" }
+  | { state: "shown"; address: string }
+  | { state: "pin" }
+  | { state: "failed"; message: string };
+
+export interface ApiFileOptions {
+  /** The file is a PDF: an answer of another type is given the PDF type. */
+  pdf?: boolean;
+}
+
+export interface LoadedApiFile {
+  file: ApiFile;
+  /** "Open for 5 minutes." for a while after the PIN form opened the documents. */
+  unlocked: string | null;
+  /** For the PIN form: the documents are open, so the file is fetched again. */
+  onUnlocked: (text: string | null) => void;
+}
+
+/**
+ * Fetches `apiPath` with the user's token into an object address, released when the
+ * path changes or the caller goes away; nothing is fetched for no path.
+ */
+export function useApiFile(apiPath: string | null | undefined, { pdf = false }: ApiFileOptions = {}): LoadedApiFile {
+  const [file, setFile] = useState<ApiFile>({ state: "idle" });
+  const [attempt, setAttempt] = useState(0);
+  const [unlocked, setUnlocked] = useState<string | null>(null);
+  const path = typeof apiPath === "string" && apiPath.trim() !== "" ? apiPath : null;
+
+  useEffect(() => {
+    if (!path) {
+      setFile({ state: "idle" });
+      return;
+    }
+    let gone = false;
+    let address: string | null = null;
+    setFile({ state: "loading" });
+    apiResponse(path)
+      .then((answer) => answer.blob())
+      .then((blob) => {
+        if (gone) return;
+        const typed = pdf && blob.type !== "application/pdf" ? blob.slice(0, blob.size, "application/pdf") : blob;
+        address = objectAddress(typed);
+        setFile({ state: "shown", address });
+      })
+      .catch((error: unknown) => {
+        if (gone) return;
+        setFile(isPinRequired(error) ? { state: "pin" } : { state: "failed", message: errorText(error, COULD_NOT_OPEN) });
+      });
+    return () => {
+      gone = true;
+      if (address) releaseObjectAddress(address);
+    };
+  }, [path, pdf, attempt]);
+
+  const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  useEffect(() => () => clearTimeout(timer.current ?? undefined), []);
+  const onUnlocked = useCallback((text: string | null) => {
+    clearTimeout(timer.current ?? undefined);
+    setUnlocked(text);
+    if (text) timer.current = setTimeout(() => setUnlocked(null), UNLOCKED_NOTICE_MS);
+    setAttempt((n) => n + 1);
+  }, []);
+
+  return { file, unlocked, onUnlocked };
+}

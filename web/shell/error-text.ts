@@ -1,0 +1,13 @@
+// What a page shows for a failure: the error's own sentence, or the page's.
+
+import { ApiError } from "@/core/api-client";
+
+/** The message of any error that has one, else `fallback`. */
+export function errorText(error: unknown, fallback: string): string {
+  return error instanceof Error && error.message ? error.message : fallback;
+}
+
+/** The server's sentence (the API client's error), else `fallback`. */
+export function apiErrorText(error: unknown, fallback: string): string {
+  return error instanceof ApiError && error.message ? error.message : fallback;
+}
