@@ -11,7 +11,7 @@ import { DocumentStore, routes as documentRoutes } from './documents.mjs';
 import { BatchStore, routes as batchRoutes } from './batches.mjs';
 import { AlertStore, routes as alertRoutes } from './alerts.mjs';
 import { QuarroStore, routes as quarroRoutes } from './quarro.mjs';
-import { RouteTable, MAX_BODY_BYTES, forbidden, noRoute, readOnlyView, unauthorized } from './routes.mjs';
+import { RouteTable, forbidden, noRoute, readOnlyView, unauthorized } from './routes.mjs';
 
 export const ROUTES = new RouteTable([
   ...authRoutes,
@@ -49,10 +49,6 @@ export class Service {
   // The route for a request, or null: the server reads its body limit and its note hook.
   route(method, path) {
     return ROUTES.find(method, path)?.route ?? null;
-  }
-
-  bodyLimit(method, path) {
-    return this.route(method, path)?.bodyLimit ?? MAX_BODY_BYTES;
   }
 
   // The answer { status, body } to a request under /api/v1; a file answer's body is a
