@@ -43,7 +43,7 @@ std::string with_sources(std::string_view policy, std::string_view directive, st
   if (target == directives.end()) {
     const auto default_src = named("default-src");
     if (default_src == directives.end()) return std::string(policy);
-    extra = std::string(directive) + std::string(default_src->substr(name_of(*default_src).size())) + std::string(sources);
+    extra.append(directive).append(default_src->substr(name_of(*default_src).size())).append(sources);
   }
 
   std::string out;
@@ -59,7 +59,9 @@ std::string with_sources(std::string_view policy, std::string_view directive, st
 std::string page_content_policy(std::string_view tile_address) {
   const auto origin = tile_origin(tile_address);
   if (origin.empty()) return std::string(kContentSecurityPolicy);
-  return with_sources(kContentSecurityPolicy, "img-src", " " + std::string(origin));
+  std::string source(" ");
+  source.append(origin);
+  return with_sources(kContentSecurityPolicy, "img-src", source);
 }
 
 }  // namespace pommeray::config
