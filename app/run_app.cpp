@@ -88,8 +88,9 @@ void set_default_icon(const config::WindowIcon& icon) {
   g_object_unref(pixbuf);
 }
 
-std::optional<platform::AssetAnswer> serve_asset(const web::AssetTable& table, std::string_view path) {
-  auto found = web::lookup(table, path);
+std::optional<platform::AssetAnswer> serve_asset(const web::AssetTable& table, std::string_view path,
+                                                 std::string_view policy) {
+  auto found = web::lookup(table, path, policy);
   if (!found) return std::nullopt;
   platform::AssetAnswer answer;
   answer.body = std::move(found->body);
@@ -214,7 +215,10 @@ int run_app(int argc, char** argv) {
   set_default_icon(context.icon);
   // The state and the host live until the process ends: tasks on the pools may still hold them.
   platform::DesktopHost& host =
-      *new platform::WebviewHost(gtk_app, options, [&assets](std::string_view path) { return serve_asset(assets, path); },
+      *new platform::WebviewHost(gtk_app, options,
+                                 [&assets, policy = context.content_security_policy](std::string_view path) {
+                                   return serve_asset(assets, path, policy);
+                                 },
                                  {platform::kBridgeScript, platform::kRelayScript, platform::kLinkClickScript});
   set_session_notifier(platform::show_notification);
   // 4. The command dispatcher.

@@ -17,11 +17,19 @@ inline constexpr std::string_view kVersion = POMMERAY_VERSION_VALUE;
 inline constexpr std::string_view kBuildName = "druvo-desktop";
 inline constexpr std::string_view kDescription = "Vantrelle — scanning, documents and alerts on this computer";
 
-// The policy every page is served under; the asset server adds the script hashes.
+// The policy every page is served under; the map tile server is admitted for images
+// (content_policy.h), and the asset server adds the script hashes.
 inline constexpr std::string_view kContentSecurityPolicy =
     "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; "
     "media-src 'self' blob:; connect-src 'self' ipc: http://ipc.localhost https: http:; object-src 'none'; "
     "frame-src 'self' blob:; base-uri 'self'; form-action 'self'";
+
+// The map tile server the pages draw from (a build setting, the same one the front end's
+// export is given); the page policy admits its origin for images.
+#ifndef POMMERAY_MAP_TILES_VALUE
+#error "POMMERAY_MAP_TILES_VALUE comes from the CMake setting POMMERAY_MAP_TILES"
+#endif
+inline constexpr std::string_view kMapTilesAddress = POMMERAY_MAP_TILES_VALUE;
 
 constexpr bool is_development_identifier(std::string_view identifier) {
   return identifier.size() >= 4 && identifier.substr(identifier.size() - 4) == ".dev";

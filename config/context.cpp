@@ -1,7 +1,10 @@
 #include "config/context.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <stdexcept>
+
+#include "config/content_policy.h"
 
 namespace pommeray::config {
 
@@ -29,7 +32,12 @@ AppContext context_thread_body(const web::AssetTable& assets) {
   context.package = {std::string(kProductName), parse_version(kVersion), std::string(kDescription),
                      std::string(kBuildName)};
   context.main_window = kMainWindow;
-  context.content_security_policy = kContentSecurityPolicy;
+  std::string_view tiles = kMapTilesAddress;
+#ifdef POMMERAY_TEST_HOOKS
+  // Test builds: the tests serve tiles on loopback and name that server here.
+  if (const char* test_tiles = std::getenv("POMMERAY_TEST_MAP_TILES"); test_tiles && *test_tiles) tiles = test_tiles;
+#endif
+  context.content_security_policy = page_content_policy(tiles);
   context.icon = draw_icon();
   context.assets = &assets;
   return context;

@@ -34,7 +34,7 @@ struct AppContext {
   bool development = false;
   PackageInfo package;
   WindowConfig main_window;
-  std::string_view content_security_policy;
+  std::string content_security_policy;  // with the map tile server admitted for images
   WindowIcon icon;
   const web::AssetTable* assets = nullptr;
 };

@@ -7,12 +7,14 @@ import { createHash } from 'node:crypto';
 import { readFileSync } from 'node:fs';
 import { mkdir, writeFile } from 'node:fs/promises';
 import path from 'node:path';
-import { freePort, repoRoot } from './lib/util.mjs';
+import { Scope, freePort, repoRoot } from './lib/util.mjs';
 import { fileDisplay, hydratedApp } from './lib/suite.mjs';
+import { startStandIn } from './lib/stand-in.mjs';
 
-// The policy every page is served under; script-src gets the hashes added.
-const POLICY =
-  "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; " +
+// The policy every page is served under, with the map tile server (here the stand-in's)
+// admitted for images; script-src gets the hashes added.
+const policyWithTiles = (tiles) =>
+  `default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data: blob: ${tiles}; ` +
   "media-src 'self' blob:; connect-src 'self' ipc: http://ipc.localhost https: http:; object-src 'none'; " +
   "frame-src 'self' blob:; base-uri 'self'; form-action 'self'";
 
@@ -46,7 +48,13 @@ function pngSize(png) {
 }
 
 test('the root page is served from app://localhost under its policy and hydrates', { timeout: 120_000 }, async (t) => {
-  const { session } = await app(t);
+  const scope = new Scope();
+  t.after(() => scope.close());
+  const standIn = await startStandIn(scope);
+  const { session } = await hydratedApp(t, shared, {
+    extraEnv: { POMMERAY_TEST_MAP_TILES: `${standIn.origin}/tiles/{z}/{x}/{y}.png` },
+  });
+  const POLICY = policyWithTiles(standIn.origin);
 
   assert.match(await session.currentUrl(), /^app:\/\/localhost\//);
   assert.match(await session.executeScript('return document.location.href'), /^app:\/\/localhost\//);
@@ -90,6 +98,42 @@ test('the root page is served from app://localhost under its policy and hydrates
     refused.violations.some((directive) => directive.startsWith('script-src')),
     `no script-src violation was reported: ${JSON.stringify(refused.violations)}`,
   );
+
+  // The tile server's images load; the same server under another origin, and a script or
+  // a frame from the tile server, are refused before any request leaves.
+  const other = standIn.origin.replace('127.0.0.1', 'localhost');
+  const tiles = await session.executeAsyncScript(
+    `
+    const [tiles, other, done] = arguments;
+    const violations = [];
+    document.addEventListener('securitypolicyviolation', (event) => violations.push(event.effectiveDirective));
+    const image = (src) => new Promise((resolve) => {
+      const img = new Image();
+      img.onload = () => resolve(img.naturalWidth);
+      img.onerror = () => resolve(0);
+      img.src = src;
+    });
+    const script = document.createElement('script');
+    script.src = tiles + '/tiles/0/0/0.js';
+    document.head.appendChild(script);
+    const frame = document.createElement('iframe');
+    frame.src = tiles + '/tiles/3/2/7.png';
+    document.body.appendChild(frame);
+    Promise.all([image(tiles + '/tiles/3/2/5.png'), image(other + '/tiles/3/2/6.png')]).then(([tile, elsewhere]) =>
+      setTimeout(() => {
+        frame.remove();
+        script.remove();
+        done({ tile, elsewhere, violations });
+      }, 500));`,
+    [standIn.origin, other],
+  );
+  assert.equal(tiles.tile, 256, 'the tile from the tile server did not load');
+  assert.equal(tiles.elsewhere, 0, 'an image from another origin loaded');
+  for (const directive of ['img-src', 'script-src-elem', 'frame-src']) {
+    assert.ok(tiles.violations.includes(directive), `no ${directive} violation: ${JSON.stringify(tiles.violations)}`);
+  }
+  const asked = (await standIn.requests()).map((request) => request.path).filter((p) => p.startsWith('/tiles/'));
+  assert.deepEqual(asked, ['/tiles/3/2/5.png']);
 
   const png = await session.screenshot();
   const size = pngSize(png);

@@ -2,6 +2,8 @@
 // both through the control interface; the entries are answered exactly as given, so
 // that a test can also send alerts the desktop side has to refuse.
 
+import { answer, badRequest } from './routes.mjs';
+
 export const ALERT_FORMS = ['wrapped', 'list'];
 
 export const DEFAULT_ALERTS = [
@@ -33,17 +35,10 @@ export class AlertStore {
     this.form = 'wrapped';
   }
 
-  static owns(method, path) {
-    return method === 'GET' && path === '/alerts';
-  }
-
-  // The answer to a signed-in GET /alerts.
   answer(query) {
-    if (query.get('severity') !== 'error') {
-      return { status: 400, body: { message: 'The stand-in answers only severity=error.' } };
-    }
+    if (query.get('severity') !== 'error') return badRequest('The stand-in answers only severity=error.');
     const alerts = structuredClone(this.alerts);
-    return { status: 200, body: this.form === 'wrapped' ? { items: alerts } : alerts };
+    return answer(200, this.form === 'wrapped' ? { items: alerts } : alerts);
   }
 
   view() {
@@ -61,3 +56,7 @@ export class AlertStore {
     return null;
   }
 }
+
+export const routes = [
+  { method: 'GET', path: '/alerts', readOnlyView: true, handler: ({ service, query }) => service.alerts.answer(query) },
+];

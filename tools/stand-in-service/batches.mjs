@@ -2,15 +2,12 @@
 // summary worked out from them, and a record of every upload taken in.
 import { createHash } from 'node:crypto';
 import { boundaryOf, parseMultipart, MultipartError } from './multipart.mjs';
+import { OFFICE, answer, badRequest, notFound } from './routes.mjs';
 
 // The most a whole upload body may be; the server stops reading past it.
 export const MAX_UPLOAD_BYTES = 50 * 1024 * 1024;
 // The limits of prepared page images, as the summary announces them.
 export const PREPARED_PAGES = { maxPages: 8, maxPageBytes: 4 * 1024 * 1024, longEdge: 2000 };
-
-const FILES_PATH = /^\/documents\/batches\/([^/]+)\/files$/;
-
-const answer = (status, body) => ({ status, body });
 
 export class BatchStore {
   constructor(now) {
@@ -21,36 +18,33 @@ export class BatchStore {
     this.uploads = [];
   }
 
-  static owns(method, path) {
-    return method === 'POST' && (path === '/documents/batches' || FILES_PATH.test(path));
-  }
-
   summary() {
     let pages = 0;
     for (const batch of this.batches.values()) pages += batch.pages;
     return { pages, batches: this.batches.size, preparedPages: { ...PREPARED_PAGES } };
   }
 
-  // The answer to a signed-in office user's upload; `upload` is { contentType, raw }.
-  answer(method, path, upload) {
-    const filesInto = FILES_PATH.exec(path);
+  // The answer to an upload: a new batch (`batchId` null) or a file into one.
+  // `upload` is { contentType, raw } of the body.
+  take(batchId, upload) {
     const boundary = boundaryOf(upload.contentType);
-    if (!boundary) return answer(400, { message: 'The body is not multipart/form-data with a boundary.' });
+    if (!boundary) return badRequest('The body is not multipart/form-data with a boundary.');
     let parts;
     try {
       parts = parseMultipart(upload.raw, boundary);
     } catch (error) {
-      if (error instanceof MultipartError) return answer(400, { message: error.message });
+      if (error instanceof MultipartError) return badRequest(error.message);
       throw error;
     }
-    const form = checkForm(parts, !filesInto);
-    if (form.problems.length) return answer(400, { message: form.problems });
+    const newBatch = batchId === null;
+    const form = checkForm(parts, newBatch);
+    if (form.problems.length) return badRequest(form.problems);
     if (form.tooLarge) return answer(413, { message: 'File too large' });
 
     let batch;
-    if (filesInto) {
-      batch = this.batches.get(decodeURIComponent(filesInto[1]));
-      if (!batch) return answer(404, { message: 'No such batch.' });
+    if (!newBatch) {
+      batch = this.batches.get(batchId);
+      if (!batch) return notFound('No such batch.');
     } else {
       const id = `b${++this.count}`;
       batch = { id, name: form.name, createdAt: new Date(this.now()).toISOString(), files: 0, pages: 0 };
@@ -61,7 +55,7 @@ export class BatchStore {
     this.uploads.push({
       at: this.now(),
       batchId: batch.id,
-      newBatch: !filesInto,
+      newBatch,
       parts: parts.map(({ name, filename, contentType, data }) => ({
         name,
         filename,
@@ -74,6 +68,27 @@ export class BatchStore {
     return answer(201, { ...batch });
   }
 }
+
+const uploadRoute = (path, batchId) => ({
+  method: 'POST',
+  path,
+  roles: OFFICE,
+  readOnlyView: false,
+  bodyLimit: MAX_UPLOAD_BYTES,
+  handler: ({ service, params, upload }) => service.batches.take(batchId(params), upload),
+});
+
+export const routes = [
+  uploadRoute('/documents/batches', () => null),
+  uploadRoute('/documents/batches/:id/files', (params) => params.id),
+  {
+    method: 'GET',
+    path: '/documents/batches/summary',
+    roles: OFFICE,
+    readOnlyView: true,
+    handler: ({ service }) => answer(200, service.batches.summary()),
+  },
+];
 
 // What a form holds, or the list of what is wrong with it (worded like the service's checks).
 function checkForm(parts, wantsName) {

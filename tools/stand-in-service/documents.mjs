@@ -1,6 +1,8 @@
-// Stored documents as files, and the per-user document PIN that keeps some of them
-// closed until it is entered.
+// Stored documents as files, the per-user document PIN that keeps some of them closed
+// until it is entered, and the drivers' readiness.
 import { samplePdf, samplePng, sampleVideo } from './sample-files.mjs';
+import { drivesNow } from './fixture.mjs';
+import { OFFICE_AND_AUDITOR, answer, badRequest, notFound } from './routes.mjs';
 
 const UNLOCK_MINUTES = 5;
 const PIN = /^\d{4,8}$/;
@@ -32,47 +34,75 @@ export class DocumentStore {
     this.openUntil = 0;
   }
 
-  unlocked() {
-    return { status: 200, body: { unlockMinutes: UNLOCK_MINUTES } };
-  }
-
-  static owns(method, path) {
-    if (path === '/documents/unlock') return method === 'GET' || method === 'POST';
-    if (path === '/documents/unlock/pin') return method === 'POST';
-    return method === 'GET' && /^\/documents\/[^/]+\/file$/.test(path);
-  }
-
-  // The answer to a signed-in request on one of the store's paths.
-  answer(method, path, body, query = new URLSearchParams()) {
-    const route = `${method} ${path}`;
-    if (route === 'GET /documents/unlock') return { status: 200, body: { hasPin: this.pin !== null } };
-    if (route === 'POST /documents/unlock/pin') {
-      if (this.pin !== null) return { status: 409, body: { message: 'A PIN is already set for this account.' } };
-      if (typeof body.pin !== 'string' || !PIN.test(body.pin)) return { status: 400, body: { message: 'The PIN is 4 to 8 digits.' } };
-      this.pin = body.pin;
-      this.openUntil = this.now() + UNLOCK_MINUTES * 60_000;
-      return this.unlocked();
-    }
-    if (route === 'POST /documents/unlock') {
-      if (this.pin === null) return { status: 400, body: { message: 'Choose a PIN first.' } };
-      if (body.pin !== this.pin) return { status: 403, body: { message: 'That PIN is not right.' } };
-      this.openUntil = this.now() + UNLOCK_MINUTES * 60_000;
-      return this.unlocked();
-    }
-    const id = /^\/documents\/([^/]+)\/file$/.exec(path)[1];
-    const file = Object.hasOwn(FILES, id) ? FILES[id] : undefined;
-    if (!file) return { status: 404, body: { message: 'No such document.' } };
-    if (file.pinned && this.openUntil <= this.now()) return { status: 403, body: PIN_REQUIRED };
-    const asked = query.get('disposition');
-    if (asked !== null && !Object.hasOwn(DISPOSITIONS, asked)) {
-      return { status: 400, body: { message: `disposition is one of ${Object.keys(DISPOSITIONS).join(', ')}.` } };
-    }
-    const disposition = asked === null ? `attachment; filename="${file.name}"` : DISPOSITIONS[asked];
-    return {
-      status: 200,
-      body: file.bytes(),
-      contentType: file.type,
-      headers: disposition === null ? {} : { 'Content-Disposition': disposition },
-    };
+  open() {
+    this.openUntil = this.now() + UNLOCK_MINUTES * 60_000;
+    return answer(200, { unlockMinutes: UNLOCK_MINUTES });
   }
 }
+
+// What each driver's file lacks, worst first as the service sums it up.
+function readiness(users) {
+  return users.filter(drivesNow).map((user) => ({
+    entity: { scope: 'driver', key: user.id, label: user.name },
+    worst: user.id === 'u4' ? 'urgent' : 'ok',
+    summary: { missing: 0, expired: 0 },
+  }));
+}
+
+function file({ service, params, query }) {
+  const stored = Object.hasOwn(FILES, params.id) ? FILES[params.id] : undefined;
+  if (!stored) return notFound('No such document.');
+  if (stored.pinned && service.documents.openUntil <= service.now()) return answer(403, PIN_REQUIRED);
+  const asked = query.get('disposition');
+  if (asked !== null && !Object.hasOwn(DISPOSITIONS, asked)) {
+    return badRequest(`disposition is one of ${Object.keys(DISPOSITIONS).join(', ')}.`);
+  }
+  const disposition = asked === null ? `attachment; filename="${stored.name}"` : DISPOSITIONS[asked];
+  return {
+    status: 200,
+    body: stored.bytes(),
+    contentType: stored.type,
+    headers: disposition === null ? {} : { 'Content-Disposition': disposition },
+  };
+}
+
+// The document PIN is the user's own, so a read-only view may open documents with it too.
+export const routes = [
+  { method: 'GET', path: '/documents/:id/file', readOnlyView: true, handler: file },
+  {
+    method: 'GET',
+    path: '/documents/unlock',
+    readOnlyView: true,
+    handler: ({ service }) => answer(200, { hasPin: service.documents.pin !== null }),
+  },
+  {
+    method: 'POST',
+    path: '/documents/unlock/pin',
+    readOnlyView: true,
+    handler: ({ service, body }) => {
+      const documents = service.documents;
+      if (documents.pin !== null) return answer(409, { message: 'A PIN is already set for this account.' });
+      if (typeof body.pin !== 'string' || !PIN.test(body.pin)) return badRequest('The PIN is 4 to 8 digits.');
+      documents.pin = body.pin;
+      return documents.open();
+    },
+  },
+  {
+    method: 'POST',
+    path: '/documents/unlock',
+    readOnlyView: true,
+    handler: ({ service, body }) => {
+      const documents = service.documents;
+      if (documents.pin === null) return badRequest('Choose a PIN first.');
+      if (body.pin !== documents.pin) return answer(403, { message: 'That PIN is not right.' });
+      return documents.open();
+    },
+  },
+  {
+    method: 'GET',
+    path: '/documents/readiness',
+    roles: OFFICE_AND_AUDITOR,
+    readOnlyView: true,
+    handler: ({ service }) => answer(200, { drivers: readiness(service.users), blockers: [] }),
+  },
+];

@@ -2,14 +2,10 @@
 // tests set, and a record of every jobs, snapshot and release request with the headers
 // that name the computer asking.
 
+import { answer } from './routes.mjs';
+
 export const DEFAULT_JOBS = { enabled: false };
 export const DEFAULT_SNAPSHOT = { status: 200, body: { nextInSec: 300 } };
-
-const PATHS = {
-  'GET /quarro/jobs': 'jobs',
-  'POST /quarro/snapshots': 'snapshots',
-  'POST /quarro/release': 'release',
-};
 
 function clientHeaders(headers) {
   const value = (name) => (typeof headers[name] === 'string' ? headers[name] : null);
@@ -26,33 +22,12 @@ export class QuarroStore {
     this.releases = [];
   }
 
-  static owns(method, path) {
-    return `${method} ${path}` in PATHS;
-  }
-
-  // The answer to a signed-in request on one of the three paths.
-  answer(method, path) {
-    switch (PATHS[`${method} ${path}`]) {
-      case 'jobs':
-        return { status: 200, body: structuredClone(this.jobs) };
-      case 'snapshots':
-        return { status: this.snapshot.status, body: structuredClone(this.snapshot.body) };
-      default:
-        return { status: 204 };
-    }
-  }
-
   // Every request on these paths, the refused ones too: `status` tells them apart.
-  note(method, path, { headers, tokenId, body, status }) {
+  note(kind, { headers, tokenId, body, status }) {
     const entry = { at: this.now(), tokenId, ...clientHeaders(headers), status };
-    switch (PATHS[`${method} ${path}`]) {
-      case 'jobs':
-        return this.jobsRequests.push(entry);
-      case 'snapshots':
-        return this.snapshots.push({ ...entry, body });
-      default:
-        return this.releases.push(entry);
-    }
+    if (kind === 'jobs') this.jobsRequests.push(entry);
+    else if (kind === 'snapshots') this.snapshots.push({ ...entry, body });
+    else this.releases.push(entry);
   }
 
   view() {
@@ -77,3 +52,21 @@ export class QuarroStore {
     return null;
   }
 }
+
+// The computer reading Quarro may be a read-only view's: it reads the jobs, and posts nothing.
+const quarroRoute = (method, kind, readOnlyView, handler) => ({
+  method,
+  path: `/quarro/${kind}`,
+  readOnlyView,
+  noteAnswer: (service, seen) => service.quarro.note(kind, seen),
+  handler,
+});
+
+export const routes = [
+  quarroRoute('GET', 'jobs', true, ({ service }) => answer(200, structuredClone(service.quarro.jobs))),
+  quarroRoute('POST', 'snapshots', false, ({ service }) => {
+    const { status, body } = service.quarro.snapshot;
+    return answer(status, structuredClone(body));
+  }),
+  quarroRoute('POST', 'release', false, () => answer(204)),
+];

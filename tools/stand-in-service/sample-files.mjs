@@ -1,5 +1,5 @@
-// Small files the stand-in serves as stored documents: a PDF of a few pages and a
-// picture, both made here so nothing binary is kept but the short video clip.
+// Small files the stand-in serves: a PDF of a few pages and pictures, all made here so
+// nothing binary is kept but the short video clip.
 import { readFileSync } from 'node:fs';
 import { deflateSync } from 'node:zlib';
 
@@ -58,8 +58,8 @@ function chunk(type, data) {
   return Buffer.concat([length, body, crc]);
 }
 
-// A landscape picture (a colour gradient), so a quarter turn changes its fit.
-export function samplePng(width = 160, height = 96) {
+// An RGB picture whose pixel (x, y) is colour(x, y) → [r, g, b].
+export function png(width, height, colour) {
   const header = Buffer.alloc(13);
   header.writeUInt32BE(width, 0);
   header.writeUInt32BE(height, 4);
@@ -68,14 +68,15 @@ export function samplePng(width = 160, height = 96) {
   const rows = Buffer.alloc((width * 3 + 1) * height);
   for (let y = 0; y < height; y += 1) {
     const row = y * (width * 3 + 1);
-    for (let x = 0; x < width; x += 1) {
-      rows[row + 1 + x * 3] = Math.round((255 * x) / width);
-      rows[row + 2 + x * 3] = Math.round((255 * y) / height);
-      rows[row + 3 + x * 3] = 160;
-    }
+    for (let x = 0; x < width; x += 1) rows.set(colour(x, y), row + 1 + x * 3);
   }
   const signature = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
   return Buffer.concat([signature, chunk('IHDR', header), chunk('IDAT', deflateSync(rows)), chunk('IEND', Buffer.alloc(0))]);
+}
+
+// A landscape picture (a colour gradient), so a quarter turn changes its fit.
+export function samplePng(width = 160, height = 96) {
+  return png(width, height, (x, y) => [Math.round((255 * x) / width), Math.round((255 * y) / height), 160]);
 }
 
 // Two seconds of a VP8 test pattern in WebM (made with GStreamer's videotestsrc).

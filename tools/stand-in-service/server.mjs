@@ -8,14 +8,13 @@ import { createServer } from 'node:http';
 import { isIP } from 'node:net';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { Fixture } from './fixture.mjs';
-import { BatchStore, MAX_UPLOAD_BYTES } from './batches.mjs';
-import { QuarroStore } from './quarro.mjs';
+import { Service } from './service.mjs';
+import { MAX_BODY_BYTES } from './routes.mjs';
+import { TILE_PREFIX, tileAnswer } from './tiles.mjs';
 import { QuarroSite } from './quarro-site.mjs';
 
 export const API_PREFIX = '/api/v1';
 export const CONTROL_PREFIX = '/__stand-in';
-const MAX_BODY_BYTES = 1024 * 1024;
 
 // Body fields never kept as sent in the request record.
 const SECRET_FIELDS = new Set(['password', 'currentPassword', 'newPassword', 'refreshToken', 'accessToken', 'token', 'code']);
@@ -92,7 +91,7 @@ function parseJsonBody(raw, contentType) {
 
 export class StandIn {
   constructor({ password, accessTtlSeconds = 900, now = () => Date.now(), quarroSite = null } = {}) {
-    this.fixture = new Fixture({ password, accessTtlSeconds, now });
+    this.service = new Service({ password, accessTtlSeconds, now });
     // Quarro's own site, only when asked for: it needs a folder for its certificate.
     this.quarroSite = quarroSite === null ? null : new QuarroSite({ dir: quarroSite, now });
     this.requests = [];
@@ -144,7 +143,8 @@ export class StandIn {
     if (url.pathname.startsWith(`${CONTROL_PREFIX}/`)) return this.control(req, res, url);
 
     const apiPath = url.pathname.startsWith(`${API_PREFIX}/`) ? url.pathname.slice(API_PREFIX.length) : null;
-    const limit = apiPath !== null && BatchStore.owns(req.method, apiPath) ? MAX_UPLOAD_BYTES : MAX_BODY_BYTES;
+    const route = apiPath === null ? null : this.service.route(req.method, apiPath);
+    const limit = route?.bodyLimit ?? MAX_BODY_BYTES;
     const raw = await readBody(req, limit).catch((error) => error);
     if (raw instanceof Error) {
       if (raw.status === 413) return sendJson(res, 413, { message: 'The request body is too large.' }, { ...cors, Connection: 'close' });
@@ -170,17 +170,28 @@ export class StandIn {
     let answer;
     if (arm && arm.status !== undefined) {
       answer = encodeAnswer(arm);
+    } else if (apiPath === null && url.pathname.startsWith(TILE_PREFIX)) {
+      answer = encodeAnswer(tileAnswer(req.method, url.pathname));
     } else if (apiPath === null) {
       answer = encodeAnswer({ status: 404, body: { message: `Cannot ${req.method} ${url.pathname}` } });
     } else if (body === undefined) {
       answer = encodeAnswer({ status: 400, body: { message: 'The request body is not valid JSON.' } });
     } else {
-      const upload = { contentType: req.headers['content-type'], raw };
-      answer = encodeAnswer(this.fixture.answer(req.method, apiPath, body ?? {}, bearer, url.searchParams, upload));
+      answer = encodeAnswer(
+        this.service.answer({
+          method: req.method,
+          path: apiPath,
+          body: body ?? {},
+          bearer,
+          query: url.searchParams,
+          upload: { contentType: req.headers['content-type'], raw },
+          headers: req.headers,
+        }),
+      );
     }
-    if (apiPath !== null && QuarroStore.owns(req.method, apiPath)) {
-      const tokenId = bearer === null ? null : this.fixture.tokenId(bearer);
-      this.fixture.quarro.note(req.method, apiPath, { headers: req.headers, tokenId, body: body ?? null, status: answer.status });
+    if (route?.noteAnswer) {
+      const tokenId = bearer === null ? null : this.service.sessions.tokenId(bearer);
+      route.noteAnswer(this.service, { headers: req.headers, tokenId, body: body ?? null, status: answer.status });
     }
 
     const headers = { ...cors, ...answer.headers, 'Content-Length': answer.bytes.length };
@@ -212,13 +223,13 @@ export class StandIn {
     for (const [name, value] of Object.entries(req.headers)) if (!HIDDEN_HEADERS.has(name)) headers[name] = value;
     this.requests.push({
       seq: ++this.seq,
-      at: this.fixture.now(),
+      at: this.service.now(),
       method: req.method,
       path: url.pathname,
       query: url.search,
       headers,
       bearer: bearer !== null,
-      tokenId: bearer === null ? null : this.fixture.tokenId(bearer),
+      tokenId: bearer === null ? null : this.service.sessions.tokenId(bearer),
       body: this.redact(body),
       bodyBytes,
     });
@@ -230,7 +241,7 @@ export class StandIn {
     const out = {};
     for (const [key, value] of Object.entries(body)) {
       if (!SECRET_FIELDS.has(key)) out[key] = value;
-      else if ((key === 'refreshToken' || key === 'accessToken') && typeof value === 'string') out[key] = this.fixture.tokenId(value);
+      else if ((key === 'refreshToken' || key === 'accessToken') && typeof value === 'string') out[key] = this.service.sessions.tokenId(value);
       else out[key] = '<redacted>';
     }
     return out;
@@ -261,9 +272,9 @@ export class StandIn {
         this.requests = [];
         return sendJson(res, 204);
       case 'GET /uploads':
-        return sendJson(res, 200, this.fixture.batches.uploads);
+        return sendJson(res, 200, this.service.batches.uploads);
       case 'DELETE /uploads':
-        this.fixture.batches.uploads = [];
+        this.service.batches.uploads = [];
         return sendJson(res, 204);
       case 'GET /arms':
         return sendJson(res, 200, this.arms);
@@ -283,22 +294,22 @@ export class StandIn {
         return sendJson(res, 200, { released: held.length });
       }
       case 'GET /alerts':
-        return sendJson(res, 200, this.fixture.alerts.view());
+        return sendJson(res, 200, this.service.alerts.view());
       case 'PUT /alerts': {
-        const refused = this.fixture.alerts.set(body);
+        const refused = this.service.alerts.set(body);
         if (refused) return sendJson(res, 400, { message: refused });
-        return sendJson(res, 200, this.fixture.alerts.view());
+        return sendJson(res, 200, this.service.alerts.view());
       }
       case 'POST /expire-access-tokens':
-        return sendJson(res, 200, { expired: this.fixture.expireAccessTokens() });
+        return sendJson(res, 200, { expired: this.service.sessions.expireAccessTokens() });
       case 'GET /mail':
-        return sendJson(res, 200, this.fixture.mail);
+        return sendJson(res, 200, this.service.auth.mail);
       case 'GET /quarro':
-        return sendJson(res, 200, this.fixture.quarro.view());
+        return sendJson(res, 200, this.service.quarro.view());
       case 'PUT /quarro': {
-        const refused = this.fixture.quarro.set(body);
+        const refused = this.service.quarro.set(body);
         if (refused) return sendJson(res, 400, { message: refused });
-        return sendJson(res, 200, this.fixture.quarro.view());
+        return sendJson(res, 200, this.service.quarro.view());
       }
       case 'GET /quarro-site':
       case 'PUT /quarro-site': {

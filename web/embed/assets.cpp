@@ -6,6 +6,8 @@
 #include <array>
 #include <memory>
 
+#include "config/content_policy.h"
+
 namespace pommeray::web {
 
 namespace {
@@ -80,13 +82,6 @@ std::string percent_decode(std::string_view path) {
     out.push_back(path[i]);
   }
   return out;
-}
-
-std::string_view trim(std::string_view s) {
-  const auto first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  const auto last = s.find_last_not_of(" \t\r\n");
-  return s.substr(first, last - first + 1);
 }
 
 }  // namespace
@@ -175,41 +170,10 @@ std::string media_type(std::string_view path, std::span<const std::uint8_t> cont
 }
 
 std::string page_policy(const AssetTable& table, const AssetEntry& page, std::string_view base_policy) {
-  std::vector<std::string_view> directives;
-  for (std::size_t start = 0; start <= base_policy.size();) {
-    const auto end = std::min(base_policy.find(';', start), base_policy.size());
-    const auto directive = trim(base_policy.substr(start, end - start));
-    if (!directive.empty()) directives.push_back(directive);
-    start = end + 1;
-  }
-
-  auto name_of = [](std::string_view directive) { return directive.substr(0, directive.find_first_of(" \t")); };
-  auto hashes = [&] {
-    std::string added;
-    for (const auto& h : page.inline_script_hashes) added.append(" ").append(h);
-    for (const auto& h : table.script_hashes()) added.append(" ").append(h);
-    return added;
-  };
-
-  const auto script_src = std::find_if(directives.begin(), directives.end(),
-                                       [&](std::string_view d) { return iequals(name_of(d), "script-src"); });
-  std::string extra;  // a script-src made from default-src when the base has none
-  if (script_src == directives.end()) {
-    const auto default_src = std::find_if(directives.begin(), directives.end(),
-                                          [&](std::string_view d) { return iequals(name_of(d), "default-src"); });
-    // Without either directive scripts are not restricted, so there is nothing to add.
-    if (default_src == directives.end()) return std::string(base_policy);
-    extra = "script-src" + std::string(default_src->substr(name_of(*default_src).size())) + hashes();
-  }
-
-  std::string policy;
-  for (const auto& directive : directives) {
-    if (!policy.empty()) policy.append("; ");
-    policy.append(directive);
-    if (script_src != directives.end() && directive.data() == script_src->data()) policy.append(hashes());
-  }
-  if (!extra.empty()) policy.append("; ").append(extra);
-  return policy;
+  std::string hashes;
+  for (const auto& h : page.inline_script_hashes) hashes.append(" ").append(h);
+  for (const auto& h : table.script_hashes()) hashes.append(" ").append(h);
+  return config::with_sources(base_policy, "script-src", hashes);
 }
 
 std::optional<AssetAnswer> lookup(const AssetTable& table, std::string_view request_path, std::string_view base_policy) {

@@ -1,5 +1,5 @@
-// The product's brand and the addresses around it. The hosts are configuration:
-// the service's own, and those it answered on under its former names.
+// The product's brand and the addresses around it. The firm and the hosts are
+// configuration: the service's own host, and those it answered on under its former names.
 
 export const PRODUCT_NAME = "Vantrelle";
 export const BRAND_MARK = { src: "/brand-mark.png", alt: "Vantrelle" } as const;
@@ -17,6 +17,20 @@ export const PRODUCT_PAGE = "/product.html";
 
 export const CURRENT_HOST = "vantrelle.com";
 export const CURRENT_ORIGIN = `https://${CURRENT_HOST}`;
+
+export interface Firm {
+  legalName: string;
+  /** The lines of the postal address, first to last. */
+  postalAddress: readonly string[];
+  contactEmail: string;
+}
+
+/** The firm that runs the service, as the legal pages and the referral terms name it. */
+export const FIRM: Firm = {
+  legalName: "Vantrelle, Inc.",
+  postalAddress: ["100 Example Street, Suite 100", "Phoenix, AZ 85001", "United States"],
+  contactEmail: `support@${CURRENT_HOST}`,
+};
 
 export interface RetiredHost {
   name: string;

@@ -2,7 +2,7 @@
 // counted in UTC so that no time zone moves a day.
 
 import { fleetTimezone, usableTimeZone } from "./fleet-time";
-import { MONTH_NAMES, isoDateIn, todayLocal } from "./formats";
+import { MONTH_NAMES, isoDateIn, todayLocal, utcDay } from "./formats";
 
 const DAY_MS = 24 * 60 * 60 * 1000;
 
@@ -11,11 +11,7 @@ export function parseCalendarDate(text: unknown): Date | null {
   if (typeof text !== "string") return null;
   const match = /^(\d{4})-(\d{2})-(\d{2})$/.exec(text);
   if (!match) return null;
-  const [year, month, day] = [Number(match[1]), Number(match[2]), Number(match[3])];
-  const date = new Date(Date.UTC(year, month - 1, day));
-  // Date.UTC rolls 2026-02-30 over into March; a real day survives the round trip.
-  if (date.getUTCFullYear() !== year || date.getUTCMonth() !== month - 1 || date.getUTCDate() !== day) return null;
-  return date;
+  return utcDay(Number(match[1]), Number(match[2]), Number(match[3]));
 }
 
 function calendarText(date: Date): string {

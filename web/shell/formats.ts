@@ -13,11 +13,40 @@ function isBlank(value: unknown): boolean {
   return value === null || value === undefined || (typeof value === "string" && value.trim() === "");
 }
 
-/** The instant a date or time text names, or null when it does not parse. */
+/** Midnight UTC of a real calendar day (month from 1), or null: 2026-02-30 is none. */
+export function utcDay(year: number, month: number, day: number): Date | null {
+  const date = new Date(Date.UTC(2000, month - 1, day));
+  date.setUTCFullYear(year, month - 1, day);
+  // A day past the month's end rolls over into the next; a real one survives unchanged.
+  if (date.getUTCFullYear() !== year || date.getUTCMonth() !== month - 1 || date.getUTCDate() !== day) return null;
+  return date;
+}
+
+// The service's dates and times: a calendar date, or a date and time with an optional
+// offset (read in the computer's zone without one), as ECMAScript defines the form.
+const ISO_SHAPE = /^(\d{4})-(\d{2})-(\d{2})(?:T(\d{2}):(\d{2})(?::(\d{2})(?:\.(\d{1,9}))?)?(Z|[+-](\d{2}):(\d{2}))?)?$/;
+
+const inRange = (text: string | undefined, most: number) => text === undefined || Number(text) <= most;
+
+/**
+ * The instant a date or time text names, or null when it names none. Only the ISO form
+ * is read: Date alone would roll 2026-02-30 over into March and guess at any other text.
+ */
 function instant(value: DateInput): Date | null {
   if (value instanceof Date) return Number.isNaN(value.getTime()) ? null : value;
   if (typeof value !== "string") return null;
-  const date = new Date(value.trim());
+  const text = value.trim();
+  const parts = ISO_SHAPE.exec(text);
+  if (!parts) return null;
+  const [, year, month, day, hour, minute, second, fraction, zone, zoneHours, zoneMinutes] = parts;
+  const calendar = utcDay(Number(year), Number(month), Number(day));
+  if (!calendar) return null;
+  if (!inRange(hour, 23) || !inRange(minute, 59) || !inRange(second, 59)) return null;
+  if (!inRange(zoneHours, 23) || !inRange(zoneMinutes, 59)) return null;
+  if (hour === undefined) return calendar;
+  // Milliseconds as the form has them: three digits.
+  const millis = (fraction ?? "").padEnd(3, "0").slice(0, 3);
+  const date = new Date(`${year}-${month}-${day}T${hour}:${minute}:${second ?? "00"}.${millis}${zone ?? ""}`);
   return Number.isNaN(date.getTime()) ? null : date;
 }
 
@@ -123,16 +152,17 @@ function finite(value: unknown): value is number {
 }
 
 const usd = new Intl.NumberFormat("en-US", { style: "currency", currency: "USD" });
-const grouped = new Intl.NumberFormat("en-US", { maximumFractionDigits: 20 });
+const grouped = new Intl.NumberFormat("en-US", { maximumFractionDigits: 0 });
 
 /** $1,234.50 */
 export function formatUsd(value: unknown): string {
   return finite(value) ? usd.format(value) : NONE;
 }
 
-/** 1,234 mi */
+/** Whole miles: 1,234.6 gives 1,235 mi. */
 export function formatMiles(value: unknown): string {
-  return finite(value) ? `${grouped.format(value)} mi` : NONE;
+  // `|| 0`: a reading just under zero is 0 mi, not -0 mi.
+  return finite(value) ? `${grouped.format(Math.round(value) || 0)} mi` : NONE;
 }
 
 /** Minutes and seconds, M:SS, never folded into hours: 3,725 s gives 62:05. */

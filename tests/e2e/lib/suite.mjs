@@ -30,10 +30,11 @@ export function fileDisplay() {
   return shared;
 }
 
-export async function hydratedApp(t, shared) {
+// `options` as openApp takes them (`extraEnv`, `args`).
+export async function hydratedApp(t, shared, options = {}) {
   const scope = new Scope();
   t.after(() => scope.close());
-  const opened = await openApp(scope, shared.display, shared.bin);
+  const opened = await openApp(scope, shared.display, shared.bin, options);
   await waitForHydration(opened.session);
   return { ...opened, scope };
 }

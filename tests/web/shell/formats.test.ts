@@ -57,6 +57,41 @@ describe.each([
   );
 });
 
+// Only the ISO form names a date: anything else is shown as it came (or "" as YYYY-MM-DD),
+// never rolled over into another day or guessed at in the computer's zone.
+describe("texts that name no date", () => {
+  const unreadable = [
+    "2026-02-30",
+    "2025-02-29",
+    "2026-02-30T10:00:00Z",
+    "2026-03-05T24:00:00Z",
+    "2026-03-05T10:60:00Z",
+    "2026-03-05T10:00:00+24:00",
+    "March 5, 2026",
+    "2026/03/05",
+    "Thu, 05 Mar 2026 23:30:00 GMT",
+    "5",
+  ];
+  it.each(unreadable)("%s is shown as it came", (input) => {
+    expect([
+      formatDate(input),
+      formatLocalDate(input, "UTC"),
+      formatFleetDateTime(input, "UTC"),
+      formatRelative(input, { now: Date.parse("2026-03-05T12:00:00Z") }),
+      toIsoDate(input),
+    ]).toEqual([input, input, input, input, ""]);
+  });
+
+  it.each([
+    { input: "2024-02-29", want: "Feb 29, 2024" },
+    { input: "2026-03-05T23:30:00.123456Z", want: "Mar 5, 2026" },
+    { input: "2026-03-05T23:30+05:30", want: "Mar 5, 2026" },
+    { input: "2026-03-05T20:30:00-07:00", want: "Mar 6, 2026" },
+  ])("the ISO form $input is read: $want", ({ input, want }) => {
+    expect(formatDate(input)).toBe(want);
+  });
+});
+
 describe("formatLocalDate west of Greenwich", () => {
   it("shows a bare calendar date as its own day, not the evening before", () => {
     expect(formatLocalDate("2026-03-05", "America/Phoenix")).toBe("Mar 5, 2026");
@@ -119,6 +154,10 @@ describe("numbers", () => {
     { format: formatUsd, input: undefined, want: "—" },
     { format: formatUsd, input: "12", want: "—" },
     { format: formatMiles, input: 123456, want: "123,456 mi" },
+    { format: formatMiles, input: 123456.6, want: "123,457 mi" },
+    { format: formatMiles, input: 0.4, want: "0 mi" },
+    { format: formatMiles, input: -0.4, want: "0 mi" },
+    { format: formatMiles, input: -150.2, want: "-150 mi" },
     { format: formatMiles, input: null, want: "—" },
     { format: formatDuration, input: 125, want: "2:05" },
     { format: formatDuration, input: 3725, want: "62:05" },

@@ -1,0 +1,81 @@
+// The stand-in's service: the state every area keeps, and the answer to a request under
+// /api/v1 from the areas' route table, after the sign-in, the read-only rule and the role
+// are checked here, once.
+import { DEFAULT_PASSWORD, PASSWORDS, USERS } from './fixture.mjs';
+import { Sessions } from './sessions.mjs';
+import { AuthStore, routes as authRoutes } from './auth.mjs';
+import { routes as configRoutes } from './config.mjs';
+import { routes as unitRoutes } from './units.mjs';
+import { routes as userRoutes } from './users.mjs';
+import { DocumentStore, routes as documentRoutes } from './documents.mjs';
+import { BatchStore, routes as batchRoutes } from './batches.mjs';
+import { AlertStore, routes as alertRoutes } from './alerts.mjs';
+import { QuarroStore, routes as quarroRoutes } from './quarro.mjs';
+import { RouteTable, forbidden, noRoute, readOnlyView, unauthorized } from './routes.mjs';
+
+export const ROUTES = new RouteTable([
+  ...authRoutes,
+  ...configRoutes,
+  ...unitRoutes,
+  ...userRoutes,
+  ...documentRoutes,
+  ...batchRoutes,
+  ...alertRoutes,
+  ...quarroRoutes,
+]);
+
+export class Service {
+  constructor({ password = DEFAULT_PASSWORD, accessTtlSeconds = 900, now = () => Date.now() } = {}) {
+    this.now = now;
+    this.users = USERS.map((user) => ({ ...user }));
+    this.passwords = new Map(Object.entries({ ...PASSWORDS, 'office@stand-in.test': password }));
+    this.sessions = new Sessions({ accessTtlMs: accessTtlSeconds * 1000, now });
+    this.auth = new AuthStore(now);
+    this.documents = new DocumentStore(now);
+    this.batches = new BatchStore(now);
+    this.alerts = new AlertStore();
+    this.quarro = new QuarroStore(now);
+  }
+
+  userById(id) {
+    return this.users.find((user) => user.id === id) ?? null;
+  }
+
+  userByEmail(email) {
+    const wanted = typeof email === 'string' ? email.trim().toLowerCase() : '';
+    return this.users.find((user) => user.email === wanted) ?? null;
+  }
+
+  // The route for a request, or null: the server reads its body limit and its note hook.
+  route(method, path) {
+    return ROUTES.find(method, path)?.route ?? null;
+  }
+
+  // The answer { status, body } to a request under /api/v1; a file answer's body is a
+  // Buffer with its `contentType` and `headers`. `upload` is { contentType, raw } of the body.
+  answer({ method, path, body = {}, bearer = null, query = new URLSearchParams(), upload = null, headers = {} }) {
+    const found = ROUTES.find(method, path);
+    if (!found) return noRoute(method, path);
+    const { route, params } = found;
+    const request = {
+      service: this,
+      params,
+      body,
+      query,
+      headers,
+      bearer,
+      upload: upload ?? { contentType: '', raw: Buffer.alloc(0) },
+      token: null,
+      me: null,
+    };
+    if (route.signIn) {
+      request.token = this.sessions.validAccess(bearer);
+      if (!request.token) return unauthorized();
+      // A read-only view reads, and changes nothing, but for the few paths that say so.
+      if (request.token.viewOf && !route.readOnlyView) return readOnlyView();
+      request.me = this.userById(request.token.userId);
+      if (route.roles && !route.roles.includes(request.me.role)) return forbidden();
+    }
+    return route.handler(request);
+  }
+}
