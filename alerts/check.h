@@ -16,11 +16,6 @@ inline constexpr std::string_view kAlertsPath = "/api/v1/alerts?severity=error";
 // Most new alerts that get a notification each; more get one summary.
 inline constexpr std::size_t kMaxSingleNotifications = 3;
 
-// The answer whole, or a failure sentence: "Could not reach {base}: {e}" when no answer came,
-// "The server sent back something unexpected: {e}" when its body broke off or grew too large.
-using FetchOutcome = std::variant<platform::HttpResponse, std::string>;
-FetchOutcome fetch_alerts(const platform::HttpClient& http, std::string_view server, std::string_view token);
-
 // Shows one notification; a failure is logged and skipped.
 void notify_alert(ShellLink& link, std::string_view title, std::string_view body);
 

@@ -300,11 +300,6 @@ std::string save_filter_label(std::string_view extension) {
   return "Document";
 }
 
-std::string refusal_message(long status, std::string_view body) {
-  if (auto message = platform::server_message(body); message && !message->empty()) return std::move(*message);
-  return "The server refused the download (" + std::to_string(status) + ").";
-}
-
 std::string part_file_name(long pid, std::uint64_t nanos, std::string_view name) {
   const std::string prefix = "pommeray-" + std::to_string(pid) + "-" + std::to_string(nanos) + "-";
   constexpr std::string_view suffix = ".part";
@@ -399,7 +394,8 @@ void download_document(const DownloadLink& link, std::string_view path, std::str
   if (!head->success()) {
     const bool unread = refusal_unread || failure.has_value();  // counts as an empty body
     return finish(DownloadError{static_cast<std::uint16_t>(head->status),
-                         refusal_message(head->status, unread ? std::string_view() : std::string_view(refusal_body))});
+                         platform::refusal_sentence(head->status, unread ? std::string_view() : std::string_view(refusal_body),
+                                                    "download")});
   }
   // From here on the dialog may still be open; an answer to a failed download does nothing.
   if (create_failure) return finish(local_failure(*create_failure));

@@ -88,9 +88,6 @@ std::optional<std::string> file_name_from_disposition(std::string_view value);
 std::optional<std::string> clean_file_name(std::string_view text);
 // "PDF document", "ZIP archive" or "Document".
 std::string save_filter_label(std::string_view extension);
-// The server's "message" (a string, or the strings of a list joined with "; "), else
-// "The server refused the download ({status}).".
-std::string refusal_message(long status, std::string_view body);
 
 // "pommeray-{pid}-{nanos}-{name}.part", {name} shortened to keep within the file-name limit.
 std::string part_file_name(long pid, std::uint64_t nanos, std::string_view name);

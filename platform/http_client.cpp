@@ -260,6 +260,18 @@ std::optional<Origin> origin_of(CURLU* url) {
   return Origin{lowercase(std::move(*scheme)), lowercase(std::move(*host)), std::move(*port)};
 }
 
+// Whether the request's head and all of its body had gone out on this hop.
+bool request_sent(CURL* handle) {
+  long head_bytes = 0;
+  curl_off_t body_bytes = 0;
+  curl_off_t body_length = -1;
+  if (curl_easy_getinfo(handle, CURLINFO_REQUEST_SIZE, &head_bytes) != CURLE_OK || head_bytes <= 0) return false;
+  if (curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_UPLOAD_T, &body_length) != CURLE_OK) return false;
+  if (body_length <= 0) return true;  // no body, or none of a known length
+  if (curl_easy_getinfo(handle, CURLINFO_SIZE_UPLOAD_T, &body_bytes) != CURLE_OK) return false;
+  return body_bytes >= body_length;
+}
+
 }  // namespace
 
 RedirectDecision decide_redirect(std::string_view from, std::string_view to, int hop) {
@@ -562,19 +574,19 @@ HttpResult HttpClient::perform(const HttpRequest& request, const HttpStreamHandl
 
     const CURLcode code = curl_easy_perform(handle);
 
-    const auto started_status = [&transfer] { return transfer.answer_started ? transfer.status : 0L; };
+    const auto failed = [&](HttpFailureKind kind, std::string message) {
+      return HttpFailure{kind, std::move(message), transfer.answer_started,
+                         transfer.answer_started ? transfer.status : 0L, request_sent(handle)};
+    };
     if (transfer.raised) std::rethrow_exception(transfer.raised);
-    if (transfer.stopped) {
-      return HttpFailure{HttpFailureKind::stopped, "the transfer was stopped", transfer.answer_started, started_status()};
-    }
+    if (transfer.stopped) return failed(HttpFailureKind::stopped, "the transfer was stopped");
     if (transfer.too_large) {
-      return HttpFailure{HttpFailureKind::too_large, "the answer is larger than " + size_in_words(max_body),
-                         transfer.answer_started, started_status()};
+      return failed(HttpFailureKind::too_large, "the answer is larger than " + size_in_words(max_body));
     }
     if (code != CURLE_OK) {
       std::string message = error[0] != '\0' ? std::string(error.data()) : std::string(curl_easy_strerror(code));
       while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
-      return HttpFailure{kind_of(code), std::move(message), transfer.answer_started, started_status()};
+      return failed(kind_of(code), std::move(message));
     }
     if (!follows || !followed_redirect(transfer.status) || !transfer.location) {
       return HttpResponse{transfer.status, std::move(transfer.headers), std::move(transfer.body)};

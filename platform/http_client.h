@@ -97,6 +97,8 @@ struct HttpFailure {
   // The final answer's status and headers had arrived when it failed.
   bool answer_started = false;
   long status = 0;  // that answer's status, when answer_started
+  // The whole request, its body included, had gone out: the server may be acting on it.
+  bool request_sent = false;
 };
 
 class HttpResult {

@@ -146,11 +146,14 @@ class LoopbackServer {
         return true;
       });
     });
-    server_.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+    // Takes the whole request, then answers only when the server stops.
+    auto slow = [this](const httplib::Request&, httplib::Response& res) {
       std::unique_lock lock(mutex_);
       cv_.wait_for(lock, 10s, [&] { return released_; });
       res.set_content("late", "text/plain");
-    });
+    };
+    server_.Get("/slow", slow);
+    server_.Post("/slow", slow);
     listener_.emplace(server_);
   }
 
@@ -485,6 +488,36 @@ TEST_F(HttpClientTest, TellsFailuresApart) {
   const auto slow = client.send({Method::get, server.url("/slow"), {}, {}, {}, 200ms});
   ASSERT_FALSE(slow.ok());
   EXPECT_EQ(slow.failure().kind, HttpFailureKind::timed_out) << slow.failure().message;
+  EXPECT_FALSE(refused.failure().request_sent);
+  EXPECT_TRUE(slow.failure().request_sent);
+}
+
+TEST_F(HttpClientTest, SaysWhetherTheWholeBodyHadGoneOutWhenTheTimeRanOut) {
+  // The server has taken all of it and is still at work.
+  FormBody scan;
+  scan.parts.push_back(FormPart::file("documents", "scan.pdf", "application/pdf", std::string(300'000, 'x')));
+  const auto taken = client.send({Method::post, server.url("/slow"), {}, {}, std::move(scan), 300ms});
+  ASSERT_FALSE(taken.ok());
+  EXPECT_EQ(taken.failure().kind, HttpFailureKind::timed_out) << taken.failure().message;
+  EXPECT_TRUE(taken.failure().request_sent);
+
+  // Nobody reads: a body larger than the sockets hold never gets out whole.
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(fd, 1), 0);
+  socklen_t length = sizeof address;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  const std::string deaf = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+  FormBody form;
+  form.parts.push_back(FormPart::file("documents", "big.pdf", "application/pdf", std::string(64 << 20, 'x')));
+  const auto stuck = client.send({Method::post, deaf, {}, {}, std::move(form), 500ms});
+  ::close(fd);
+  ASSERT_FALSE(stuck.ok());
+  EXPECT_EQ(stuck.failure().kind, HttpFailureKind::timed_out) << stuck.failure().message;
+  EXPECT_FALSE(stuck.failure().request_sent);
 }
 
 TEST_F(HttpClientTest, SendsEachMethodWithItsBody) {
