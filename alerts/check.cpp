@@ -1,5 +1,7 @@
 #include "alerts/check.h"
 
+#include <future>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -111,16 +113,8 @@ CheckResult ask(ShellLink& link, AlertsState& state, const std::string& server, 
   return read_list(link, state, response);
 }
 
-}  // namespace
-
-void notify_alert(ShellLink& link, std::string_view title, std::string_view body) {
-  if (auto refused = link.show_notification(title, body)) {
-    base::log_line("[alerts] could not show a notification: " + *refused);
-  }
-}
-
-CheckResult check_alerts(ShellLink& link, AlertsState& state) {
-  std::lock_guard turn(state.check_lock);
+// One whole check: asks, stores the result and refreshes the tray.
+CheckResult run_check(ShellLink& link, AlertsState& state) {
   const auto server = link.server_url();
   const auto token = link.access_token();
   CheckResult result;
@@ -132,6 +126,58 @@ CheckResult check_alerts(ShellLink& link, AlertsState& state) {
   store_check(state, result);
   link.refresh_tray();
   return result;
+}
+
+}  // namespace
+
+void notify_alert(ShellLink& link, std::string_view title, std::string_view body) {
+  if (auto refused = link.show_notification(title, body)) {
+    base::log_line("[alerts] could not show a notification: " + *refused);
+  }
+}
+
+void ask_check(ShellLink& link, AlertsState& state, CheckDone done) {
+  CheckTurns& turns = state.checks;
+  {
+    std::lock_guard lock(turns.mutex);
+    if (turns.running) {
+      turns.waiting.push_back(std::move(done));
+      return;
+    }
+    turns.running = true;
+  }
+  // Should a check throw, the turn is given back and the askers behind it go unanswered,
+  // rather than every later check waiting for ever.
+  struct GiveBack {
+    CheckTurns& turns;
+    bool armed = true;
+    ~GiveBack() {
+      if (!armed) return;
+      std::vector<CheckDone> dropped;
+      std::lock_guard lock(turns.mutex);
+      turns.running = false;
+      dropped.swap(turns.waiting);
+    }
+  } give_back{turns};
+
+  std::vector<CheckDone> askers;
+  askers.push_back(std::move(done));
+  while (!askers.empty()) {
+    const CheckResult result = run_check(link, state);
+    for (CheckDone& asker : askers) asker(link, result);
+    askers.clear();
+    std::lock_guard lock(turns.mutex);
+    askers.swap(turns.waiting);
+    if (askers.empty()) turns.running = false;
+  }
+  give_back.armed = false;
+}
+
+CheckResult check_alerts(ShellLink& link, AlertsState& state) {
+  auto heard = std::make_shared<std::promise<CheckResult>>();
+  auto result = heard->get_future();
+  ask_check(link, state, [heard](ShellLink&, const CheckResult& given) { heard->set_value(given); });
+  return result.get();
 }
 
 }  // namespace pommeray::alerts

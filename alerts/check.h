@@ -19,8 +19,14 @@ inline constexpr std::size_t kMaxSingleNotifications = 3;
 // Shows one notification; a failure is logged and skipped.
 void notify_alert(ShellLink& link, std::string_view title, std::string_view body);
 
-// Runs one complete check after every check asked for earlier; always gives a result, and
-// stores it. Blocks on the network: a worker thread only, never the main thread.
+// Asks for one complete check that begins after this call; every check gives a result and
+// stores it. With no check under way it runs here and now, then every check asked for
+// meanwhile. While one runs, the call joins the single check queued behind it and returns at
+// once: done then runs on the thread that runs that check. Blocks on the network when it runs
+// the check: a worker thread only, never the main thread.
+void ask_check(ShellLink& link, AlertsState& state, CheckDone done);
+
+// ask_check, waiting for the result (on the alerts loop's own thread).
 CheckResult check_alerts(ShellLink& link, AlertsState& state);
 
 }  // namespace pommeray::alerts
