@@ -87,6 +87,12 @@ struct Transfer {
   std::size_t streamed = 0;
   bool stopped = false;
   std::exception_ptr raised;
+  // A stream waits for its head until the deadline, then for each window's share of the body.
+  std::chrono::steady_clock::time_point head_deadline;
+  LowSpeed low_speed;
+  std::chrono::steady_clock::time_point window_start;
+  std::size_t window_from = 0;
+  std::optional<std::string> timed_out;  // why the stream gave up waiting
 
   // Runs a handler; a false answer or an exception stops the transfer.
   template <class F>
@@ -161,7 +167,10 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
   } else if (line.empty()) {
     const bool interim = transfer->status < 200;
     const bool redirect = transfer->follows_redirects && followed_redirect(transfer->status) && transfer->location;
-    if (!interim && !redirect) transfer->answer_started = true;
+    if (!interim && !redirect) {
+      transfer->answer_started = true;
+      transfer->window_start = std::chrono::steady_clock::now();
+    }
     // Refused before its body is read. 204 and 304 answers have no body whatever they declare.
     const bool has_body = !interim && transfer->status != 204 && transfer->status != 304;
     if (has_body && transfer->declared_length && *transfer->declared_length > transfer->max_body) {
@@ -190,6 +199,32 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
     transfer->headers.push_back(std::move(header));
   }
   return length;
+}
+
+std::string duration_in_words(std::chrono::milliseconds span) {
+  if (span.count() % 1000 == 0) return std::to_string(span.count() / 1000) + " s";
+  return std::to_string(span.count()) + " ms";
+}
+
+// A stream's own clock: libcurl asks about once a second, also while nothing arrives.
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* transfer = static_cast<Transfer*>(user);
+  if (transfer->handler->go_on && !transfer->go_on([&] { return transfer->handler->go_on(); })) return 1;
+  const auto now = std::chrono::steady_clock::now();
+  if (!transfer->answer_started) {
+    if (now < transfer->head_deadline) return 0;
+    transfer->timed_out = "no answer came in time";
+    return 1;
+  }
+  if (now - transfer->window_start < transfer->low_speed.window) return 0;
+  if (transfer->streamed - transfer->window_from < transfer->low_speed.bytes) {
+    transfer->timed_out = "the answer brought less than " + size_in_words(transfer->low_speed.bytes) + " in " +
+                          duration_in_words(transfer->low_speed.window);
+    return 1;
+  }
+  transfer->window_start = now;
+  transfer->window_from = transfer->streamed;
+  return 0;
 }
 
 HttpFailureKind kind_of(CURLcode code) {
@@ -562,7 +597,6 @@ HttpResult HttpClient::perform(const HttpRequest& request, const HttpStreamHandl
     }
     curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, header_list.get());
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, milliseconds(left));
 
     Transfer transfer;
     transfer.max_body = max_body;
@@ -570,6 +604,17 @@ HttpResult HttpClient::perform(const HttpRequest& request, const HttpStreamHandl
     transfer.handler = handler;
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
+    if (handler == nullptr) {
+      curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, milliseconds(left));
+    } else {
+      // The deadline holds until the head; then the body only has to keep arriving.
+      transfer.head_deadline = deadline;
+      transfer.low_speed = request.low_speed.value_or(kStreamLowSpeed);
+      curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, 0L);
+      curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+      curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &on_progress);
+      curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
+    }
     error[0] = '\0';
 
     const CURLcode code = curl_easy_perform(handle);
@@ -580,6 +625,7 @@ HttpResult HttpClient::perform(const HttpRequest& request, const HttpStreamHandl
     };
     if (transfer.raised) std::rethrow_exception(transfer.raised);
     if (transfer.stopped) return failed(HttpFailureKind::stopped, "the transfer was stopped");
+    if (transfer.timed_out) return failed(HttpFailureKind::timed_out, *transfer.timed_out);
     if (transfer.too_large) {
       return failed(HttpFailureKind::too_large, "the answer is larger than " + size_in_words(max_body));
     }

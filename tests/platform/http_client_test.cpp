@@ -146,6 +146,19 @@ class LoopbackServer {
         return true;
       });
     });
+    // Its head at once, then `pieces` bytes, one every `gap` ms.
+    server_.Get("/trickle", [](const httplib::Request& req, httplib::Response& res) {
+      const std::size_t pieces = std::stoull(req.get_param_value("pieces"));
+      const auto gap = std::chrono::milliseconds(std::stoi(req.get_param_value("gap")));
+      res.set_chunked_content_provider("application/pdf", [pieces, gap](std::size_t offset, httplib::DataSink& sink) {
+        if (offset >= pieces) {
+          sink.done();
+          return true;
+        }
+        if (offset > 0) std::this_thread::sleep_for(gap);
+        return sink.write("x", 1);
+      });
+    });
     // Takes the whole request, then answers only when the server stops.
     auto slow = [this](const httplib::Request&, httplib::Response& res) {
       std::unique_lock lock(mutex_);
@@ -673,6 +686,53 @@ TEST_F(HttpClientTest, AStreamHandsOverTheBodyWhileItIsStillArriving) {
       }});
   EXPECT_FALSE(failure.has_value()) << failure->message;
   EXPECT_EQ(body, "first-second");
+}
+
+// A stream has no overall time-out: its head must come in time, then its body must keep coming.
+TEST_F(HttpClientTest, AStreamWaitsAsLongAsItsBodyKeepsComing) {
+  struct Case {
+    const char* name;
+    std::string path;
+    std::optional<std::string> failure;  // its message; none: the body arrived whole
+    bool answer_started = true;
+  };
+  const Case cases[] = {
+      {"slow_but_steady_outlives_the_time_out", "/trickle?pieces=8&gap=100", std::nullopt},
+      {"a_stalled_body", "/declared?length=100", "the answer brought less than 2 bytes in 400 ms"},
+      {"no_head_in_time", "/slow", "no answer came in time", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HttpRequest request{Method::get, server.url(c.path), {}, {}, {}, 300ms};
+    request.low_speed = LowSpeed{2, 400ms};
+    std::string body;
+    const auto failure =
+        client.stream(request, {[](const HttpHead&) { return true; }, [&](std::string_view chunk) {
+                                  body.append(chunk);
+                                  return true;
+                                }});
+    if (!c.failure) {
+      EXPECT_FALSE(failure.has_value()) << failure->message;
+      EXPECT_EQ(body, "xxxxxxxx");
+      continue;
+    }
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->kind, HttpFailureKind::timed_out);
+    EXPECT_EQ(failure->message, *c.failure);
+    EXPECT_EQ(failure->answer_started, c.answer_started);
+  }
+}
+
+TEST_F(HttpClientTest, AStreamAsksWhetherToGoOnWhileNothingArrives) {
+  // The head is in and the body never comes: the second question after the head ends it.
+  bool head = false;
+  int asked = 0;
+  const auto failure = client.stream({Method::get, server.url("/declared?length=100"), {}, {}, {}, 5s},
+                                     {[&](const HttpHead&) { return head = true; }, [](std::string_view) { return true; },
+                                      [&] { return !head || ++asked < 2; }});
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->kind, HttpFailureKind::stopped);
+  EXPECT_TRUE(failure->answer_started);
 }
 
 TEST_F(HttpClientTest, AStreamThatCannotConnectNeverReachesItsHandlers) {
