@@ -14,6 +14,7 @@
 #include <mutex>
 #include <utility>
 
+#include "base/ascii.h"
 #include "base/tasks.h"
 #include "platform/atomic_file.h"
 #include "platform/display_text.h"
@@ -299,12 +300,8 @@ std::optional<std::string> file_name_from_disposition(std::string_view value) {
 }
 
 std::string save_filter_label(std::string_view extension) {
-  std::string lower(extension);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  if (lower == "pdf") return "PDF document";
-  if (lower == "zip") return "ZIP archive";
+  if (base::equal_ignoring_ascii_case(extension, "pdf")) return "PDF document";
+  if (base::equal_ignoring_ascii_case(extension, "zip")) return "ZIP archive";
   return "Document";
 }
 

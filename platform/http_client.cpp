@@ -10,6 +10,8 @@
 #include <limits>
 #include <mutex>
 
+#include "base/ascii.h"
+
 namespace pommeray::platform {
 
 FormPart FormPart::text(std::string name, std::string value) {
@@ -21,12 +23,6 @@ FormPart FormPart::file(std::string name, std::string filename, std::string cont
 }
 
 namespace {
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 bool is_token_char(unsigned char c) {
   if (std::isalnum(c)) return true;
@@ -57,8 +53,8 @@ bool followed_redirect(long status) {
 
 // Headers that carry a credential whether or not the caller marked them.
 bool is_secret(const HttpHeader& header) {
-  return header.secret || equal_ignoring_case(header.name, "authorization") ||
-         equal_ignoring_case(header.name, "proxy-authorization") || equal_ignoring_case(header.name, "cookie");
+  return header.secret || base::equal_ignoring_ascii_case(header.name, "authorization") ||
+         base::equal_ignoring_ascii_case(header.name, "proxy-authorization") || base::equal_ignoring_ascii_case(header.name, "cookie");
 }
 
 std::string size_in_words(std::size_t bytes) {
@@ -187,10 +183,10 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
     last.append(trim(line));
   } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
     HttpHeader header{std::string(trim(line.substr(0, colon))), std::string(trim(line.substr(colon + 1)))};
-    if (equal_ignoring_case(header.name, "location") && !header.value.empty() && !transfer->location) {
+    if (base::equal_ignoring_ascii_case(header.name, "location") && !header.value.empty() && !transfer->location) {
       transfer->location = header.value;
     }
-    if (equal_ignoring_case(header.name, "content-length")) {
+    if (base::equal_ignoring_ascii_case(header.name, "content-length")) {
       const auto declared = read_length(header.value);
       if (declared && (!transfer->declared_length || *declared > *transfer->declared_length)) {
         transfer->declared_length = declared;
@@ -275,11 +271,6 @@ Url parse_url(std::string_view text) {
   return url;
 }
 
-std::string lowercase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 struct Origin {
   std::string scheme;
   std::string host;
@@ -292,7 +283,7 @@ std::optional<Origin> origin_of(CURLU* url) {
   auto host = url_part(url, CURLUPART_HOST);
   auto port = url_part(url, CURLUPART_PORT, CURLU_DEFAULT_PORT);
   if (!scheme || !host || !port) return std::nullopt;
-  return Origin{lowercase(std::move(*scheme)), lowercase(std::move(*host)), std::move(*port)};
+  return Origin{base::ascii_lower(*scheme), base::ascii_lower(*host), std::move(*port)};
 }
 
 // Whether the request's head and all of its body had gone out on this hop.
@@ -317,7 +308,7 @@ RedirectDecision decide_redirect(std::string_view from, std::string_view to, int
   const Url target = parse_url(to);
   const auto target_scheme = target ? url_part(target.get(), CURLUPART_SCHEME) : std::nullopt;
   if (!target_scheme) return refuse("a redirect to a malformed address is not followed");
-  const std::string scheme = lowercase(*target_scheme);
+  const std::string scheme = base::ascii_lower(*target_scheme);
   if (scheme != "http" && scheme != "https") return refuse("a redirect to a " + scheme + " address is not followed");
 
   const Url source = parse_url(from);
@@ -421,14 +412,14 @@ HttpClient HttpClient::build() {
 
 std::optional<std::string> HttpResponse::header(std::string_view name) const {
   for (const auto& h : headers) {
-    if (equal_ignoring_case(h.name, name)) return h.value;
+    if (base::equal_ignoring_ascii_case(h.name, name)) return h.value;
   }
   return std::nullopt;
 }
 
 std::optional<std::string> HttpHead::header(std::string_view name) const {
   for (const auto& h : headers) {
-    if (equal_ignoring_case(h.name, name)) return h.value;
+    if (base::equal_ignoring_ascii_case(h.name, name)) return h.value;
   }
   return std::nullopt;
 }
