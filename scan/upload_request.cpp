@@ -83,7 +83,9 @@ std::string scan_content_type(std::string_view file_name) {
   if (base::equal_ignoring_ascii_case(extension, "pdf")) return "application/pdf";
   if (base::equal_ignoring_ascii_case(extension, "png")) return "image/png";
   if (base::equal_ignoring_ascii_case(extension, "webp")) return "image/webp";
-  if (base::equal_ignoring_ascii_case(extension, "heic") || base::equal_ignoring_ascii_case(extension, "heif")) return "image/heic";
+  if (base::equal_ignoring_ascii_case(extension, "heic") || base::equal_ignoring_ascii_case(extension, "heif")) {
+    return "image/heic";
+  }
   return "image/jpeg";
 }
 
