@@ -1,5 +1,7 @@
 #include "alerts/check.h"
 
+#include <future>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -64,38 +66,11 @@ CheckResult read_list(ShellLink& link, AlertsState& state, const platform::HttpR
   return result;
 }
 
-// Steps after the address and the token are known; the result is not yet stored.
-CheckResult ask(ShellLink& link, AlertsState& state, const std::string& server, const std::string& token) {
-  FetchOutcome first = fetch_alerts(link.http(), server, token);
-  if (auto* sentence = std::get_if<std::string>(&first)) return failure(link, std::move(*sentence));
-  auto& answer = std::get<platform::HttpResponse>(first);
-  if (answer.status != 401) return read_list(link, state, answer);
-
-  const Renewal renewal = link.renew_session(server);
-  switch (renewal.outcome) {
-    case Renewal::Outcome::no_refresh_token: return renewal_pending_result(link.clock());
-    case Renewal::Outcome::refused: return link.end_expired_session();
-    case Renewal::Outcome::failed: return failure(link, renewal.sentence);
-    case Renewal::Outcome::renewed: break;
-  }
-  // The shell has stored the new pair; a token gone meanwhile is sent as empty, like an empty one.
-  FetchOutcome second = fetch_alerts(link.http(), server, link.access_token().value_or(""));
-  if (auto* sentence = std::get_if<std::string>(&second)) return failure(link, std::move(*sentence));
-  auto& again = std::get<platform::HttpResponse>(second);
-  if (again.status == 401) return failure(link, std::string(kRefusedAfterRenewal));
-  return read_list(link, state, again);
-}
-
-}  // namespace
-
-FetchOutcome fetch_alerts(const platform::HttpClient& http, std::string_view server, std::string_view token) {
-  const std::string base = trim_trailing_slashes(server);
-  platform::HttpRequest request;
-  request.method = platform::Method::get;
-  request.url = base + std::string(kAlertsPath);
-  request.bearer = std::string(token);
-  platform::HttpResult result = http.send(request);
-  if (result.ok()) return std::move(result.response());
+// The answer whole, or a failure sentence: "Could not reach {base}: {e}" when no answer came,
+// "The server sent back something unexpected: {e}" when its body broke off or grew too large.
+using FetchOutcome = std::variant<platform::HttpResponse, std::string>;
+FetchOutcome fetched(const platform::HttpResult& result, const std::string& base) {
+  if (result.ok()) return result.response();
   const platform::HttpFailure& failure = result.failure();
   // The whole body is read with the answer: once the answer had begun, it is the body that failed.
   if (failure.answer_started || failure.kind == platform::HttpFailureKind::too_large) {
@@ -104,25 +79,105 @@ FetchOutcome fetch_alerts(const platform::HttpClient& http, std::string_view ser
   return "Could not reach " + base + ": " + failure.message;
 }
 
-void notify_alert(ShellLink& link, std::string_view title, std::string_view body) {
-  if (auto refused = link.show_notification(title, body)) {
-    base::log_line("[alerts] could not show a notification: " + *refused);
-  }
+platform::HttpRequest alerts_request(const std::string& base, std::string_view token) {
+  platform::HttpRequest request;
+  request.method = platform::Method::get;
+  request.url = base + std::string(kAlertsPath);
+  request.bearer = std::string(token);
+  return request;
 }
 
-CheckResult check_alerts(ShellLink& link, AlertsState& state) {
-  std::lock_guard turn(state.check_lock);
+CheckResult without_sign_in(ShellLink& link, AlertsState& state) {
+  return state.sessionExpired.load() ? session_expired_result(link.clock()) : not_signed_in_result(link.clock());
+}
+
+// Steps after the address and the token are known; the result is not yet stored.
+CheckResult ask(ShellLink& link, AlertsState& state, const std::string& server, const std::string& token) {
+  const std::string base = trim_trailing_slashes(server);
+  const auto sent = platform::send_with_session(link.http(), link, server, token,
+                                                [&](std::string_view bearer) { return alerts_request(base, bearer); });
+  if (std::holds_alternative<platform::SignedOutMeanwhile>(sent)) return without_sign_in(link, state);
+  if (const auto* not_renewed = std::get_if<platform::NotRenewed>(&sent)) {
+    switch (not_renewed->renewal.outcome) {
+      case Renewal::Outcome::no_refresh_token: return renewal_pending_result(link.clock());
+      case Renewal::Outcome::refused: return link.end_expired_session();
+      case Renewal::Outcome::failed:
+      case Renewal::Outcome::renewed: return failure(link, not_renewed->renewal.sentence);
+    }
+  }
+  const auto& answer = std::get<platform::SessionAnswer>(sent);
+  FetchOutcome outcome = fetched(answer.result, base);
+  if (auto* sentence = std::get_if<std::string>(&outcome)) return failure(link, std::move(*sentence));
+  const auto& response = std::get<platform::HttpResponse>(outcome);
+  if (answer.resent && response.status == 401) return failure(link, std::string(kRefusedAfterRenewal));
+  return read_list(link, state, response);
+}
+
+// One whole check: asks, stores the result and refreshes the tray.
+CheckResult run_check(ShellLink& link, AlertsState& state) {
   const auto server = link.server_url();
   const auto token = link.access_token();
   CheckResult result;
   if (!server || !token) {
-    result = state.sessionExpired.load() ? session_expired_result(link.clock()) : not_signed_in_result(link.clock());
+    result = without_sign_in(link, state);
   } else {
     result = ask(link, state, *server, *token);
   }
   store_check(state, result);
   link.refresh_tray();
   return result;
+}
+
+}  // namespace
+
+void notify_alert(ShellLink& link, std::string_view title, std::string_view body) {
+  if (auto refused = link.show_notification(title, body)) {
+    base::log_line("[alerts] could not show a notification: " + *refused);
+  }
+}
+
+void ask_check(ShellLink& link, AlertsState& state, CheckDone done) {
+  CheckTurns& turns = state.checks;
+  {
+    std::lock_guard lock(turns.mutex);
+    if (turns.running) {
+      turns.waiting.push_back(std::move(done));
+      return;
+    }
+    turns.running = true;
+  }
+  // Should a check throw, the turn is given back and the askers behind it go unanswered,
+  // rather than every later check waiting for ever.
+  struct GiveBack {
+    CheckTurns& turns;
+    bool armed = true;
+    ~GiveBack() {
+      if (!armed) return;
+      std::vector<CheckDone> dropped;
+      std::lock_guard lock(turns.mutex);
+      turns.running = false;
+      dropped.swap(turns.waiting);
+    }
+  } give_back{turns};
+
+  std::vector<CheckDone> askers;
+  askers.push_back(std::move(done));
+  while (!askers.empty()) {
+    const CheckResult result = run_check(link, state);
+    for (CheckDone& asker : askers) asker(link, result);
+    askers.clear();
+    std::lock_guard lock(turns.mutex);
+    askers.swap(turns.waiting);
+    if (askers.empty()) turns.running = false;
+  }
+  give_back.armed = false;
+}
+
+CheckResult check_alerts(ShellLink& link, AlertsState& state) {
+  auto heard = std::make_shared<std::promise<CheckResult>>();
+  auto result = heard->get_future();
+  ask_check(link, state, [heard](ShellLink&, const CheckResult& given) { heard->set_value(given); });
+  return result.get();
 }
 
 }  // namespace pommeray::alerts

@@ -16,16 +16,17 @@ inline constexpr std::string_view kAlertsPath = "/api/v1/alerts?severity=error";
 // Most new alerts that get a notification each; more get one summary.
 inline constexpr std::size_t kMaxSingleNotifications = 3;
 
-// The answer whole, or a failure sentence: "Could not reach {base}: {e}" when no answer came,
-// "The server sent back something unexpected: {e}" when its body broke off or grew too large.
-using FetchOutcome = std::variant<platform::HttpResponse, std::string>;
-FetchOutcome fetch_alerts(const platform::HttpClient& http, std::string_view server, std::string_view token);
-
 // Shows one notification; a failure is logged and skipped.
 void notify_alert(ShellLink& link, std::string_view title, std::string_view body);
 
-// Runs one complete check after every check asked for earlier; always gives a result, and
-// stores it. Blocks on the network: a worker thread only, never the main thread.
+// Asks for one complete check that begins after this call; every check gives a result and
+// stores it. With no check under way it runs here and now, then every check asked for
+// meanwhile. While one runs, the call joins the single check queued behind it and returns at
+// once: done then runs on the thread that runs that check. Blocks on the network when it runs
+// the check: a worker thread only, never the main thread.
+void ask_check(ShellLink& link, AlertsState& state, CheckDone done);
+
+// ask_check, waiting for the result (on the alerts loop's own thread).
 CheckResult check_alerts(ShellLink& link, AlertsState& state);
 
 }  // namespace pommeray::alerts

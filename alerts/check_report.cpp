@@ -8,9 +8,10 @@
 namespace pommeray::alerts {
 
 void check_alerts_and_report(ShellLink& link, AlertsState& state) {
-  const CheckResult result = check_alerts(link, state);
-  // New alerts were the subject of the check's own notifications.
-  if (result.newAlerts == 0) report_check(link, result);
+  ask_check(link, state, [](ShellLink& runner, const CheckResult& result) {
+    // New alerts were the subject of the check's own notifications.
+    if (result.newAlerts == 0) report_check(runner, result);
+  });
 }
 
 void report_check(ShellLink& link, const CheckResult& result) {

@@ -10,8 +10,8 @@ namespace pommeray::alerts {
 
 inline constexpr std::string_view kReportTitle = "Vantrelle";
 
-// Runs one check; when it found nothing new (failures included), reports its message. Blocks
-// on the check: a worker thread only.
+// Asks for a check (ask_check); when it found nothing new (failures included), reports its
+// message. Runs the check when none is under way: a worker thread only.
 void check_alerts_and_report(ShellLink& link, AlertsState& state);
 
 // The result's message as a notification while notifications are on (a failure is only

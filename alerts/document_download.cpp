@@ -14,6 +14,7 @@
 #include <mutex>
 #include <utility>
 
+#include "base/ascii.h"
 #include "base/tasks.h"
 #include "platform/atomic_file.h"
 #include "platform/display_text.h"
@@ -106,9 +107,11 @@ class PartFile {
 
   std::error_code write(std::string_view bytes) { return platform::write_all(fd_, bytes); }
 
-  // Waits until every byte is on the disk, then closes the file.
+  // Waits until every byte is on the disk, then closes the file. It leaves the private
+  // folder with the mode the user's files get, not the part file's 0600.
   std::error_code finish() {
     std::error_code error;
+    (void)::fchmod(fd_, static_cast<mode_t>(platform::usual_file_mode()));  // else it stays 0600
     if (::fsync(fd_) != 0) error = last_error();
     if (::close(fd_) != 0 && !error) error = last_error();
     fd_ = -1;
@@ -146,6 +149,11 @@ class AnswerSlot {
   }
   // then runs once the answer is in: at once when it is, else on the thread that answers.
   void then(Then then) { state_->wait_with(std::move(then)); }
+  // Answered already, and not with a place to save at.
+  bool declined() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->settled && !(state_->answer && std::holds_alternative<platform::SaveChosen>(*state_->answer));
+  }
 
  private:
   struct State {
@@ -238,7 +246,8 @@ std::error_code copy_file_over(const fs::path& from, const fs::path& to) {
   int out = -1;
   for (int attempt = 0; attempt < 100 && out < 0; ++attempt) {
     temp = to.parent_path() / (".pommeray-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp");
-    out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // The mode the user's files get: the umask applies.
+    out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (out < 0 && errno != EEXIST) break;
   }
   if (out < 0) {
@@ -291,18 +300,9 @@ std::optional<std::string> file_name_from_disposition(std::string_view value) {
 }
 
 std::string save_filter_label(std::string_view extension) {
-  std::string lower(extension);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  if (lower == "pdf") return "PDF document";
-  if (lower == "zip") return "ZIP archive";
+  if (base::equal_ignoring_ascii_case(extension, "pdf")) return "PDF document";
+  if (base::equal_ignoring_ascii_case(extension, "zip")) return "ZIP archive";
   return "Document";
-}
-
-std::string refusal_message(long status, std::string_view body) {
-  if (auto message = platform::server_message(body); message && !message->empty()) return std::move(*message);
-  return "The server refused the download (" + std::to_string(status) + ").";
 }
 
 std::string part_file_name(long pid, std::uint64_t nanos, std::string_view name) {
@@ -321,18 +321,26 @@ std::string part_file_name(long pid, std::uint64_t nanos, std::string_view name)
 fs::path part_folder(const fs::path& temp) { return temp / ("pommeray-" + std::to_string(::geteuid())); }
 
 // Moves the finished part file to where the user chose, or says why it is not there.
-DownloadOutcome place_file(PartFile& part, std::uint64_t bytes, const FileMove& rename, const FileMove& copy,
+struct Placing {
+  FileMove rename;
+  FileMove copy;
+  std::function<std::error_code(const fs::path&)> flush_folder;
+};
+
+DownloadOutcome place_file(PartFile& part, std::uint64_t bytes, const Placing& placing,
                            const std::optional<platform::SaveAnswer>& chosen) {
   if (!chosen) return local_failure(kDialogClosed);
   if (std::holds_alternative<platform::SaveCancelled>(*chosen)) return DownloadCancelled{};
   if (const auto* unusable = std::get_if<platform::SaveUnusable>(&*chosen)) return local_failure(unusable->sentence);
   const fs::path target = std::get<platform::SaveChosen>(*chosen).path;
-  if (!rename(part.path(), target)) {
+  if (!placing.rename(part.path(), target)) {
     part.moved();
-  } else if (const auto error = copy(part.path(), target)) {
+  } else if (const auto error = placing.copy(part.path(), target)) {
     // What was at the target before is still there: the copy only replaces it whole.
     return local_failure("Could not save " + display_text(target) + ": " + error.message());
   }
+  // So that the file is still there after a crash of the computer; it is in place either way.
+  (void)placing.flush_folder(target.parent_path());
   return SavedFile{display_text(target), bytes};
 }
 
@@ -355,6 +363,7 @@ void download_document(const DownloadLink& link, std::string_view path, std::str
   request.method = platform::Method::get;
   request.url = std::move(url);
   request.bearer = *link.access_token;
+  request.max_body_bytes = link.max_bytes;
 
   std::optional<platform::HttpHead> head;
   std::string refusal_body;
@@ -393,25 +402,32 @@ void download_document(const DownloadLink& link, std::string_view path, std::str
         }
         bytes += chunk.size();
         return true;
-      }});
+      },
+      // The user said where not to save it: the rest is not fetched.
+      [&] { return !answer || !answer->declined(); }});
 
   if (!head) return finish(local_failure("Could not reach " + server + ": " + (failure ? failure->message : "no answer")));
   if (!head->success()) {
     const bool unread = refusal_unread || failure.has_value();  // counts as an empty body
     return finish(DownloadError{static_cast<std::uint16_t>(head->status),
-                         refusal_message(head->status, unread ? std::string_view() : std::string_view(refusal_body))});
+                         platform::refusal_sentence(head->status, unread ? std::string_view() : std::string_view(refusal_body),
+                                                    "download")});
   }
   // From here on the dialog may still be open; an answer to a failed download does nothing.
   if (create_failure) return finish(local_failure(*create_failure));
-  if (failure) return finish(local_failure(kStopped + (write_failure ? *write_failure : failure->message)));
-  if (const auto error = part->finish()) return finish(local_failure(kStopped + error.message()));
+  // A dialog answered without a place is the outcome, however far the body had come.
+  const bool declined = answer->declined();
+  if (failure && !declined) return finish(local_failure(kStopped + (write_failure ? *write_failure : failure->message)));
+  if (!declined) {
+    if (const auto error = part->finish()) return finish(local_failure(kStopped + error.message()));
+  }
 
   // The user's answer places the file, off the thread that gives it (the main thread).
-  answer->then([part, bytes, rename = link.rename, copy = link.copy, done = std::move(done)](
+  answer->then([part, bytes, placing = Placing{link.rename, link.copy, link.flush_folder}, done = std::move(done)](
                    std::optional<platform::SaveAnswer> chosen) mutable {
-    base::spawn_blocking([part = std::move(part), bytes, rename = std::move(rename), copy = std::move(copy),
-                          done = std::move(done), chosen = std::move(chosen)]() mutable {
-      auto outcome = place_file(*part, bytes, rename, copy, chosen);
+    base::spawn_blocking([part = std::move(part), bytes, placing = std::move(placing), done = std::move(done),
+                          chosen = std::move(chosen)]() mutable {
+      auto outcome = place_file(*part, bytes, placing, chosen);
       part.reset();  // a part file left over is gone before anybody hears the outcome
       done(std::move(outcome));
     });

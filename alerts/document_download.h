@@ -3,6 +3,7 @@
 // sign-in held on this computer, and saving it where the user chooses. The body streams into a
 // part file in a private folder while the save dialog is open; the finished file is then moved
 // into place.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "alerts/shell_link.h"
 #include "base/json.h"
 #include "platform/app_handle.h"
+#include "platform/atomic_file.h"
 #include "platform/dialogs.h"
 #include "platform/http_client.h"
 
@@ -56,6 +58,9 @@ std::error_code rename_file(const std::filesystem::path& from, const std::filesy
 // what was at `to` as it was.
 std::error_code copy_file_over(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// The most a document may bring; a larger one stops as a broken download.
+inline constexpr std::size_t kMaxDocumentBytes = std::size_t{1} << 30;
+
 struct DownloadLink {
   std::optional<std::string> server_url;  // exactly as stored
   std::optional<std::string> access_token;
@@ -66,13 +71,17 @@ struct DownloadLink {
   std::function<std::uint64_t()> nanos;               // the system clock, in ns since the epoch
   FileMove rename = rename_file;
   FileMove copy = copy_file_over;
+  // After the file is in place: its folder's entries to disk (a failure changes nothing).
+  std::function<std::error_code(const std::filesystem::path&)> flush_folder = platform::sync_folder;
+  std::size_t max_bytes = kMaxDocumentBytes;
 };
 
 using DownloadDone = std::function<void(DownloadOutcome)>;
 
 // The body of save_api_document. Blocks while the document arrives (run it off the main
 // thread), then returns; done runs once with the outcome, on the blocking pool once the
-// user has answered the save dialog (or at once, when the download failed before that).
+// user has answered the save dialog (or at once, when the download failed before that). A
+// dialog answered without a place while the body still arrives ends the transfer there.
 void download_document(const DownloadLink& link, std::string_view path, std::string_view file_name, DownloadDone done);
 // The same, waiting for the outcome; for tests.
 DownloadOutcome download_document(const DownloadLink& link, std::string_view path, std::string_view file_name);
@@ -88,9 +97,6 @@ std::optional<std::string> file_name_from_disposition(std::string_view value);
 std::optional<std::string> clean_file_name(std::string_view text);
 // "PDF document", "ZIP archive" or "Document".
 std::string save_filter_label(std::string_view extension);
-// The server's "message" (a string, or the strings of a list joined with "; "), else
-// "The server refused the download ({status}).".
-std::string refusal_message(long status, std::string_view body);
 
 // "pommeray-{pid}-{nanos}-{name}.part", {name} shortened to keep within the file-name limit.
 std::string part_file_name(long pid, std::uint64_t nanos, std::string_view name);

@@ -9,20 +9,11 @@
 #include "alerts/state.h"
 #include "base/clock.h"
 #include "platform/http_client.h"
+#include "platform/session_request.h"
 
 namespace pommeray::alerts {
 
-// How renewing the sign-in after a 401 went.
-struct Renewal {
-  enum class Outcome {
-    renewed,           // new tokens are held: read access_token() again and ask once more
-    no_refresh_token,  // nothing was sent; the front end was told to renew
-    refused,           // the service refused the renewal: call end_expired_session()
-    failed,            // sentence says why
-  };
-  Outcome outcome = Outcome::failed;
-  std::string sentence;  // for failed
-};
+using Renewal = platform::Renewal;
 
 // The settings the alerts work reads, from a fresh copy each time.
 struct AlertSettings {
@@ -30,17 +21,13 @@ struct AlertSettings {
   std::uint64_t checkIntervalMinutes = 5;
 };
 
-class ShellLink {
+class ShellLink : public platform::SessionRenewer {
  public:
   virtual ~ShellLink() = default;
 
   virtual AlertSettings alert_settings() const = 0;
   virtual std::optional<std::string> server_url() const = 0;  // exactly as stored
-  virtual std::optional<std::string> access_token() const = 0;
 
-  // Block on the network and the credential store: never on the main thread, nor on the
-  // blocking pool.
-  virtual Renewal renew_session(std::string_view server) = 0;
   // After a refused renewal: winds the sign-in down; gives session_expired_result.
   virtual CheckResult end_expired_session() = 0;
 

@@ -2,14 +2,16 @@
 // The alerts member of AppState: everything the alerts work keeps between checks, in memory.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/clock.h"
 #include "base/guarded.h"
 #include "base/json.h"
-#include "base/ticket_lock.h"
 #include "base/wake_signal.h"
 
 namespace pommeray::alerts {
@@ -30,6 +32,19 @@ struct CheckResult {
 // {"at", "ok", "message", "alerts", "newAlerts"} in this order; listRead is never written.
 OrderedJson to_json(const CheckResult& result);
 
+class ShellLink;
+
+// What one asker of a check does with its result, given the link of the thread that ran it.
+using CheckDone = std::function<void(ShellLink& link, const CheckResult& result)>;
+
+// The check under way, and the askers that came while it ran: the one check after it serves
+// them all.
+struct CheckTurns {
+  std::mutex mutex;
+  bool running = false;
+  std::vector<CheckDone> waiting;
+};
+
 struct AlertsState {
   explicit AlertsState(base::Clock& clock = base::real_clock());
 
@@ -38,9 +53,8 @@ struct AlertsState {
 
   // Given when the settings are saved; awaited by the alerts loop.
   base::WakeSignal wake;
-  // One check at a time, in the order asked, held for the whole check (its requests included).
-  // Only worker threads take it: the main thread never waits for it.
-  base::TicketLock check_lock;
+  // One check at a time; nobody waits for a turn on a thread of their own.
+  CheckTurns checks;
   // Alert key → when it was last notified (ms since the Unix epoch).
   base::Guarded<std::map<std::string, std::uint64_t>> seen;
   base::Guarded<std::optional<CheckResult>> last;

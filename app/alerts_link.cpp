@@ -16,7 +16,7 @@ std::optional<std::string> AlertsLink::server_url() const { return get_server_ur
 std::optional<std::string> AlertsLink::access_token() const { return get_access_token(state_); }
 
 alerts::Renewal AlertsLink::renew_session(std::string_view server) {
-  return renewals_.renew<alerts::Renewal>(app_, state_, server);
+  return renewals_.renew(app_, state_, server);
 }
 
 alerts::CheckResult AlertsLink::end_expired_session() { return renewals_.end_expired(app_, state_); }

@@ -16,7 +16,7 @@ std::optional<std::string> BridgeLink::server_url() const { return get_server_ur
 std::optional<std::string> BridgeLink::access_token() const { return get_access_token(state_); }
 
 bridge::Renewal BridgeLink::renew_session(std::string_view server) {
-  return renewals_.renew<bridge::Renewal>(app_, state_, server);
+  return renewals_.renew(app_, state_, server);
 }
 
 void BridgeLink::end_expired_session() { (void)renewals_.end_expired(app_, state_); }

@@ -209,11 +209,16 @@ const CommandTable& command_table() {
          auto id = call.args.text("id");
          return answer_of(scan::fail_page_job(call.state.page_jobs, id, call.args.text("reason")));
        }},
-      // ---- alerts: the check holds its task until any check before it has ended
+      // ---- alerts: a call that comes while a check runs is answered by the check after it,
+      // and holds no worker meanwhile
       {"check_alerts_now", Run::async,
        [](CommandCall& call) {
          AlertsLink link(call.app, call.state);
-         return Answer::value(alerts::to_json(alerts::check_alerts(link, call.state.alerts)));
+         auto later = std::make_shared<LaterAnswer>(call.answer_later());
+         alerts::ask_check(link, call.state.alerts, [later](alerts::ShellLink&, const alerts::CheckResult& result) {
+           (*later)(Answer::value(alerts::to_json(result)));
+         });
+         return Answer::deferred();
        }},
       // ---- the Quarro link: both may ask the service, so both run on the pool; the status
       // is answered while locked too

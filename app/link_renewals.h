@@ -1,7 +1,6 @@
 #pragma once
-// The session renewals of a subsystem's shell link: each outcome in the words of the
-// subsystem's own Renewal record (scan::Renewal, alerts::Renewal, bridge::Renewal: the same
-// four outcomes), with the refused refresh token kept for the end_expired_session that follows.
+// The session renewals of a subsystem's shell link, with the refused refresh token kept for the
+// end_expired_session that follows.
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -11,14 +10,14 @@
 #include "app/session.h"
 #include "app/state.h"
 #include "platform/app_handle.h"
+#include "platform/session_request.h"
 
 namespace pommeray::app {
 
 class LinkRenewals {
  public:
-  template <class SubsystemRenewal>
-  SubsystemRenewal renew(platform::AppHandle& app, AppState& state, std::string_view server) {
-    using Outcome = typename SubsystemRenewal::Outcome;
+  platform::Renewal renew(platform::AppHandle& app, AppState& state, std::string_view server) {
+    using Outcome = platform::Renewal::Outcome;
     const RenewalOutcome outcome = renew_session(app, state, server);
     if (std::holds_alternative<Renewed>(outcome)) return {Outcome::renewed, {}};
     if (std::holds_alternative<NoRefreshToken>(outcome)) return {Outcome::no_refresh_token, {}};

@@ -16,7 +16,7 @@ std::optional<std::string> ScanLink::access_token() const { return get_access_to
 bool ScanLink::locked() const { return state_.lock.locked.load(); }
 
 scan::Renewal ScanLink::renew_session(std::string_view server) {
-  return renewals_.renew<scan::Renewal>(app_, state_, server);
+  return renewals_.renew(app_, state_, server);
 }
 
 void ScanLink::end_expired_session() { (void)renewals_.end_expired(app_, state_); }

@@ -11,53 +11,13 @@
 #include "base/log.h"
 #include "base/strict_json.h"
 #include "base/tasks.h"
+#include "base/utf8.h"
 #include "platform/app_handle.h"
 #include "platform/atomic_file.h"
 #include "platform/known_folders.h"
 
 namespace pommeray::app {
 namespace {
-
-// ---- white space
-
-bool unicode_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
-// The code point that starts at text[at] and its length; a stray byte reads as itself, never
-// as white space.
-std::pair<char32_t, std::size_t> code_point_at(std::string_view text, std::size_t at) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-  if (length == 0 || at + length > text.size()) return {0xFFFD, 1};
-  if (length == 1) return {lead, 1};
-  char32_t c = lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[at + i]);
-    if ((next & 0xC0) != 0x80) return {0xFFFD, 1};
-    c = (c << 6) | (next & 0x3F);
-  }
-  return {c, length};
-}
-
-std::string trim_white_space(std::string_view text) {
-  std::size_t begin = 0;
-  while (begin < text.size()) {
-    auto [c, length] = code_point_at(text, begin);
-    if (!unicode_white_space(c)) break;
-    begin += length;
-  }
-  std::size_t end = text.size();
-  while (end > begin) {
-    std::size_t start = end - 1;
-    while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-    auto [c, length] = code_point_at(text, start);
-    if (start + length != end || !unicode_white_space(c)) break;
-    end = start;
-  }
-  return std::string(text.substr(begin, end - begin));
-}
 
 // ---- reading
 
@@ -154,7 +114,7 @@ Settings normalise_settings(Settings settings) {
   if (settings.checkIntervalMinutes > kMaxIntervalMinutes) settings.checkIntervalMinutes = kMaxIntervalMinutes;
   if (settings.lockAfterMinutes > kMaxLockAfterMinutes) settings.lockAfterMinutes = kMaxLockAfterMinutes;
   if (settings.scanFolder) {
-    std::string trimmed = trim_white_space(*settings.scanFolder);
+    std::string trimmed(base::trim_space(*settings.scanFolder));
     if (trimmed.empty()) {
       settings.scanFolder.reset();
     } else {

@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include "base/ascii.h"
 #include "base/log.h"
 #include "base/strict_json.h"
 #include "base/utf8.h"
@@ -24,8 +25,6 @@ constexpr std::size_t kMaxStandbyMachine = 80;
 constexpr std::size_t kMaxErrorText = 200;
 
 bool word_byte(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; }
-
-char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 const Json* member(const Json& object, const char* key) {
   if (!object.is_object()) return nullptr;
@@ -212,7 +211,7 @@ bool contains_word(std::string_view text, std::string_view word) {
   if (word.empty() || word.size() > text.size()) return false;
   for (std::size_t at = 0; at + word.size() <= text.size(); ++at) {
     bool same = true;
-    for (std::size_t k = 0; k < word.size() && same; ++k) same = fold(text[at + k]) == fold(word[k]);
+    for (std::size_t k = 0; k < word.size() && same; ++k) same = base::ascii_lower(text[at + k]) == base::ascii_lower(word[k]);
     if (!same) continue;
     const bool open_before = at == 0 || !word_byte(static_cast<unsigned char>(text[at - 1]));
     const std::size_t end = at + word.size();

@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "base/log.h"
+#include "base/utf8.h"
 #include "base/wake_signal.h"
 #include "bridge/identity.h"
 #include "bridge/jobs.h"
@@ -17,8 +18,6 @@ namespace pommeray::bridge {
 namespace {
 
 constexpr std::string_view kNotReleased = "The Quarro reading was not released: ";
-
-bool blank(std::string_view text) { return text.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos; }
 
 void end_reading(ShellLink& link, QuarroState& state) {
   if (end_quarro_reading(state)) {
@@ -66,7 +65,7 @@ std::optional<std::string> release_quarro_reading(ShellLink& link, QuarroState& 
   const QuarroHeaders headers = quarro_client_identity(link, state);
   if (!headers.client) return std::string(kNotReleased) + "this computer has no Quarro id.";
   const auto server = link.server_url();
-  if (!server || blank(*server)) return std::string(kNotReleased) + "no Vantrelle server is set up.";
+  if (!server || base::is_blank(*server)) return std::string(kNotReleased) + "no Vantrelle server is set up.";
 
   const SendResult sent = send_with_renewal(
       link, *server, [&](std::string_view token) { return release_request(*server, token, headers); });

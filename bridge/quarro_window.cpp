@@ -12,6 +12,7 @@
 #include "bridge/jobs.h"
 #include "bridge/page_scripts.h"
 #include "config/app_config.h"
+#include "platform/navigation_policy.h"
 #include "platform/page_window.h"
 
 namespace pommeray::bridge {
@@ -89,23 +90,6 @@ BridgeStatus status_of(ShellLink& link, std::stop_token stop) {
   return read_bridge_status(std::get<PageAnswer>(answer).value);
 }
 
-// The scheme of an address in lower case, read the way URL parsers do (leading blanks and
-// controls skipped); empty when it has none.
-std::string scheme_of(std::string_view address) {
-  std::size_t at = 0;
-  while (at < address.size() && static_cast<unsigned char>(address[at]) <= 0x20) ++at;
-  std::string scheme;
-  for (; at < address.size(); ++at) {
-    const char c = address[at];
-    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    const bool later = !scheme.empty() && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.');
-    if (c == ':') return scheme;
-    if (!letter && !later) return {};
-    scheme.push_back(static_cast<char>(letter && c <= 'Z' ? c - 'A' + 'a' : c));
-  }
-  return {};
-}
-
 }  // namespace
 
 std::variant<EnsuredWindow, std::string> ensure_quarro_window(ShellLink& link, const WebAddress& first) {
@@ -134,7 +118,7 @@ std::variant<EnsuredWindow, std::string> ensure_quarro_window(ShellLink& link, c
 }
 
 bool allow_quarro_navigation(std::string_view address) {
-  const std::string scheme = scheme_of(address);
+  const std::string scheme = platform::address_scheme(address);
   if (scheme == "about" || scheme == "blob") return true;
   if (scheme != "https") return false;
   auto parsed = parse_web_address(address);

@@ -25,10 +25,8 @@ void note_client_header(QuarroState& state, const QuarroHeaders& headers) {
   if (headers.client) state.releaseOwed.store(true);
 }
 
-// One send; a failure once the answer had begun is an answer whose body broke off.
-std::variant<SentAnswer, SendFailure> send_once(ShellLink& link, std::string_view server,
-                                                const platform::HttpRequest& request) {
-  platform::HttpResult result = link.http().send(request);
+// A failure once the answer had begun is an answer whose body broke off.
+SendResult answer_of(platform::HttpResult result, std::string_view server) {
   if (result.ok()) {
     platform::HttpResponse& response = result.response();
     return SentAnswer{response.status, std::move(response.body), std::nullopt};
@@ -36,11 +34,6 @@ std::variant<SentAnswer, SendFailure> send_once(ShellLink& link, std::string_vie
   const platform::HttpFailure& failure = result.failure();
   if (failure.answer_started) return SentAnswer{failure.status, {}, failure.message};
   return SendFailure{"Could not reach " + std::string(server) + ": " + failure.message};
-}
-
-SendResult widen(std::variant<SentAnswer, SendFailure> sent) {
-  if (auto* answer = std::get_if<SentAnswer>(&sent)) return std::move(*answer);
-  return std::get<SendFailure>(std::move(sent));
 }
 
 }  // namespace
@@ -72,11 +65,10 @@ platform::HttpRequest release_request(std::string_view server, std::string_view 
 SendResult send_with_renewal(ShellLink& link, std::string_view server, const RequestBuilder& build) {
   const auto token = link.access_token();
   if (!token || token->empty()) return NobodySignedIn{};
-  auto first = send_once(link, server, build(*token));
-  const auto* answer = std::get_if<SentAnswer>(&first);
-  if (answer == nullptr || answer->status != 401) return widen(std::move(first));
-
-  const Renewal renewal = link.renew_session(server);
+  auto sent = platform::send_with_session(link.http(), link, server, *token, build);
+  if (auto* answer = std::get_if<platform::SessionAnswer>(&sent)) return answer_of(std::move(answer->result), server);
+  if (std::holds_alternative<platform::SignedOutMeanwhile>(sent)) return NobodySignedIn{};
+  const Renewal& renewal = std::get<platform::NotRenewed>(sent).renewal;
   switch (renewal.outcome) {
     case Renewal::Outcome::no_refresh_token:
       return SendFailure{"The sign-in on this computer needed renewing. The next read uses the new one."};
@@ -84,14 +76,10 @@ SendResult send_with_renewal(ShellLink& link, std::string_view server, const Req
       link.end_expired_session();
       return NobodySignedIn{};
     case Renewal::Outcome::failed:
-      return SendFailure{renewal.sentence};
     case Renewal::Outcome::renewed:
       break;
   }
-  const auto renewed = link.access_token();
-  if (!renewed || renewed->empty()) return NobodySignedIn{};
-  // A second 401 is the answer: it is not renewed again.
-  return widen(send_once(link, server, build(*renewed)));
+  return SendFailure{renewal.sentence};
 }
 
 JobsOutcome fetch_quarro_jobs(ShellLink& link, QuarroState& state) {

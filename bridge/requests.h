@@ -13,6 +13,7 @@
 #include "bridge/snapshot.h"
 #include "bridge/state.h"
 #include "platform/http_client.h"
+#include "platform/session_request.h"
 
 namespace pommeray::bridge {
 
@@ -38,8 +39,9 @@ struct SendFailure {
 };
 using SendResult = std::variant<SentAnswer, NobodySignedIn, SendFailure>;
 
-using RequestBuilder = std::function<platform::HttpRequest(std::string_view token)>;
-// Sends with the stored token; on a 401 renews once and sends again with the new one.
+using RequestBuilder = platform::RequestWithToken;
+// Sends with the stored token; on a 401 renews once and sends again with the new one
+// (platform/session_request.h).
 SendResult send_with_renewal(ShellLink& link, std::string_view server, const RequestBuilder& build);
 
 // The jobs answer for this computer, recorded with record_jobs_answer unless it failed.

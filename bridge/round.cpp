@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/log.h"
+#include "base/utf8.h"
 #include "base/wake_signal.h"
 #include "bridge/identity.h"
 #include "bridge/jobs.h"
@@ -24,8 +25,6 @@ namespace {
 
 constexpr std::uint64_t kMinNextSec = 60;
 constexpr std::uint64_t kMaxNextSec = 3600;
-
-bool blank(std::string_view text) { return text.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos; }
 
 bool own_failure_state(QuarroLinkState state) {
   return state == QuarroLinkState::logged_out || state == QuarroLinkState::not_ready ||
@@ -201,7 +200,7 @@ Posted post_quarro_snapshot(ShellLink& link, QuarroState& state, const JobsAnswe
   const Snapshot snapshot =
       build_snapshot(answer, outcome, utc_time_text(state.clock.wall_ms()), link.version(), machine_name());
   const auto server = link.server_url();
-  if (!server || blank(*server)) return PostFailure{QuarroLinkState::no_session, "No Vantrelle server is set up."};
+  if (!server || base::is_blank(*server)) return PostFailure{QuarroLinkState::no_session, "No Vantrelle server is set up."};
 
   const QuarroHeaders headers = quarro_client_identity(link, state);
   const SendResult sent = send_with_renewal(link, *server, [&](std::string_view token) {

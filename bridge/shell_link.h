@@ -9,26 +9,17 @@
 
 #include "base/clock.h"
 #include "platform/http_client.h"
+#include "platform/session_request.h"
 #include "platform/page_window.h"
 
 namespace pommeray::bridge {
 
-// How renewing the sign-in after a 401 went.
-struct Renewal {
-  enum class Outcome {
-    renewed,           // new tokens are held: read access_token() again and send once more
-    no_refresh_token,  // nothing was sent; the front end was told to renew
-    refused,           // the service refused the renewal: call end_expired_session()
-    failed,            // sentence says why
-  };
-  Outcome outcome = Outcome::failed;
-  std::string sentence;  // for failed
-};
+using Renewal = platform::Renewal;
 
 // The local application data folder joined with the identifier, or why it cannot be named.
 using DataFolder = std::variant<std::filesystem::path, std::string>;
 
-class ShellLink {
+class ShellLink : public platform::SessionRenewer {
  public:
   virtual ~ShellLink() = default;
 
@@ -36,11 +27,7 @@ class ShellLink {
   virtual bool quarro_enabled() const = 0;
   virtual bool locked() const = 0;
   virtual std::optional<std::string> server_url() const = 0;  // exactly as stored
-  virtual std::optional<std::string> access_token() const = 0;
 
-  // Block on the network and the credential store: never on the main thread, nor on the
-  // blocking pool.
-  virtual Renewal renew_session(std::string_view server) = 0;
   // After a refused renewal: winds the sign-in down (clears it, raises the run-out notice once).
   virtual void end_expired_session() = 0;
 

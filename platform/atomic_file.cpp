@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <exception>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,8 @@ namespace pommeray::platform {
 namespace {
 
 std::error_code last_error() { return {errno, std::generic_category()}; }
+
+}  // namespace
 
 std::error_code sync_folder(const std::filesystem::path& folder) {
   const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -23,7 +27,20 @@ std::error_code sync_folder(const std::filesystem::path& folder) {
   return ec;
 }
 
-}  // namespace
+unsigned usual_file_mode() {
+  // umask(2) can only be read by setting it, which races with every thread creating files.
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (!line.starts_with("Umask:")) continue;
+    try {
+      return 0666U & ~static_cast<unsigned>(std::stoul(line.substr(6), nullptr, 8)) & 0777U;
+    } catch (const std::exception&) {
+      break;
+    }
+  }
+  return 0600U;
+}
 
 std::error_code create_private_folders(const std::filesystem::path& folder) {
   if (folder.empty()) return {};

@@ -21,4 +21,12 @@ namespace pommeray::platform {
 // Writes all of bytes to fd; a write that takes nothing counts as a full disk.
 [[nodiscard]] std::error_code write_all(int fd, std::string_view bytes);
 
+// Flushes a folder's entries (a rename into it) to disk. A file system that cannot flush a
+// folder is no error.
+[[nodiscard]] std::error_code sync_folder(const std::filesystem::path& folder);
+
+// The mode a new file of the user's gets: 0666 less the process's umask; 0600 when the umask
+// cannot be read.
+unsigned usual_file_mode();
+
 }  // namespace pommeray::platform

@@ -10,6 +10,8 @@
 #include <limits>
 #include <mutex>
 
+#include "base/ascii.h"
+
 namespace pommeray::platform {
 
 FormPart FormPart::text(std::string name, std::string value) {
@@ -21,12 +23,6 @@ FormPart FormPart::file(std::string name, std::string filename, std::string cont
 }
 
 namespace {
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 bool is_token_char(unsigned char c) {
   if (std::isalnum(c)) return true;
@@ -57,8 +53,8 @@ bool followed_redirect(long status) {
 
 // Headers that carry a credential whether or not the caller marked them.
 bool is_secret(const HttpHeader& header) {
-  return header.secret || equal_ignoring_case(header.name, "authorization") ||
-         equal_ignoring_case(header.name, "proxy-authorization") || equal_ignoring_case(header.name, "cookie");
+  return header.secret || base::equal_ignoring_ascii_case(header.name, "authorization") ||
+         base::equal_ignoring_ascii_case(header.name, "proxy-authorization") || base::equal_ignoring_ascii_case(header.name, "cookie");
 }
 
 std::string size_in_words(std::size_t bytes) {
@@ -87,6 +83,12 @@ struct Transfer {
   std::size_t streamed = 0;
   bool stopped = false;
   std::exception_ptr raised;
+  // A stream waits for its head until the deadline, then for each window's share of the body.
+  std::chrono::steady_clock::time_point head_deadline;
+  LowSpeed low_speed;
+  std::chrono::steady_clock::time_point window_start;
+  std::size_t window_from = 0;
+  std::optional<std::string> timed_out;  // why the stream gave up waiting
 
   // Runs a handler; a false answer or an exception stops the transfer.
   template <class F>
@@ -161,7 +163,10 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
   } else if (line.empty()) {
     const bool interim = transfer->status < 200;
     const bool redirect = transfer->follows_redirects && followed_redirect(transfer->status) && transfer->location;
-    if (!interim && !redirect) transfer->answer_started = true;
+    if (!interim && !redirect) {
+      transfer->answer_started = true;
+      transfer->window_start = std::chrono::steady_clock::now();
+    }
     // Refused before its body is read. 204 and 304 answers have no body whatever they declare.
     const bool has_body = !interim && transfer->status != 204 && transfer->status != 304;
     if (has_body && transfer->declared_length && *transfer->declared_length > transfer->max_body) {
@@ -178,10 +183,10 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
     last.append(trim(line));
   } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
     HttpHeader header{std::string(trim(line.substr(0, colon))), std::string(trim(line.substr(colon + 1)))};
-    if (equal_ignoring_case(header.name, "location") && !header.value.empty() && !transfer->location) {
+    if (base::equal_ignoring_ascii_case(header.name, "location") && !header.value.empty() && !transfer->location) {
       transfer->location = header.value;
     }
-    if (equal_ignoring_case(header.name, "content-length")) {
+    if (base::equal_ignoring_ascii_case(header.name, "content-length")) {
       const auto declared = read_length(header.value);
       if (declared && (!transfer->declared_length || *declared > *transfer->declared_length)) {
         transfer->declared_length = declared;
@@ -190,6 +195,32 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
     transfer->headers.push_back(std::move(header));
   }
   return length;
+}
+
+std::string duration_in_words(std::chrono::milliseconds span) {
+  if (span.count() % 1000 == 0) return std::to_string(span.count() / 1000) + " s";
+  return std::to_string(span.count()) + " ms";
+}
+
+// A stream's own clock: libcurl asks about once a second, also while nothing arrives.
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* transfer = static_cast<Transfer*>(user);
+  if (transfer->handler->go_on && !transfer->go_on([&] { return transfer->handler->go_on(); })) return 1;
+  const auto now = std::chrono::steady_clock::now();
+  if (!transfer->answer_started) {
+    if (now < transfer->head_deadline) return 0;
+    transfer->timed_out = "no answer came in time";
+    return 1;
+  }
+  if (now - transfer->window_start < transfer->low_speed.window) return 0;
+  if (transfer->streamed - transfer->window_from < transfer->low_speed.bytes) {
+    transfer->timed_out = "the answer brought less than " + size_in_words(transfer->low_speed.bytes) + " in " +
+                          duration_in_words(transfer->low_speed.window);
+    return 1;
+  }
+  transfer->window_start = now;
+  transfer->window_from = transfer->streamed;
+  return 0;
 }
 
 HttpFailureKind kind_of(CURLcode code) {
@@ -240,11 +271,6 @@ Url parse_url(std::string_view text) {
   return url;
 }
 
-std::string lowercase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 struct Origin {
   std::string scheme;
   std::string host;
@@ -257,7 +283,19 @@ std::optional<Origin> origin_of(CURLU* url) {
   auto host = url_part(url, CURLUPART_HOST);
   auto port = url_part(url, CURLUPART_PORT, CURLU_DEFAULT_PORT);
   if (!scheme || !host || !port) return std::nullopt;
-  return Origin{lowercase(std::move(*scheme)), lowercase(std::move(*host)), std::move(*port)};
+  return Origin{base::ascii_lower(*scheme), base::ascii_lower(*host), std::move(*port)};
+}
+
+// Whether the request's head and all of its body had gone out on this hop.
+bool request_sent(CURL* handle) {
+  long head_bytes = 0;
+  curl_off_t body_bytes = 0;
+  curl_off_t body_length = -1;
+  if (curl_easy_getinfo(handle, CURLINFO_REQUEST_SIZE, &head_bytes) != CURLE_OK || head_bytes <= 0) return false;
+  if (curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_UPLOAD_T, &body_length) != CURLE_OK) return false;
+  if (body_length <= 0) return true;  // no body, or none of a known length
+  if (curl_easy_getinfo(handle, CURLINFO_SIZE_UPLOAD_T, &body_bytes) != CURLE_OK) return false;
+  return body_bytes >= body_length;
 }
 
 }  // namespace
@@ -270,7 +308,7 @@ RedirectDecision decide_redirect(std::string_view from, std::string_view to, int
   const Url target = parse_url(to);
   const auto target_scheme = target ? url_part(target.get(), CURLUPART_SCHEME) : std::nullopt;
   if (!target_scheme) return refuse("a redirect to a malformed address is not followed");
-  const std::string scheme = lowercase(*target_scheme);
+  const std::string scheme = base::ascii_lower(*target_scheme);
   if (scheme != "http" && scheme != "https") return refuse("a redirect to a " + scheme + " address is not followed");
 
   const Url source = parse_url(from);
@@ -374,14 +412,14 @@ HttpClient HttpClient::build() {
 
 std::optional<std::string> HttpResponse::header(std::string_view name) const {
   for (const auto& h : headers) {
-    if (equal_ignoring_case(h.name, name)) return h.value;
+    if (base::equal_ignoring_ascii_case(h.name, name)) return h.value;
   }
   return std::nullopt;
 }
 
 std::optional<std::string> HttpHead::header(std::string_view name) const {
   for (const auto& h : headers) {
-    if (equal_ignoring_case(h.name, name)) return h.value;
+    if (base::equal_ignoring_ascii_case(h.name, name)) return h.value;
   }
   return std::nullopt;
 }
@@ -550,7 +588,6 @@ HttpResult HttpClient::perform(const HttpRequest& request, const HttpStreamHandl
     }
     curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, header_list.get());
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, milliseconds(left));
 
     Transfer transfer;
     transfer.max_body = max_body;
@@ -558,23 +595,35 @@ HttpResult HttpClient::perform(const HttpRequest& request, const HttpStreamHandl
     transfer.handler = handler;
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
+    if (handler == nullptr) {
+      curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, milliseconds(left));
+    } else {
+      // The deadline holds until the head; then the body only has to keep arriving.
+      transfer.head_deadline = deadline;
+      transfer.low_speed = request.low_speed.value_or(kStreamLowSpeed);
+      curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, 0L);
+      curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+      curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &on_progress);
+      curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
+    }
     error[0] = '\0';
 
     const CURLcode code = curl_easy_perform(handle);
 
-    const auto started_status = [&transfer] { return transfer.answer_started ? transfer.status : 0L; };
+    const auto failed = [&](HttpFailureKind kind, std::string message) {
+      return HttpFailure{kind, std::move(message), transfer.answer_started,
+                         transfer.answer_started ? transfer.status : 0L, request_sent(handle)};
+    };
     if (transfer.raised) std::rethrow_exception(transfer.raised);
-    if (transfer.stopped) {
-      return HttpFailure{HttpFailureKind::stopped, "the transfer was stopped", transfer.answer_started, started_status()};
-    }
+    if (transfer.stopped) return failed(HttpFailureKind::stopped, "the transfer was stopped");
+    if (transfer.timed_out) return failed(HttpFailureKind::timed_out, *transfer.timed_out);
     if (transfer.too_large) {
-      return HttpFailure{HttpFailureKind::too_large, "the answer is larger than " + size_in_words(max_body),
-                         transfer.answer_started, started_status()};
+      return failed(HttpFailureKind::too_large, "the answer is larger than " + size_in_words(max_body));
     }
     if (code != CURLE_OK) {
       std::string message = error[0] != '\0' ? std::string(error.data()) : std::string(curl_easy_strerror(code));
       while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
-      return HttpFailure{kind_of(code), std::move(message), transfer.answer_started, started_status()};
+      return failed(kind_of(code), std::move(message));
     }
     if (!follows || !followed_redirect(transfer.status) || !transfer.location) {
       return HttpResponse{transfer.status, std::move(transfer.headers), std::move(transfer.body)};

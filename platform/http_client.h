@@ -56,6 +56,12 @@ struct FormBody {
 };
 using HttpBody = std::variant<std::monostate, JsonBody, RawBody, FormBody>;
 
+// A body that brings fewer than `bytes` in any `window` has stalled.
+struct LowSpeed {
+  std::size_t bytes = 0;
+  std::chrono::milliseconds window{0};
+};
+
 struct HttpRequest {
   Method method = Method::get;
   std::string url;
@@ -64,11 +70,14 @@ struct HttpRequest {
   std::optional<std::string> bearer;
   HttpBody body;
   // Only a shorter time-out than the client's overall one takes effect. It spans all the
-  // redirects followed.
+  // redirects followed; for stream() it ends at the final answer's head.
   std::optional<std::chrono::milliseconds> timeout;
   // The most bytes an answer's body may hold; when not set, HttpClient::kMaxBodyBytes for
   // send() and no cap for stream().
   std::optional<std::size_t> max_body_bytes = std::nullopt;
+  // stream() only: the body fails once a window passes that brought fewer bytes than this;
+  // HttpClient::kStreamLowSpeed when not set.
+  std::optional<LowSpeed> low_speed = std::nullopt;
 };
 
 struct HttpResponse {
@@ -97,6 +106,8 @@ struct HttpFailure {
   // The final answer's status and headers had arrived when it failed.
   bool answer_started = false;
   long status = 0;  // that answer's status, when answer_started
+  // The whole request, its body included, had gone out: the server may be acting on it.
+  bool request_sent = false;
 };
 
 class HttpResult {
@@ -123,12 +134,14 @@ struct HttpHead {
   bool success() const { return status >= 200 && status <= 299; }
 };
 
-// What a stream does with the final answer. Both run on the calling thread, inside stream();
+// What a stream does with the final answer. All run on the calling thread, inside stream();
 // returning false ends the transfer at once (kind stopped). Bodies of redirects that are
 // followed reach neither.
 struct HttpStreamHandler {
   std::function<bool(const HttpHead&)> on_head;    // once, before any of the body
   std::function<bool(std::string_view)> on_chunk;  // each piece of the body as it arrives
+  // Asked now and then, at least about once a second, also while nothing arrives.
+  std::function<bool()> go_on = {};
 };
 
 // Where a GET's redirect leads, decided from the address it was sent to, the Location resolved
@@ -167,6 +180,9 @@ class HttpClient {
   static constexpr std::chrono::milliseconds kOverallTimeout{300'000};
   // The cap on an answer's body when the request names none.
   static constexpr std::size_t kMaxBodyBytes = std::size_t{16} * 1024 * 1024;
+  // A streamed body has no overall time-out, so a large file on a slow line arrives; one that
+  // stalls fails.
+  static constexpr LowSpeed kStreamLowSpeed{1024, std::chrono::milliseconds{60'000}};
 
   // Throws HttpClientBuildError.
   static HttpClient build();
@@ -176,7 +192,9 @@ class HttpClient {
 
   // Sends one request and hands its answer over piece by piece: none once the body has
   // arrived whole, else the failure (answer_started tells whether on_head ran). The same
-  // rules as send(): time-outs, redirects, secret headers. Blocks: never on the main thread.
+  // rules as send() (redirects, secret headers), except that the overall time-out ends at the
+  // final answer's head and the body is held to the low-speed limit instead. Blocks: never on
+  // the main thread.
   // An exception from a handler ends the transfer and comes out of stream().
   std::optional<HttpFailure> stream(const HttpRequest& request, const HttpStreamHandler& handler) const;
 

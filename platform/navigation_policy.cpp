@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "base/ascii.h"
 #include "base/log.h"
 #include "base/tasks.h"
 #include "config/app_config.h"
@@ -13,22 +14,24 @@
 #include "platform/webview_internal.h"
 
 namespace pommeray::platform {
-namespace {
-
-std::string scheme_of(std::string_view address) {
-  GUri* uri = g_uri_parse(std::string(address).c_str(), G_URI_FLAGS_NONE, nullptr);
-  if (!uri) return {};
-  std::string scheme = g_uri_get_scheme(uri);
-  g_uri_unref(uri);
-  for (auto& c : scheme) c = static_cast<char>(g_ascii_tolower(c));
-  return scheme;
+std::string address_scheme(std::string_view address) {
+  std::size_t at = 0;
+  while (at < address.size() && static_cast<unsigned char>(address[at]) <= 0x20) ++at;
+  std::string scheme;
+  for (; at < address.size(); ++at) {
+    const char c = address[at];
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    const bool later = !scheme.empty() && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.');
+    if (c == ':') return scheme;
+    if (!letter && !later) return {};
+    scheme.push_back(base::ascii_lower(c));
+  }
+  return {};
 }
-
-}  // namespace
 
 MainFrameNavigation main_frame_navigation(std::string_view address) {
   if (call_allowed(config::kMainWindow.label, address)) return MainFrameNavigation::proceed;
-  const std::string scheme = scheme_of(address);
+  const std::string scheme = address_scheme(address);
   if ((scheme == "http" || scheme == "https") && openable_address(address)) return MainFrameNavigation::open_outside;
   return MainFrameNavigation::refuse;
 }
@@ -55,7 +58,7 @@ GtkWidget* WebviewHost::on_create(WebKitWebView* view, WebKitNavigationAction* a
 void WebviewHost::open_popup_or_address(WebKitWebView* parent, WebKitNavigationAction* action, GtkWidget** created) {
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   std::string address = request ? webkit_uri_request_get_uri(request) : "";
-  std::string scheme = scheme_of(address);
+  std::string scheme = address_scheme(address);
   if (config::opener_scheme_allowed(scheme)) {
     if (auto refused = open_address(address)) base::log_line("[window] could not open a link: " + *refused);
     return;

@@ -1,5 +1,6 @@
 #pragma once
 // Where the main view's top frame may go: it stays on the app's own pages.
+#include <string>
 #include <string_view>
 
 namespace pommeray::platform {
@@ -9,6 +10,10 @@ enum class MainFrameNavigation {
   open_outside,  // an http or https address elsewhere: the default browser shows it
   refuse,        // anything else
 };
+
+// The scheme of an address in lower case, read the way URL parsers do (leading blanks and
+// controls skipped); empty when it has none.
+std::string address_scheme(std::string_view address);
 
 // What becomes of a navigation of the main view's top frame to address.
 MainFrameNavigation main_frame_navigation(std::string_view address);

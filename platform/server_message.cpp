@@ -1,5 +1,7 @@
 #include "platform/server_message.h"
 
+#include <utility>
+
 #include "base/strict_json.h"
 
 namespace pommeray::platform {
@@ -20,6 +22,11 @@ std::optional<std::string> server_message(std::string_view body) {
     first = false;
   }
   return text;
+}
+
+std::string refusal_sentence(long status, std::string_view body, std::string_view what) {
+  if (auto message = server_message(body); message && !message->empty()) return std::move(*message);
+  return "The server refused the " + std::string(what) + " (" + std::to_string(status) + ").";
 }
 
 }  // namespace pommeray::platform

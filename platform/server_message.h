@@ -10,4 +10,7 @@ namespace pommeray::platform {
 // is no JSON object or its "message" is neither.
 std::optional<std::string> server_message(std::string_view body);
 
+// The body's message when it gives some text, else "The server refused the {what} ({status})."
+std::string refusal_sentence(long status, std::string_view body, std::string_view what);
+
 }  // namespace pommeray::platform

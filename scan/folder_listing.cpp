@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "base/ascii.h"
 #include "platform/display_text.h"
 
 namespace pommeray::scan {
@@ -21,14 +22,6 @@ constexpr std::array<std::string_view, 7> kFileable = {"pdf", "jpg", "png", "jpe
 constexpr std::array<std::string_view, 8> kSilent = {"db", "tmp", "ini", "lnk", "temp", "part", "filepart", "crdownload"};
 
 bool among(const auto& list, std::string_view text) { return std::find(list.begin(), list.end(), text) != list.end(); }
-
-std::string lower_ascii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 std::uint64_t modified_ms(const struct stat& info) {
   const long long ms = static_cast<long long>(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1'000'000;
@@ -64,7 +57,7 @@ std::variant<FolderListing, std::string> scan_folder_files(const std::string& fo
     if (name.front() == '$' || name.front() == '.' || name.front() == '~') continue;
     const auto dot = name.rfind('.');
     if (dot == std::string_view::npos || dot == 0) continue;
-    const std::string extension = lower_ascii(name.substr(dot + 1));
+    const std::string extension = base::ascii_lower(name.substr(dot + 1));
     if (among(kFileable, extension)) {
       out.files.push_back({(std::filesystem::path(folder) / name).string(), static_cast<std::uint64_t>(info.st_size),
                            modified_ms(info)});

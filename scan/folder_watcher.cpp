@@ -4,10 +4,12 @@
 #include <exception>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
 #include "base/log.h"
+#include "base/utf8.h"
 #include "base/tasks.h"
 #include "platform/display_text.h"
 #include "scan/folder_listing.h"
@@ -29,30 +31,61 @@ std::chrono::milliseconds next_wait(const WatcherState& watcher) {
   return std::min(std::chrono::milliseconds(*due), kSettlingWait);
 }
 
-bool blank(const std::string& text) { return text.find_first_not_of(" \t\r\n\f\v") == std::string::npos; }
-
 bool watch_wanted(const WatchSettings& settings) {
-  return settings.watchEnabled && settings.scanFolder && !blank(*settings.scanFolder);
+  return settings.watchEnabled && settings.scanFolder && !base::is_blank(*settings.scanFolder);
 }
 
-// Digests one ready file and offers it to the queue; a failure becomes the status.
-void offer_file(WatcherState& watcher, QueueState& queue, const ListedFile& file) {
-  const std::string path_text = platform::display_text(file.path);
+// The digest remembered for the file as listed, if its size and time are still the same.
+std::optional<std::string> known_digest(const WatcherState& watcher, const ListedFile& file) {
+  return watcher.digests
+      .with_shared([&](const std::map<std::string, KnownDigest>& known) -> std::optional<std::string> {
+        const auto it = known.find(file.path);
+        if (it == known.end() || it->second.size != file.size || it->second.modified != file.modified) {
+          return std::nullopt;
+        }
+        return it->second.digest;
+      })
+      .value_or(std::nullopt);
+}
+
+// Only the files of this listing are remembered.
+void forget_unlisted_digests(WatcherState& watcher, const std::vector<ListedFile>& files) {
+  std::set<std::string> listed;
+  for (const auto& file : files) listed.insert(file.path);
+  watcher.digests.with([&](std::map<std::string, KnownDigest>& known) {
+    std::erase_if(known, [&](const auto& entry) { return !listed.contains(entry.first); });
+  });
+}
+
+// The file's digest: remembered, or read on the blocking pool. A failure becomes the status.
+std::optional<std::string> digest_of(WatcherState& watcher, const ListedFile& file) {
+  if (auto known = known_digest(watcher, file)) return known;
   std::variant<FileDigest, std::string> digested;
   try {
     digested = base::run_blocking([path = file.path] { return file_digest(path); }).get();
   } catch (const std::exception& e) {
-    watch_error(watcher, "Could not read " + path_text + ": " + e.what());
-    return;
+    watch_error(watcher, "Could not read " + platform::display_text(file.path) + ": " + e.what());
+    return std::nullopt;
   }
   if (auto* error = std::get_if<std::string>(&digested)) {
     watch_error(watcher, *error);
-    return;
+    return std::nullopt;
   }
+  std::string hex = std::get<FileDigest>(digested).hex;
+  watcher.digests.with([&](std::map<std::string, KnownDigest>& known) {
+    known.insert_or_assign(file.path, KnownDigest{file.size, file.modified, hex});
+  });
+  return hex;
+}
+
+// Offers one ready file to the queue; whether the queue took it.
+bool offer_file(WatcherState& watcher, QueueState& queue, const ListedFile& file) {
+  const auto digest = digest_of(watcher, file);
+  if (!digest) return false;
   std::string name = platform::display_text(std::filesystem::path(file.path).filename().string());
   if (name.empty()) name = "a scan";
   // A file the queue already knows by path and digest is simply not added again.
-  enqueue_scan(queue, path_text, name, std::get<FileDigest>(digested).hex, file.size);
+  return enqueue_scan(queue, platform::display_text(file.path), name, *digest, file.size);
 }
 
 // One listing of the folder and what follows from it.
@@ -64,11 +97,13 @@ void pass(ShellLink& link, WatcherState& watcher, QueueState& queue, const std::
   }
   const auto& listing = std::get<FolderListing>(listed);
   listing_status(watcher, listing);
+  forget_unlisted_digests(watcher, listing.files);
   const auto ready = settle_files(watcher, listing.files, watcher.clock.wall_ms());
-  for (const auto& file : ready) offer_file(watcher, queue, file);
-  if (ready.empty()) return;
-  // Whatever became of each file: the pages and the tray show the queue as it now stands,
-  // and the uploader looks at it.
+  bool added = false;
+  for (const auto& file : ready) added = offer_file(watcher, queue, file) || added;
+  // Only a queue that took something is saved and shown again, and the uploader looks at it:
+  // the files left in the folder come round every half minute.
+  if (!added) return;
   save_queue(queue, link);
   queue_changed(link);
   queue.wake.signal();

@@ -1,6 +1,7 @@
 #include "scan/queue.h"
 
 #include <algorithm>
+#include <set>
 #include <utility>
 
 namespace pommeray::scan {
@@ -8,6 +9,14 @@ namespace {
 
 bool finished(const QueueItem& item) {
   return item.state == ItemState::landed || item.state == ItemState::failed;
+}
+
+bool id_taken(const Stored& stored, const std::string& id) {
+  return std::any_of(stored.items.begin(), stored.items.end(), [&](const QueueItem& item) { return item.id == id; });
+}
+
+std::string item_id(std::uint64_t added_at, const std::string& digest) {
+  return std::to_string(added_at) + "-" + digest.substr(0, 12);
 }
 
 QueueItem* first_with_id(Stored& stored, const std::string& id) {
@@ -59,14 +68,17 @@ bool enqueue_scan(QueueState& queue, const std::string& path, const std::string&
     for (const auto& item : stored.items) {
       if (item.path == path && item.digest == digest && item.state != ItemState::landed) return false;
     }
-    const std::uint64_t now = queue.clock.wall_ms();
+    // Two files with the same bytes offered in one millisecond would share an id, and every
+    // change by id would reach the first: the later one is added a millisecond later.
+    std::uint64_t added_at = queue.clock.wall_ms();
+    while (id_taken(stored, item_id(added_at, digest))) ++added_at;
     QueueItem item;
-    item.id = std::to_string(now) + "-" + digest.substr(0, 12);
+    item.id = item_id(added_at, digest);
     item.path = path;
     item.name = name;
     item.size = size;
     item.digest = digest;
-    item.addedAt = now;
+    item.addedAt = added_at;
     stored.items.push_back(std::move(item));
     return true;
   });
@@ -168,9 +180,8 @@ void back_to_waiting(QueueItem& item) {
 
 void retry_failed_scan(QueueState& queue, const std::string& id) {
   queue.stored.with([&](Stored& stored) {
-    for (auto& item : stored.items) {
-      if (item.id == id && item.state == ItemState::failed) back_to_waiting(item);
-    }
+    QueueItem* item = first_with_id(stored, id);
+    if (item != nullptr && item->state == ItemState::failed) back_to_waiting(*item);
   });
 }
 
@@ -200,6 +211,20 @@ std::vector<QueueItem> queue_snapshot(const QueueState& queue) {
 
 std::size_t sent_remembered(const QueueState& queue) {
   return queue.stored.with_shared([](const Stored& stored) { return stored.sent.size(); }).value_or(0);
+}
+
+void make_ids_unique(Stored& stored) {
+  std::set<std::string> seen;
+  for (auto& item : stored.items) {
+    if (seen.insert(item.id).second) continue;
+    std::uint64_t added_at = item.addedAt;
+    do {
+      ++added_at;
+    } while (id_taken(stored, item_id(added_at, item.digest)));
+    item.addedAt = added_at;
+    item.id = item_id(added_at, item.digest);
+    seen.insert(item.id);
+  }
 }
 
 void mark_interrupted(Stored& stored, std::uint64_t now) {

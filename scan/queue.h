@@ -37,6 +37,9 @@ void forget_sent_files(QueueState& queue);
 std::vector<QueueItem> queue_snapshot(const QueueState& queue);
 // 0 when the lock is broken.
 std::size_t sent_remembered(const QueueState& queue);
+// Gives an item whose id an earlier item has already a later addedAt, and the id that goes with
+// it, so that every change by id reaches one item. For queues written before ids were unique.
+void make_ids_unique(Stored& stored);
 // Every item left sending becomes failed with kInterruptedReason (no retry time).
 void mark_interrupted(Stored& stored, std::uint64_t now);
 

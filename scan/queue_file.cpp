@@ -75,6 +75,7 @@ void load_queue(QueueState& queue, const ShellLink& link) {
     keep_unreadable(*path, *text);
     return;
   }
+  make_ids_unique(*reading.stored);
   mark_interrupted(*reading.stored, queue.clock.wall_ms());
   queue.stored.write(std::move(*reading.stored));
 }

@@ -9,6 +9,7 @@
 
 #include "base/clock.h"
 #include "platform/http_client.h"
+#include "platform/session_request.h"
 
 namespace pommeray::scan {
 
@@ -18,30 +19,16 @@ struct WatchSettings {
   bool watchEnabled = false;
 };
 
-// How renewing the sign-in after a 401 went.
-struct Renewal {
-  enum class Outcome {
-    renewed,           // new tokens are held: read access_token() again and resend once
-    no_refresh_token,  // nothing was sent; the front end was told to renew
-    refused,           // the service refused the renewal: the saved sign-in has run out
-    failed,            // sentence says why
-  };
-  Outcome outcome = Outcome::failed;
-  std::string sentence;  // for failed
-};
+using Renewal = platform::Renewal;
 
-class ShellLink {
+class ShellLink : public platform::SessionRenewer {
  public:
   virtual ~ShellLink() = default;
 
   virtual WatchSettings watch_settings() const = 0;
   virtual std::optional<std::string> server_url() const = 0;  // exactly as stored
-  virtual std::optional<std::string> access_token() const = 0;
   virtual bool locked() const = 0;
 
-  // Blocks on the network and the credential store: never on the main thread, nor on the
-  // blocking pool.
-  virtual Renewal renew_session(std::string_view server) = 0;
   // After a refused renewal: winds the sign-in down (clears it, raises the run-out notice once).
   virtual void end_expired_session() = 0;
 

@@ -27,6 +27,13 @@ struct SeenFile {
   std::uint64_t since = 0;     // ms since the Unix epoch
 };
 
+// The digest of a file as the listing last described it.
+struct KnownDigest {
+  std::uint64_t size = 0;
+  std::uint64_t modified = 0;  // ms since the Unix epoch
+  std::string digest;
+};
+
 struct WatchStatus {
   std::uint64_t at = 0;
   bool ok = false;
@@ -43,6 +50,9 @@ struct WatcherState {
   base::Clock& clock;
   base::WakeSignal wake;
   base::Guarded<std::map<std::string, SeenFile>> seen;  // full path → file
+  // Full path → its digest, for the listed files that were digested: a file left in the
+  // folder is not read again while its size and time stay as they were.
+  base::Guarded<std::map<std::string, KnownDigest>> digests;
   base::Guarded<std::optional<WatchStatus>> status;
   std::atomic<bool> started{false};
   // The loop, once started. Last, so that it ends before the members it uses go; the owner

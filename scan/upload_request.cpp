@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <utility>
 
+#include "base/ascii.h"
 #include "base/strict_json.h"
+#include "platform/server_message.h"
 #include "scan/queue.h"
 
 namespace pommeray::scan {
@@ -18,16 +20,6 @@ constexpr std::string_view kRunOut = "The sign-in saved on this computer has run
 constexpr std::string_view kNoBatch =
     "The server took the file but did not say which batch it went into. Open the batches screen and look before "
     "sending it again.";
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 // A batch id comes from the server: anything but the unreserved characters could change the
 // path it lands in, so it goes in as exactly one segment.
@@ -88,30 +80,13 @@ std::string scan_content_type(std::string_view file_name) {
   const auto dot = file_name.rfind('.');
   if (dot == std::string_view::npos) return "application/octet-stream";
   const std::string_view extension = file_name.substr(dot + 1);
-  if (equals_ignoring_case(extension, "pdf")) return "application/pdf";
-  if (equals_ignoring_case(extension, "png")) return "image/png";
-  if (equals_ignoring_case(extension, "webp")) return "image/webp";
-  if (equals_ignoring_case(extension, "heic") || equals_ignoring_case(extension, "heif")) return "image/heic";
-  return "image/jpeg";
-}
-
-std::string refusal_text(long status, std::string_view body) {
-  std::string text;
-  if (const auto document = base::read_json(body); document && document->is_object()) {
-    if (const auto message = document->find("message"); message != document->end()) {
-      if (message->is_string()) {
-        text = message->get<std::string>();
-      } else if (message->is_array()) {
-        for (const auto& element : *message) {
-          if (!element.is_string()) continue;
-          if (!text.empty()) text += "; ";
-          text += element.get<std::string>();
-        }
-      }
-    }
+  if (base::equal_ignoring_ascii_case(extension, "pdf")) return "application/pdf";
+  if (base::equal_ignoring_ascii_case(extension, "png")) return "image/png";
+  if (base::equal_ignoring_ascii_case(extension, "webp")) return "image/webp";
+  if (base::equal_ignoring_ascii_case(extension, "heic") || base::equal_ignoring_ascii_case(extension, "heif")) {
+    return "image/heic";
   }
-  if (!text.empty()) return text;
-  return "The server refused the file (" + std::to_string(status) + ").";
+  return "image/jpeg";
 }
 
 std::string upload_url(std::string_view server, const std::optional<std::string>& open_batch) {
@@ -125,21 +100,23 @@ std::string upload_url(std::string_view server, const std::optional<std::string>
   return url;
 }
 
-std::variant<platform::HttpResponse, ScanFailed> post_scan(ShellLink& link, const std::string& url,
-                                                           const QueueItem& item, const std::string& bytes,
-                                                           const std::optional<std::vector<std::string>>& pages,
-                                                           bool new_batch) {
-  const auto token = link.access_token();
-  if (!token || token->empty()) return ScanFailed{std::string(kNoSession), true};
-
+platform::HttpRequest scan_request(const std::string& url, const QueueItem& item, const std::string& bytes,
+                                   const std::optional<std::vector<std::string>>& pages, bool new_batch,
+                                   std::string_view token) {
   platform::HttpRequest request;
   request.method = platform::Method::post;
   request.url = url;
-  request.bearer = *token;
+  request.bearer = std::string(token);
   request.body = scan_form(item, bytes, pages, new_batch);
-  auto result = link.http().send(request);
-  if (result.ok()) return std::move(result.response());
-  const auto& failure = result.failure();
+  return request;
+}
+
+ScanFailed unanswered(const platform::HttpFailure& failure) {
+  // Sending it again could file it twice: the batches screen says whether it is there.
+  const bool taken = failure.answer_started && failure.status >= 200 && failure.status <= 299;
+  const bool working_on_it = !failure.answer_started && failure.request_sent &&
+                             failure.kind == platform::HttpFailureKind::timed_out;
+  if (taken || working_on_it) return ScanFailed{std::string(kNoBatch), false};
   // The client reads the body inside the request: a failure after the answer began is a body
   // that was cut off, not a server that could not be reached.
   if (failure.answer_started) return ScanFailed{std::string(kCutOff) + failure.message, true};
@@ -148,36 +125,39 @@ std::variant<platform::HttpResponse, ScanFailed> post_scan(ShellLink& link, cons
 
 SendOutcome send_scan(ShellLink& link, const QueueState& queue, std::string_view server, const QueueItem& item,
                       const std::string& bytes, const std::optional<std::vector<std::string>>& pages) {
+  const auto token = link.access_token();
+  if (!token || token->empty()) return ScanFailed{std::string(kNoSession), true};
   const auto open_batch = open_batch_id(queue, link.clock().wall_ms());
   const bool new_batch = !open_batch;
   const std::string url = upload_url(server, open_batch);
 
-  auto posted = post_scan(link, url, item, bytes, pages, new_batch);
-  if (auto* failed = std::get_if<ScanFailed>(&posted)) return std::move(*failed);
-
-  if (std::get<platform::HttpResponse>(posted).status == 401) {
-    const Renewal renewal = link.renew_session(server);
-    switch (renewal.outcome) {
-      case Renewal::Outcome::renewed:
-        posted = post_scan(link, url, item, bytes, pages, new_batch);
-        if (auto* failed = std::get_if<ScanFailed>(&posted)) return std::move(*failed);
-        break;
+  const auto sent = platform::send_with_session(link.http(), link, server, *token, [&](std::string_view bearer) {
+    return scan_request(url, item, bytes, pages, new_batch, bearer);
+  });
+  if (std::holds_alternative<platform::SignedOutMeanwhile>(sent)) return ScanFailed{std::string(kNoSession), true};
+  if (const auto* not_renewed = std::get_if<platform::NotRenewed>(&sent)) {
+    switch (not_renewed->renewal.outcome) {
       case Renewal::Outcome::no_refresh_token:
         return ScanFailed{std::string(kNeedsRenewing), true};
       case Renewal::Outcome::refused:
         link.end_expired_session();
         return ScanFailed{std::string(kRunOut), true};
       case Renewal::Outcome::failed:
-        return ScanFailed{renewal.sentence, true};
+      case Renewal::Outcome::renewed:
+        return ScanFailed{not_renewed->renewal.sentence, true};
     }
   }
 
-  const auto& response = std::get<platform::HttpResponse>(posted);
+  // A 401 that came back after the renewal is an ordinary refusal.
+  const platform::HttpResult& result = std::get<platform::SessionAnswer>(sent).result;
+  if (!result.ok()) return unanswered(result.failure());
+  const auto& response = result.response();
   if (response.success()) {
     if (auto id = read_batch_answer(response.body)) return ScanLanded{std::move(*id)};
     return ScanFailed{std::string(kNoBatch), false};
   }
-  return ScanFailed{refusal_text(response.status, response.body), refusal_retryable(response.status)};
+  return ScanFailed{platform::refusal_sentence(response.status, response.body, "file"),
+                    refusal_retryable(response.status)};
 }
 
 }  // namespace pommeray::scan

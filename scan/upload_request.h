@@ -33,18 +33,17 @@ std::optional<std::string> read_batch_answer(std::string_view body);
 // By the extension after the last "."; "application/octet-stream" without any ".".
 std::string scan_content_type(std::string_view file_name);
 
-// The server's "message" (a string, or the strings of a list joined by "; "), or
-// "The server refused the file ({status})." when that gives nothing.
-std::string refusal_text(long status, std::string_view body);
-
 // {base}/api/v1/documents/batches, or .../batches/{id}/files with the id as one path segment.
 std::string upload_url(std::string_view server, const std::optional<std::string>& open_batch);
 
-// One request. The answer whatever its status, or why none came back whole.
-std::variant<platform::HttpResponse, ScanFailed> post_scan(ShellLink& link, const std::string& url,
-                                                           const QueueItem& item, const std::string& bytes,
-                                                           const std::optional<std::vector<std::string>>& pages,
-                                                           bool new_batch);
+// The request for one scan, with token as the bearer.
+platform::HttpRequest scan_request(const std::string& url, const QueueItem& item, const std::string& bytes,
+                                   const std::optional<std::vector<std::string>>& pages, bool new_batch,
+                                   std::string_view token);
+
+// Why a request that came back incomplete failed. Final when the service may have taken the
+// file: its answer began with 2xx, or the time ran out once the whole file had gone.
+ScanFailed unanswered(const platform::HttpFailure& failure);
 
 // Picks the batch from the queue's open batch at this moment, sends, renews once on a 401.
 SendOutcome send_scan(ShellLink& link, const QueueState& queue, std::string_view server, const QueueItem& item,

@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/ascii.h"
 #include "base/log.h"
 #include "base/tasks.h"
 #include "scan/page_jobs.h"
@@ -18,13 +19,6 @@
 
 namespace pommeray::scan {
 namespace {
-
-bool is_pdf_name(std::string_view name) {
-  if (name.size() < 4) return false;
-  std::string tail(name.substr(name.size() - 4));
-  for (char& c : tail) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  return tail == ".pdf";
-}
 
 // The file as it is now, or why it cannot be sent.
 std::variant<std::string, ScanFailed> read_item(const QueueItem& item) {
@@ -53,7 +47,7 @@ std::variant<std::string, ScanFailed> read_item(const QueueItem& item) {
 // The page images that go along, or none when the file goes alone.
 std::optional<std::vector<std::string>> draw_pages(ShellLink& link, QueueState& queue, PageJobs& page_jobs,
                                                    const QueueItem& item, const std::string& bytes) {
-  if (!is_pdf_name(item.name) || bytes.size() > kMaxDrawnPdfBytes) return std::nullopt;
+  if (!base::ends_with_ignoring_ascii_case(item.name, ".pdf") || bytes.size() > kMaxDrawnPdfBytes) return std::nullopt;
   set_scan_note(queue, item.id, std::string(kDrawingNote));
   queue_changed(link);
   PageReply reply = request_pages(link, page_jobs, item.name, bytes);

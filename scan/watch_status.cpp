@@ -10,6 +10,7 @@ std::optional<WatchStatus> watch_status(const WatcherState& watcher) {
 void reset_watcher(WatcherState& watcher) {
   watcher.status.write(std::nullopt);
   watcher.seen.write({});
+  watcher.digests.write({});
 }
 
 Json to_json(const WatchStatus& status) {

@@ -11,8 +11,8 @@ namespace pommeray::scan {
 // broken.
 std::optional<WatchStatus> watch_status(const WatcherState& watcher);
 
-// Forgets the last status, then the files seen so far (each step skipped when its lock is
-// broken): the next pass treats every file in the folder as new.
+// Forgets the last status, then the files seen so far and their digests (each step skipped when
+// its lock is broken): the next pass treats every file in the folder as new.
 void reset_watcher(WatcherState& watcher);
 
 // {"at", "ok", "message", "files"} in this order.

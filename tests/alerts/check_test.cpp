@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <future>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -244,28 +246,42 @@ TEST_F(AlertsCheck, ANotificationThatFailsIsLoggedAndTheCheckGoesOn) {
 
 // ---- checks asked at once
 
-TEST_F(AlertsCheck, ChecksAskedAtOnceRunInTurnAndTheSecondFindsNothingNew) {
+TEST_F(AlertsCheck, ChecksAskedWhileOneRunsShareTheOneAfterItAndHoldNoThread) {
   auto gate = std::make_shared<testing::Gate>();
   server.answer(200, R"([{"type":"a"}])", {}, gate);
   server.answer(200, R"([{"type":"a"}])");
 
   auto first = std::async(std::launch::async, [&] { return check_alerts(link, state); });
-  ASSERT_TRUE(server.await_requests(1));  // the first check holds the lock, its answer held back
-  auto second = std::async(std::launch::async, [&] { return check_alerts(link, state); });
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (state.check_lock.waiting() < 1 && std::chrono::steady_clock::now() < give_up) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ASSERT_EQ(state.check_lock.waiting(), 1u);
-  EXPECT_EQ(server.seen().size(), 1u);  // the second waits its turn before asking
+  ASSERT_TRUE(server.await_requests(1));  // the first check runs, its answer held back
+
+  // Eight clicks of "Check now": each call returns at once, and none asks the server yet.
+  std::mutex heard_mutex;
+  std::condition_variable heard_cv;
+  std::vector<CheckResult> heard;
+  auto asking = std::async(std::launch::async, [&] {
+    for (int i = 0; i < 8; ++i) {
+      ask_check(link, state, [&](ShellLink&, const CheckResult& result) {
+        std::lock_guard lock(heard_mutex);
+        heard.push_back(result);
+        heard_cv.notify_all();
+      });
+    }
+  });
+  ASSERT_EQ(asking.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "an asker waited its turn";
+  EXPECT_EQ(server.seen().size(), 1u);
 
   gate->open();
   EXPECT_EQ(first.get().newAlerts, 1u);
-  const CheckResult later = second.get();
-  EXPECT_EQ(later.alerts, 1u);
-  EXPECT_EQ(later.newAlerts, 0u);
+  std::unique_lock lock(heard_mutex);
+  ASSERT_TRUE(heard_cv.wait_for(lock, std::chrono::seconds(10), [&] { return heard.size() == 8; }));
+  // One check after the first served them all; it found the alert the first had just counted.
+  for (const CheckResult& result : heard) {
+    EXPECT_EQ(result.alerts, 1u);
+    EXPECT_EQ(result.newAlerts, 0u);
+  }
   EXPECT_EQ(server.seen().size(), 2u);
   EXPECT_EQ(link.notifications().size(), 1u);
+  EXPECT_EQ(last_check(state), heard.back());
 }
 
 }  // namespace

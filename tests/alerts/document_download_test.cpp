@@ -221,6 +221,8 @@ class Download : public ::testing::Test {
   fs::path target = fresh_folder("target");
 };
 
+std::error_code cross_device(const fs::path&, const fs::path&) { return std::make_error_code(std::errc::cross_device_link); }
+
 std::string expected_body(std::size_t size) {
   std::string body;
   for (std::size_t offset = 0; offset < size; offset += 7000) {
@@ -543,6 +545,75 @@ TEST_F(Download, ABodyCutOffWhileTheDialogIsOpenEndsAtOnce) {
   EXPECT_TRUE(target_files().empty());
 }
 
+TEST_F(Download, CancellingTheDialogStopsTheTransfer) {
+  // The body's rest is held back for ten seconds: only a stopped transfer ends sooner.
+  DialogDesk desk;
+  const DownloadLink l = link(desk.show());
+  auto download = std::async(std::launch::async, [&] { return download_document(l, "/held", "unit-12.pdf"); });
+  desk.take(0).done(SaveCancelled{});
+  ASSERT_EQ(download.wait_for(5s), std::future_status::ready) << "the body went on arriving";
+  EXPECT_TRUE(std::holds_alternative<DownloadCancelled>(download.get()));
+  EXPECT_TRUE(part_files().empty());
+  EXPECT_TRUE(target_files().empty());
+}
+
+TEST_F(Download, ABodyPastTheCapStopsAndLeavesNothingBehind) {
+  DownloadLink l = link(answering(SaveChosen{target / "big.pdf"}));
+  l.max_bytes = 100'000;
+  const auto outcome = download_document(l, "/file?size=300000", "big.pdf");
+  EXPECT_EQ(std::get<DownloadError>(outcome),
+            (DownloadError{std::nullopt, std::string(kStopped) + "the answer is larger than 100000 bytes"}));
+  EXPECT_TRUE(part_files().empty());
+  EXPECT_TRUE(target_files().empty());
+}
+
+// Sets the process's umask while it lives.
+class Umask {
+ public:
+  explicit Umask(mode_t mask) : old_(::umask(mask)) {}
+  ~Umask() { ::umask(old_); }
+  Umask(const Umask&) = delete;
+  Umask& operator=(const Umask&) = delete;
+
+ private:
+  mode_t old_;
+};
+
+TEST_F(Download, APlacedFileHasTheUsersUsualModeAndItsFolderIsFlushed) {
+  struct Case {
+    const char* name;
+    mode_t umask;
+    bool across_file_systems;
+    mode_t want;
+  };
+  const Case cases[] = {
+      {"renamed", 022, false, 0644},
+      {"renamed_closer", 027, false, 0640},
+      {"copied", 022, true, 0644},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path chosen = target / (std::string(c.name) + ".pdf");
+    DownloadLink l = link(answering(SaveChosen{chosen}));
+    if (c.across_file_systems) l.rename = cross_device;
+    std::vector<fs::path> flushed;
+    l.flush_folder = [&](const fs::path& folder) {
+      flushed.push_back(folder);
+      return std::error_code{};
+    };
+    DownloadOutcome outcome;
+    {
+      Umask mask(c.umask);
+      outcome = download_document(l, "/named", "unit-12.pdf");
+    }
+    ASSERT_TRUE(std::holds_alternative<SavedFile>(outcome));
+    struct stat st {};
+    ASSERT_EQ(::lstat(chosen.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, c.want);
+    EXPECT_EQ(flushed, std::vector<fs::path>{target});
+  }
+}
+
 TEST_F(Download, PlantedLinksAreNotFollowed) {
   const fs::path victim = target / "victim.txt";
   testing::write_file(victim, "keep me");
@@ -626,7 +697,6 @@ TEST_F(Download, ABodyLargerThanTheDiskTakesLeavesNothingBehind) {
 
 // --- placing the file on another file system ---
 
-std::error_code cross_device(const fs::path&, const fs::path&) { return std::make_error_code(std::errc::cross_device_link); }
 
 TEST_F(Download, ACopyPlacesTheFileWhenItCannotBeRenamed) {
   const fs::path chosen = target / "receipts.zip";

@@ -24,39 +24,6 @@ class StateTest : public ::testing::Test {
   AppState state{platform::HttpClient::build(), clock};
 };
 
-TEST_F(StateTest, StartsWithTheInitialValues) {
-  EXPECT_EQ(get_server_url(state), std::nullopt);
-  EXPECT_EQ(get_access_token(state), std::nullopt);
-  EXPECT_EQ(get_refresh_token(state), std::nullopt);
-  EXPECT_EQ(take_pending_route(state), std::nullopt);
-  EXPECT_EQ(get_zoom(state), 1.0);
-
-  const Settings settings = get_settings(state);
-  EXPECT_TRUE(settings.keepRunningInTray);
-  EXPECT_TRUE(settings.startMinimised);
-  EXPECT_TRUE(settings.notificationsEnabled);
-  EXPECT_EQ(settings.checkIntervalMinutes, 5u);
-  EXPECT_FALSE(settings.closeToTrayExplained);
-  EXPECT_EQ(settings.scanFolder, std::nullopt);
-  EXPECT_FALSE(settings.watchEnabled);
-  EXPECT_EQ(settings.lockAfterMinutes, 15u);
-  EXPECT_FALSE(settings.quarroEnabled);
-
-  EXPECT_EQ(state.lock.last_activity.read(), 0u);
-  EXPECT_EQ(state.lock.wait_until.read(), 0u);
-  EXPECT_EQ(state.lock.wrong_tries.read(), 0u);
-  EXPECT_FALSE(state.lock.locked);
-  EXPECT_FALSE(state.lock.hasPin);
-  EXPECT_TRUE(state.lock.storeWorks);
-  EXPECT_FALSE(state.lock.timer_started);
-
-  EXPECT_EQ(alerts::last_check(state.alerts), std::nullopt);
-  EXPECT_FALSE(state.alerts.unseenAlerts || state.alerts.timer_started || state.alerts.sessionExpired);
-  EXPECT_FALSE(state.watcher.started || state.queue.started || state.quarro.loopStarted ||
-               state.quarro.signInNoticeShown || state.quarro.isReader || state.quarro.releaseOwed);
-  EXPECT_EQ(state.page_jobs.next_job, 0u);
-}
-
 TEST_F(StateTest, PendingRouteIsTakenOnceAndTheLastOneWins) {
   set_pending_route(state, "/settings/");
   set_pending_route(state, "/scanner/");

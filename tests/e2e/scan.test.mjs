@@ -143,11 +143,21 @@ test('a program killed while sending finds the item failed at its next start, an
   assert.equal(slow.attempts, 1);
   assert.equal(slow.retryAt, null);
 
-  // The watcher's first passes at start find every file again; none is queued or sent anew.
+  // The watcher's first passes at start find every file again; none is queued or sent anew. A
+  // file dropped in once the three are listed lands only after a whole cycle of the watcher
+  // (listed, settled, offered, saved) that had the three ready no later than itself.
   await waitFor(async () => (await queue(page)).status?.files === 3 || null, { what: 'the watcher to list the folder' });
-  await sleep(8_000);
+  drop('after the restart.png', samplePng(60, 40));
+  await waitFor(async () => {
+    const v = await queue(page);
+    return v.items.find((i) => i.name === 'after the restart.png' && i.state === 'landed') ?? null;
+  }, { timeout: 60_000, what: 'a file dropped after the restart to land' });
   const after = await queue(page);
-  assert.equal(after.items.length, 3, JSON.stringify(after.items.map((i) => [i.name, i.state])));
+  assert.deepEqual(
+    after.items.map((i) => i.name),
+    ['two pages.pdf', 'picture.png', 'slow.png', 'after the restart.png'],
+    JSON.stringify(after.items.map((i) => [i.name, i.state])),
+  );
   const sent = (await shared.standIn.uploads()).flatMap((u) => u.parts.filter((p) => p.name === 'file' || p.name === 'documents').map(sha));
   assert.equal(new Set(sent).size, sent.length, 'a file went up twice');
 });

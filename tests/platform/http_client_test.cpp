@@ -146,11 +146,27 @@ class LoopbackServer {
         return true;
       });
     });
-    server_.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+    // Its head at once, then `pieces` bytes, one every `gap` ms.
+    server_.Get("/trickle", [](const httplib::Request& req, httplib::Response& res) {
+      const std::size_t pieces = std::stoull(req.get_param_value("pieces"));
+      const auto gap = std::chrono::milliseconds(std::stoi(req.get_param_value("gap")));
+      res.set_chunked_content_provider("application/pdf", [pieces, gap](std::size_t offset, httplib::DataSink& sink) {
+        if (offset >= pieces) {
+          sink.done();
+          return true;
+        }
+        if (offset > 0) std::this_thread::sleep_for(gap);
+        return sink.write("x", 1);
+      });
+    });
+    // Takes the whole request, then answers only when the server stops.
+    auto slow = [this](const httplib::Request&, httplib::Response& res) {
       std::unique_lock lock(mutex_);
       cv_.wait_for(lock, 10s, [&] { return released_; });
       res.set_content("late", "text/plain");
-    });
+    };
+    server_.Get("/slow", slow);
+    server_.Post("/slow", slow);
     listener_.emplace(server_);
   }
 
@@ -485,6 +501,36 @@ TEST_F(HttpClientTest, TellsFailuresApart) {
   const auto slow = client.send({Method::get, server.url("/slow"), {}, {}, {}, 200ms});
   ASSERT_FALSE(slow.ok());
   EXPECT_EQ(slow.failure().kind, HttpFailureKind::timed_out) << slow.failure().message;
+  EXPECT_FALSE(refused.failure().request_sent);
+  EXPECT_TRUE(slow.failure().request_sent);
+}
+
+TEST_F(HttpClientTest, SaysWhetherTheWholeBodyHadGoneOutWhenTheTimeRanOut) {
+  // The server has taken all of it and is still at work.
+  FormBody scan;
+  scan.parts.push_back(FormPart::file("documents", "scan.pdf", "application/pdf", std::string(300'000, 'x')));
+  const auto taken = client.send({Method::post, server.url("/slow"), {}, {}, std::move(scan), 300ms});
+  ASSERT_FALSE(taken.ok());
+  EXPECT_EQ(taken.failure().kind, HttpFailureKind::timed_out) << taken.failure().message;
+  EXPECT_TRUE(taken.failure().request_sent);
+
+  // Nobody reads: a body larger than the sockets hold never gets out whole.
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(fd, 1), 0);
+  socklen_t length = sizeof address;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  const std::string deaf = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+  FormBody form;
+  form.parts.push_back(FormPart::file("documents", "big.pdf", "application/pdf", std::string(64 << 20, 'x')));
+  const auto stuck = client.send({Method::post, deaf, {}, {}, std::move(form), 500ms});
+  ::close(fd);
+  ASSERT_FALSE(stuck.ok());
+  EXPECT_EQ(stuck.failure().kind, HttpFailureKind::timed_out) << stuck.failure().message;
+  EXPECT_FALSE(stuck.failure().request_sent);
 }
 
 TEST_F(HttpClientTest, SendsEachMethodWithItsBody) {
@@ -640,6 +686,53 @@ TEST_F(HttpClientTest, AStreamHandsOverTheBodyWhileItIsStillArriving) {
       }});
   EXPECT_FALSE(failure.has_value()) << failure->message;
   EXPECT_EQ(body, "first-second");
+}
+
+// A stream has no overall time-out: its head must come in time, then its body must keep coming.
+TEST_F(HttpClientTest, AStreamWaitsAsLongAsItsBodyKeepsComing) {
+  struct Case {
+    const char* name;
+    std::string path;
+    std::optional<std::string> failure;  // its message; none: the body arrived whole
+    bool answer_started = true;
+  };
+  const Case cases[] = {
+      {"slow_but_steady_outlives_the_time_out", "/trickle?pieces=8&gap=100", std::nullopt},
+      {"a_stalled_body", "/declared?length=100", "the answer brought less than 2 bytes in 400 ms"},
+      {"no_head_in_time", "/slow", "no answer came in time", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HttpRequest request{Method::get, server.url(c.path), {}, {}, {}, 300ms};
+    request.low_speed = LowSpeed{2, 400ms};
+    std::string body;
+    const auto failure =
+        client.stream(request, {[](const HttpHead&) { return true; }, [&](std::string_view chunk) {
+                                  body.append(chunk);
+                                  return true;
+                                }});
+    if (!c.failure) {
+      EXPECT_FALSE(failure.has_value()) << failure->message;
+      EXPECT_EQ(body, "xxxxxxxx");
+      continue;
+    }
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->kind, HttpFailureKind::timed_out);
+    EXPECT_EQ(failure->message, *c.failure);
+    EXPECT_EQ(failure->answer_started, c.answer_started);
+  }
+}
+
+TEST_F(HttpClientTest, AStreamAsksWhetherToGoOnWhileNothingArrives) {
+  // The head is in and the body never comes: the second question after the head ends it.
+  bool head = false;
+  int asked = 0;
+  const auto failure = client.stream({Method::get, server.url("/declared?length=100"), {}, {}, {}, 5s},
+                                     {[&](const HttpHead&) { return head = true; }, [](std::string_view) { return true; },
+                                      [&] { return !head || ++asked < 2; }});
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->kind, HttpFailureKind::stopped);
+  EXPECT_TRUE(failure->answer_started);
 }
 
 TEST_F(HttpClientTest, AStreamThatCannotConnectNeverReachesItsHandlers) {

@@ -63,6 +63,20 @@ TEST(NavigationPolicy, OnlyFrameDocumentsThatBringNothingFromOutsideAreLeftToWeb
   for (const auto& c : cases) EXPECT_EQ(left_to_subframes(c.address), c.left) << c.address;
 }
 
+TEST(NavigationPolicy, ReadsTheSchemeAsUrlParsersDo) {
+  struct Case {
+    const char* address;
+    const char* scheme;
+  };
+  const Case cases[] = {
+      {"HTTPS://example.com/", "https"},     {" \t\njavascript:alert(1)", "javascript"},
+      {"web+app.x-1:thing", "web+app.x-1"}, {"1http://example.com/", ""},
+      {"//example.com/", ""},                {"no colon at all", ""},
+      {"about:blank", "about"},              {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(address_scheme(c.address), c.scheme) << c.address;
+}
+
 TEST(NavigationPolicy, AnAddressIsLoggedWithoutWhatMayCarryASecret) {
   struct Case {
     const char* name;

@@ -4,6 +4,7 @@
 #include "scan/folder_watcher.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,7 +94,21 @@ class WatcherLoop : public ::testing::Test {
   fs::path root_, scans_;
 };
 
-TEST_F(WatcherLoop, ASettledPdfIsQueuedOnceAndTheUploaderWokenAfterEveryCycle) {
+ino_t inode_of(const fs::path& file) {
+  struct stat st {};
+  return ::stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Rewrites the file with other bytes of the same length, keeping its modification time.
+void rewrite_keeping_time(const fs::path& file, const std::string& bytes) {
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  write(file, bytes);
+  const timespec times[2] = {st.st_atim, st.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+}
+
+TEST_F(WatcherLoop, ASettledPdfIsQueuedOnceAndLeftInTheFolderIsNotReadAgain) {
   write(scans_ / "a.pdf", "%PDF-1.7 scan");
   watch(scans_.string());
   start();
@@ -115,18 +130,36 @@ TEST_F(WatcherLoop, ASettledPdfIsQueuedOnceAndTheUploaderWokenAfterEveryCycle) {
   EXPECT_EQ(link_.count_events(kQueueChangedEvent), 1u);
   EXPECT_EQ(link_.tray_refreshes(), 1);
   EXPECT_TRUE(uploader_woken());
-  EXPECT_TRUE(fs::exists(root_ / "config" / "scan-queue.json"));
+  const fs::path saved = root_ / "config" / "scan-queue.json";
+  const ino_t saved_inode = inode_of(saved);
+  ASSERT_NE(saved_inode, 0u);
 
-  // Left in the folder, it is found again after 30 s and ready 3 s later: offered again,
-  // announced again, but not queued twice.
-  clock_.advance(30s);
-  ASSERT_TRUE(passed_now());
-  clock_.advance(2s);
-  ASSERT_TRUE(passed_now());
-  EXPECT_EQ(link_.count_events(kQueueChangedEvent), 1u);
-  clock_.advance(1s);
-  ASSERT_TRUE(passed_now());
+  // Left in the folder, it is found again after 30 s and ready 3 s later. While its size and
+  // time stay, it is not read again (these other bytes would make a second item), and with
+  // nothing new the queue is neither saved nor announced, and the uploader sleeps on.
+  // Changed through a second name outside the folder, which the folder's watch does not report:
+  // the passes come on the clock alone.
+  const fs::path other_name = root_ / "a-elsewhere.pdf";
+  fs::create_hard_link(scans_ / "a.pdf", other_name);
+  rewrite_keeping_time(other_name, "%PDF-1.7 SCAN");
+  for (const auto wait : {30s, 2s, 1s}) {
+    clock_.advance(wait);
+    ASSERT_TRUE(passed_now());
+  }
   EXPECT_EQ(queue_snapshot(queue_).size(), 1u);
+  EXPECT_EQ(link_.count_events(kQueueChangedEvent), 1u);
+  EXPECT_FALSE(uploader_woken());
+  EXPECT_EQ(inode_of(saved), saved_inode) << "the queue file was written again";
+
+  // A new time: read again, and its new bytes are queued.
+  fs::last_write_time(other_name, fs::last_write_time(other_name) + 1s);
+  for (const auto wait : {30s, 2s, 1s}) {
+    clock_.advance(wait);
+    ASSERT_TRUE(passed_now());
+  }
+  items = queue_snapshot(queue_);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[1].digest, sha256_hex("%PDF-1.7 SCAN"));
   EXPECT_EQ(link_.count_events(kQueueChangedEvent), 2u);
   EXPECT_TRUE(uploader_woken());
 }

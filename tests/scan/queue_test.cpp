@@ -42,6 +42,44 @@ TEST_F(ScanQueue, AnItemIsNamedAfterItsTimeAndDigest) {
   EXPECT_EQ(item(0).addedAt, clock.wall_ms());
 }
 
+TEST_F(ScanQueue, SameBytesQueuedInOneMillisecondGetIdsOfTheirOwn) {
+  const std::uint64_t now = clock.wall_ms();
+  ASSERT_TRUE(enqueue_scan(queue, "/scans/scan.pdf", "scan.pdf", digest('a'), 10));
+  ASSERT_TRUE(enqueue_scan(queue, "/scans/scan (1).pdf", "scan (1).pdf", digest('a'), 10));
+  ASSERT_TRUE(enqueue_scan(queue, "/scans/scan (2).pdf", "scan (2).pdf", digest('a'), 10));
+  EXPECT_EQ(item(1).addedAt, now + 1);
+  EXPECT_EQ(item(1).id, std::to_string(now + 1) + "-aaaaaaaaaaaa");
+  EXPECT_EQ(item(2).id, std::to_string(now + 2) + "-aaaaaaaaaaaa");
+
+  // The first lands; the second fails: the landed one stays landed and is not sent again.
+  const auto first = take_next_scan(queue, now);
+  mark_landed(queue, first->id, "b1", std::nullopt);
+  const auto second = take_next_scan(queue, now);
+  ASSERT_EQ(second->path, "/scans/scan (1).pdf");
+  mark_failed(queue, second->id, "no", true);
+  set_scan_note(queue, item(2).id, "Sending…");
+  EXPECT_EQ(item(0).state, ItemState::landed);
+  EXPECT_EQ(item(1).state, ItemState::failed);
+  EXPECT_EQ(item(2).note, "Sending…");
+  EXPECT_EQ(item(0).note, std::nullopt);
+  retry_failed_scan(queue, second->id);
+  EXPECT_EQ(item(1).state, ItemState::waiting);
+  EXPECT_EQ(take_next_scan(queue, now)->path, "/scans/scan (1).pdf");
+}
+
+TEST(MakeIdsUnique, GivesALaterItemWithATakenIdALaterTime) {
+  auto with = [](std::string id, std::uint64_t at, std::string digest) {
+    QueueItem i;
+    i.id = std::move(id), i.addedAt = at, i.digest = std::move(digest);
+    return i;
+  };
+  Stored s{{with("5-abc", 5, "abc"), with("5-abc", 5, "abc"), with("6-abc", 6, "abc"), with("x", 1, "d")}, {}, {}};
+  make_ids_unique(s);
+  std::vector<std::pair<std::string, std::uint64_t>> ids;
+  for (const auto& i : s.items) ids.emplace_back(i.id, i.addedAt);
+  EXPECT_EQ(ids, (std::vector<std::pair<std::string, std::uint64_t>>{{"5-abc", 5}, {"7-abc", 7}, {"6-abc", 6}, {"x", 1}}));
+}
+
 struct OfferCase {
   const char* name;
   // Runs after "/scans/a.pdf" with content 'a' was queued as the first item.
@@ -252,13 +290,20 @@ TEST_F(ScanQueue, ClearingRemovesLandedAndFailedOnly) {
   EXPECT_EQ(stored().sent.size(), 1u);
 }
 
-TEST_F(ScanQueue, ANoteGoesToTheFirstItemWithTheId) {
-  queue.stored.with([](Stored& s) { s.items.resize(2); for (auto& i : s.items) i.id = "same"; });
+// Two items sharing an id, as a queue file written before ids were unique holds them.
+TEST_F(ScanQueue, ChangesByIdReachTheFirstItemWithTheIdOnly) {
+  queue.stored.with([](Stored& s) {
+    s.items.resize(2);
+    for (auto& i : s.items) i.id = "same", i.state = ItemState::failed;
+  });
   set_scan_note(queue, "same", "Uploading 2 pages");
   EXPECT_EQ(item(0).note, "Uploading 2 pages");
   EXPECT_EQ(item(1).note, std::nullopt);
   set_scan_note(queue, "same", std::nullopt);
   EXPECT_EQ(item(0).note, std::nullopt);
+  retry_failed_scan(queue, "same");
+  EXPECT_EQ(item(0).state, ItemState::waiting);
+  EXPECT_EQ(item(1).state, ItemState::failed);
 }
 
 TEST(MarkInterrupted, AnItemLeftSendingFailsWithoutARetryTime) {

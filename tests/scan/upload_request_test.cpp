@@ -184,22 +184,60 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"ARedirectIsRetried", {303, ""}, ScanFailed{"The server refused the file (303).", true}}),
     [](const auto& info) { return info.param.name; });
 
-TEST_F(UploadRequest, WhatCameBackIncompleteOrNotAtAllIsRetried) {
-  server.answer({201, "", true});
-  auto outcome = send();
-  ASSERT_TRUE(std::holds_alternative<ScanFailed>(outcome));
-  EXPECT_TRUE(std::get<ScanFailed>(outcome).reason.starts_with("The answer was cut off: "))
-      << std::get<ScanFailed>(outcome).reason;
-  EXPECT_TRUE(std::get<ScanFailed>(outcome).retryable);
-
-  link.set_server_url("http://127.0.0.1:" + std::to_string(testing::closed_port()));
-  outcome = send();
-  ASSERT_TRUE(std::holds_alternative<ScanFailed>(outcome));
-  const auto& failed = std::get<ScanFailed>(outcome);
-  EXPECT_TRUE(failed.reason.starts_with("Could not reach the server: ")) << failed.reason;
-  EXPECT_GT(failed.reason.size(), std::string("Could not reach the server: ").size());
-  EXPECT_TRUE(failed.retryable);
+// An answer that began with 2xx was taken, whatever became of its body: sending the file again
+// could file it twice.
+TEST_F(UploadRequest, WhatCameBackIncompleteIsRetriedUnlessTheFileWasTaken) {
+  struct Case {
+    const char* name;
+    std::optional<Answer> answer;  // none: nobody listens
+    std::string want_start;
+    bool want_retryable;
+  };
+  const Case cases[] = {
+      {"taken_then_cut_off", Answer{201, "", true}, kNoBatchSentence, false},
+      {"refused_then_cut_off", Answer{503, "", true}, "The answer was cut off: ", true},
+      {"nobody_there", std::nullopt, "Could not reach the server: ", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.answer) {
+      server.answer(*c.answer);
+    } else {
+      link.set_server_url("http://127.0.0.1:" + std::to_string(testing::closed_port()));
+    }
+    const auto outcome = send();
+    ASSERT_TRUE(std::holds_alternative<ScanFailed>(outcome));
+    const auto& failed = std::get<ScanFailed>(outcome);
+    EXPECT_TRUE(failed.reason.starts_with(c.want_start)) << failed.reason;
+    EXPECT_GE(failed.reason.size(), c.want_start.size() + (c.want_retryable ? 1 : 0));
+    EXPECT_EQ(failed.retryable, c.want_retryable);
+  }
 }
+
+struct UnansweredCase {
+  const char* name;
+  platform::HttpFailure failure;
+  ScanFailed want;
+};
+void PrintTo(const UnansweredCase& c, std::ostream* out) { *out << c.name; }
+class Unanswered : public ::testing::TestWithParam<UnansweredCase> {};
+TEST_P(Unanswered, IsFinalWhenTheServerMayHaveTheFile) { EXPECT_EQ(unanswered(GetParam().failure), GetParam().want); }
+
+using Kind = platform::HttpFailureKind;
+INSTANTIATE_TEST_SUITE_P(
+    Table, Unanswered,
+    ::testing::Values(
+        UnansweredCase{"time_ran_out_with_the_whole_file_sent", {Kind::timed_out, "slow", false, 0, true},
+                       ScanFailed{kNoBatchSentence, false}},
+        UnansweredCase{"time_ran_out_while_sending", {Kind::timed_out, "slow", false, 0, false},
+                       ScanFailed{"Could not reach the server: slow", true}},
+        UnansweredCase{"broke_off_after_the_whole_file", {Kind::cut_off, "reset", false, 0, true},
+                       ScanFailed{"Could not reach the server: reset", true}},
+        UnansweredCase{"taken_then_too_large", {Kind::too_large, "big", true, 200, true},
+                       ScanFailed{kNoBatchSentence, false}},
+        UnansweredCase{"refused_then_timed_out", {Kind::timed_out, "slow", true, 502, true},
+                       ScanFailed{"The answer was cut off: slow", true}}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(UploadRequest, WithoutATokenNothingIsSent) {
   for (const std::optional<std::string>& token : {std::optional<std::string>(), std::optional<std::string>("")}) {

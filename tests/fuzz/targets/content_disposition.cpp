@@ -3,6 +3,7 @@
 #include <string>
 
 #include "alerts/document_download.h"
+#include "platform/server_message.h"
 #include "tests/fuzz/check.h"
 
 using namespace pommeray;
@@ -23,6 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto text = fuzz::text_of(data, size);
   check_bare_name(alerts::file_name_from_disposition(text));
   check_bare_name(alerts::clean_file_name(text));
-  FUZZ_CHECK(!alerts::refusal_message(403, text).empty());
+  FUZZ_CHECK(!platform::refusal_sentence(403, text, "download").empty());
   return 0;
 }

@@ -2,6 +2,7 @@
 // refusal, and the address the next file of the batch goes to.
 #include <string>
 
+#include "platform/server_message.h"
 #include "scan/upload_request.h"
 #include "tests/fuzz/check.h"
 
@@ -9,7 +10,7 @@ using namespace pommeray;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto body = fuzz::text_of(data, size);
-  FUZZ_CHECK(!scan::refusal_text(422, body).empty());
+  FUZZ_CHECK(!platform::refusal_sentence(422, body, "file").empty());
   const auto batch = scan::read_batch_answer(body);
   if (!batch) return 0;
   // The id is one path segment of the next upload's address, whatever it holds.
