@@ -3,21 +3,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/ascii.h"
+#include "base/utf8.h"
 #include "config/app_config.h"
 
 namespace pommeray::config {
 namespace {
-
-std::string_view trim(std::string_view s) {
-  const auto first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-bool iequals(std::string_view a, std::string_view b) {
-  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
-}
 
 std::string_view name_of(std::string_view directive) { return directive.substr(0, directive.find_first_of(" \t")); }
 
@@ -31,11 +22,11 @@ std::string with_sources(std::string_view policy, std::string_view directive, st
   std::vector<std::string_view> directives;
   for (std::size_t start = 0; start <= policy.size();) {
     const auto end = std::min(policy.find(';', start), policy.size());
-    if (const auto d = trim(policy.substr(start, end - start)); !d.empty()) directives.push_back(d);
+    if (const auto d = base::trim_space(policy.substr(start, end - start)); !d.empty()) directives.push_back(d);
     start = end + 1;
   }
   auto named = [&](std::string_view name) {
-    return std::find_if(directives.begin(), directives.end(), [&](std::string_view d) { return iequals(name_of(d), name); });
+    return std::find_if(directives.begin(), directives.end(), [&](std::string_view d) { return base::equal_ignoring_ascii_case(name_of(d), name); });
   };
 
   const auto target = named(directive);
