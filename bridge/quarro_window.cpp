@@ -145,7 +145,9 @@ bool allow_quarro_navigation(std::string_view address) {
   constexpr std::string_view kLocal = ".localhost";
   if (host == "localhost") return false;
   if (host.size() > kLocal.size() && host.substr(host.size() - kLocal.size()) == kLocal) return false;
-  return true;
+  // This computer and its network, however its address is written.
+  const HostKind kind = host_kind(parsed->host);
+  return kind == HostKind::name || kind == HostKind::public_address;
 }
 
 void hide_quarro_window(ShellLink& link) {
