@@ -6,6 +6,7 @@
 
 #include "base/log.h"
 #include "config/app_config.h"
+#include "platform/download_refusal.h"
 #include "platform/gpu_rendering.h"
 #include "platform/main_thread.h"
 #include "platform/sender_check.h"
@@ -52,6 +53,7 @@ WebviewHost::WebviewHost(GtkApplication* app, HostOptions options, AssetServer a
   g_object_unref(data);
   restore_egl();
   startup_mark("web context created");
+  refuse_downloads(context_, "main window and the windows it opens");
 
   std::string scheme(config::kAssetScheme);
   webkit_web_context_register_uri_scheme(context_, scheme.c_str(), on_scheme_request, this, nullptr);

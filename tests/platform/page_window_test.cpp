@@ -143,6 +143,11 @@ class DisplayPageWindow : public ::testing::Test {
       note(req);
       res.set_content("<!doctype html><p>through the proxy</p>", "text/html");
     });
+    server_.Get("/attachment", [this](const httplib::Request& req, httplib::Response& res) {
+      note(req);
+      res.set_header("Content-Disposition", "attachment; filename=\"dropped.txt\"");
+      res.set_content("a file nobody asked for", "text/plain");
+    });
     server_.Get(R"(/other.*)", [this](const httplib::Request& req, httplib::Response& res) {
       note(req);
       res.set_content("<!doctype html><p>elsewhere</p>", "text/html");
@@ -410,6 +415,59 @@ TEST_F(DisplayPageWindow, ItsBrowsingDataIsKeptInTheFolderItWasGiven) {
   ASSERT_EQ(windows_->destroy(kLabel), std::nullopt);
   open("/top", folder_ / "another-webview");
   EXPECT_EQ(seen().back().cookie, "") << "another folder shares the sign-in";
+}
+
+// What became of the downloads a page window's pages started.
+struct Downloads {
+  fs::path folder;  // where one that was let through would be saved
+  int started = 0;
+  int cancelled = 0;
+  int ended = 0;
+};
+
+TEST_F(DisplayPageWindow, EveryDownloadOfItsPagesIsRefusedBeforeAByteIsSaved) {
+  open("/top", folder_ / "quarro-webview");
+  Downloads downloads{folder_ / "saved"};
+  fs::create_directories(downloads.folder);
+  // Ours runs first: the window's own handler was connected when the window was built.
+  g_signal_connect(
+      webkit_web_view_get_context(view()), "download-started",
+      G_CALLBACK(+[](WebKitWebContext*, WebKitDownload* download, gpointer data) {
+        auto* seen = static_cast<Downloads*>(data);
+        ++seen->started;
+        // One let through goes into the test's folder, not the user's Downloads.
+        g_signal_connect(download, "decide-destination",
+                         G_CALLBACK(+[](WebKitDownload* d, const char* name, gpointer folder) {
+                           const auto path = *static_cast<fs::path*>(folder) / (name ? name : "download");
+                           webkit_download_set_destination(d, path.c_str());
+                           return TRUE;
+                         }),
+                         &seen->folder);
+        g_signal_connect(download, "failed", G_CALLBACK(+[](WebKitDownload*, GError* error, gpointer data) {
+                           if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER))
+                             ++static_cast<Downloads*>(data)->cancelled;
+                         }),
+                         seen);
+        g_signal_connect(download, "finished", G_CALLBACK(+[](WebKitDownload*, gpointer data) {
+                           ++static_cast<Downloads*>(data)->ended;
+                         }),
+                         seen);
+      }),
+      &downloads);
+
+  // An attachment the page goes to, a link with the download attribute, and one in a frame.
+  (void)run("location.href = '/attachment'; 0");
+  ASSERT_TRUE(pump_until([&] { return downloads.ended == 1; }));
+  (void)run("var a = document.createElement('a'); a.href = '/frame'; a.download = 'page.html';"
+            " document.body.appendChild(a); a.click(); 0");
+  ASSERT_TRUE(pump_until([&] { return downloads.ended == 2; }));
+  (void)run("document.querySelector('iframe').src = '/attachment'; 0");
+  ASSERT_TRUE(pump_until([&] { return downloads.ended == 3; }));
+
+  EXPECT_EQ(downloads.started, 3);
+  EXPECT_EQ(downloads.cancelled, 3);
+  EXPECT_TRUE(fs::is_empty(downloads.folder)) << "a download reached the disk";
+  EXPECT_EQ(windows_->current_address(kLabel), origin() + "/top");
 }
 
 TEST_F(DisplayPageWindow, TestBuildsSendPageWindowsThroughTheLoopbackProxyTheyAreGiven) {

@@ -1,8 +1,5 @@
-// Saving the file the viewer shows. The desktop program's own save (a save dialog)
-// is not built on its side yet, so a file of the server is handed to the webview as a
-// download, as in a browser.
-
-import { apiBlob } from "@/core/api-client";
+// Saving a ready address the viewer shows (not a file of the server, which goes through
+// saveApiFile): handed to the webview as a download, as in a browser.
 
 function handOver(address: string, fileName: string): void {
   const link = document.createElement("a");
@@ -12,15 +9,6 @@ function handOver(address: string, fileName: string): void {
   document.body.appendChild(link);
   link.click();
   link.remove();
-}
-
-export async function downloadApiFile(apiPath: string, fileName: string): Promise<void> {
-  const address = URL.createObjectURL(await apiBlob(apiPath));
-  try {
-    handOver(address, fileName);
-  } finally {
-    URL.revokeObjectURL(address);
-  }
 }
 
 export function downloadAddress(src: string, fileName: string): void {

@@ -4,8 +4,9 @@
 
 import { createContext, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { ApiError, apiResponse } from "@/core/api-client";
+import { saveApiFile } from "@/core/save-api-file";
 import { DocumentPinForm } from "./document-pin-form";
-import { downloadAddress, downloadApiFile } from "./document-download";
+import { downloadAddress } from "./document-download";
 import {
   COULD_NOT_OPEN,
   COULD_NOT_SAVE,
@@ -119,7 +120,8 @@ function useDownload(item: ViewerItem) {
     setSaving(true);
     setFailure(null);
     try {
-      if (item.apiPath) await downloadApiFile(item.apiPath, name);
+      // A file of the server: the desktop program's save dialog, a browser download elsewhere.
+      if (item.apiPath) await saveApiFile(item.apiPath, name);
       else if (item.src) downloadAddress(item.src, name);
     } catch (error) {
       setFailure(error instanceof Error && error.message ? error.message : COULD_NOT_SAVE);

@@ -3,7 +3,7 @@ import { act } from "react";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { DocumentViewerProvider, useDocumentViewer, type DocumentViewer } from "@/shell/document-viewer";
 import { ImageView } from "@/shell/image-view";
-import { fakeServer, json, type Answer, type SeenRequest } from "../fakes";
+import { fakeDesktop, fakeServer, json, removeDesktop, type Answer, type SeenRequest } from "../fakes";
 import { button, click, field, mount, settle, text, type, unmount } from "../harness";
 import { fakeObjectAddresses, pdfjs, resetPdfjs } from "./fake-pdfjs";
 
@@ -183,6 +183,22 @@ describe("download", () => {
     await settle();
     expect(clicked.map((link) => link.download)).toEqual(["receipt.png"]);
     expect(addresses.revoked).toContain(clicked[0].href);
+  });
+
+  test("in the desktop program a file of the server goes through its save dialog, not the webview", async () => {
+    await openViewer(() => file("png", "image/png"));
+    await open("openImage", { apiPath: "/documents/i1/file", fileName: "receipt.png" });
+    const { calls } = fakeDesktop({}, { answers: { save_api_document: () => ({ path: "/home/dana/receipt.png", bytes: 3 }) } });
+    const clicked = vi.spyOn(HTMLAnchorElement.prototype, "click").mockImplementation(() => undefined);
+    try {
+      await click(button("Download"));
+      await settle();
+    } finally {
+      removeDesktop();
+    }
+    expect(calls).toEqual([["save_api_document", { path: "/documents/i1/file", fileName: "receipt.png" }]]);
+    expect(clicked).not.toHaveBeenCalled();
+    expect(document.querySelector('[role="alert"]')).toBeNull();
   });
 });
 
