@@ -105,6 +105,7 @@ WebKitWebView* WebviewHost::build_main_view(bool controlled_by_automation) {
 
 void WebviewHost::attach_main_view(WebKitWebView* view) {
   if (main_view_) gtk_widget_destroy(GTK_WIDGET(main_view_));
+  assembly_.forget_all();  // the calls of the view it replaces
   main_view_ = view;
   gtk_box_pack_end(GTK_BOX(main_box_), GTK_WIDGET(view), TRUE, TRUE, 0);
   gtk_widget_show(GTK_WIDGET(view));
@@ -175,7 +176,11 @@ void WebviewHost::deliver_event(const std::string& envelope) {
 void WebviewHost::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
   auto* host = static_cast<WebviewHost*>(self);
   if (view != host->main_view_) return;
-  if (event == WEBKIT_LOAD_COMMITTED) startup_mark("main page committed");
+  if (event == WEBKIT_LOAD_COMMITTED) {
+    startup_mark("main page committed");
+    // The page that was sending a long call is gone; its call would block later ones.
+    host->assembly_.forget_all();
+  }
   if (event != WEBKIT_LOAD_FINISHED) return;
   startup_mark("main page loaded");
   // Without query or fragment: a page's address may carry a one-time code.
