@@ -183,7 +183,7 @@ std::variant<PageAnswer, ScriptFailure> run_quarro_script(ShellLink& link, std::
   base::Clock& clock = link.clock();
   auto slot = std::make_shared<AnswerSlot>(clock);
   const base::SteadyTime deadline = clock.steady_now() + kScriptAnswerLimit;
-  link.windows().run_script(kQuarroWindowLabel, std::move(script),
+  link.windows().run_script(kQuarroWindowLabel, std::move(script), kMaxPageAnswerBytes,
                             [slot](platform::ScriptAnswer answer) { slot->complete(std::move(answer)); });
 
   const auto answer = slot->wait(deadline, std::move(stop));
@@ -194,7 +194,11 @@ std::variant<PageAnswer, ScriptFailure> run_quarro_script(ShellLink& link, std::
   if (std::holds_alternative<platform::ScriptDropped>(*answer)) {
     return ScriptFailure{"The Quarro window went away before it answered."};
   }
-  const std::string& text = std::get<platform::ScriptValue>(*answer).json;
+  if (std::holds_alternative<platform::ScriptUnreadable>(*answer)) {
+    return ScriptFailure{"The Quarro window answered with something unreadable."};
+  }
+  // Read here, on the caller's thread: tens of megabytes of JSON never hold the window's.
+  const std::string& text = std::get<platform::ScriptValue>(*answer).text;
   if (text.size() > kMaxPageAnswerBytes) return ScriptFailure{"The Quarro window answered with something unreadable."};
   auto reading = base::read_json_reporting(text, {.max_depth = kMaxPageAnswerDepth, .refuse_duplicate_keys = false});
   if (!reading.document) return ScriptFailure{"The Quarro window answered with something unreadable."};

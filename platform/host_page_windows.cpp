@@ -66,6 +66,7 @@ Outcome act_on_window(DesktopHost& host, std::string_view label, void (*act)(Gtk
 // or as dropped when the view goes first.
 struct ScriptCall {
   std::function<void(ScriptAnswer)> done;
+  std::size_t max_length = 0;
   bool view_gone = false;
   gulong on_view_destroyed = 0;
 };
@@ -85,20 +86,20 @@ void answer(const CallHandle& call, ScriptAnswer result) {
   }
 }
 
-ScriptAnswer read_completion(JSCValue* value) {
-  if (jsc_value_is_undefined(value)) return ScriptValue{"null"};
-  if (char* json = jsc_value_to_json(value, 0)) {
-    ScriptValue text{json};
-    g_free(json);
-    return text;
-  }
-  JSCContext* context = jsc_value_get_context(value);
-  if (JSCException* thrown = jsc_context_get_exception(context)) {
-    ScriptRefused refused{jsc_exception_get_message(thrown)};
-    jsc_context_clear_exception(context);
-    return refused;
-  }
-  return ScriptValue{"null"};  // no JSON form, as JSON.stringify gives none for a function
+// The length first, from the string itself: a text too long is never copied out.
+ScriptAnswer read_completion(JSCValue* value, std::size_t max_length) {
+  if (!jsc_value_is_string(value)) return ScriptUnreadable{};
+  JSCValue* length = jsc_value_object_get_property(value, "length");
+  const double units = length != nullptr && jsc_value_is_number(length) ? jsc_value_to_double(length) : -1;
+  if (length != nullptr) g_object_unref(length);
+  if (units < 0 || units > static_cast<double>(max_length)) return ScriptUnreadable{};
+  GBytes* bytes = jsc_value_to_string_as_bytes(value);
+  if (bytes == nullptr) return ScriptUnreadable{};
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  ScriptValue text{std::string(data != nullptr ? data : "", size)};
+  g_bytes_unref(bytes);
+  return text;
 }
 
 void on_evaluated(GObject* source, GAsyncResult* result, gpointer data) {
@@ -113,7 +114,7 @@ void on_evaluated(GObject* source, GAsyncResult* result, gpointer data) {
   } else if (error != nullptr) {
     answer(*call, ScriptRefused{error->message});
   } else if (value != nullptr) {
-    answer(*call, read_completion(value));
+    answer(*call, read_completion(value, state.max_length));
   } else {
     answer(*call, ScriptDropped{});
   }
@@ -201,9 +202,11 @@ std::optional<std::string> HostPageWindows::navigate(std::string_view label, std
       kMainThreadGone);
 }
 
-void HostPageWindows::run_script(std::string_view label, std::string script, std::function<void(ScriptAnswer)> done) {
+void HostPageWindows::run_script(std::string_view label, std::string script, std::size_t max_length,
+                                 std::function<void(ScriptAnswer)> done) {
   auto call = std::make_shared<ScriptCall>();
   call->done = std::move(done);
+  call->max_length = max_length;
   auto start = [this, label = std::string(label), script = std::move(script), call] {
     WebKitWebView* view = page_window_view(host_.window(label));
     if (view == nullptr) {

@@ -385,6 +385,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "Could not run a script in the Quarro window: SyntaxError", {}},
         AnswerCase{"dropped", platform::ScriptDropped{}, std::nullopt,
                    "The Quarro window went away before it answered.", {}},
+        AnswerCase{"not_a_text", platform::ScriptUnreadable{}, std::nullopt,
+                   "The Quarro window answered with something unreadable.", {}},
         AnswerCase{"not_json", platform::ScriptValue{"undefined"}, std::nullopt,
                    "The Quarro window answered with something unreadable.", {}},
         AnswerCase{"at_the_depth_cap", platform::ScriptValue{nested(kMaxPageAnswerDepth)},

@@ -232,11 +232,11 @@ class DisplayPageWindow : public ::testing::Test {
   }
 
   // Runs script from a worker thread, as the bridge does, and waits for the answer.
-  ScriptAnswer run(const std::string& script) {
+  ScriptAnswer run(const std::string& script, std::size_t max_length = 1024 * 1024) {
     auto answer = std::make_shared<std::optional<ScriptAnswer>>();
     auto on_main = std::make_shared<bool>(false);
     std::thread([&] {
-      windows_->run_script(kLabel, script, [answer, on_main](ScriptAnswer a) {
+      windows_->run_script(kLabel, script, max_length, [answer, on_main](ScriptAnswer a) {
         *on_main = on_main_thread();
         *answer = std::move(a);
       });
@@ -245,11 +245,12 @@ class DisplayPageWindow : public ::testing::Test {
     EXPECT_TRUE(*on_main) << "answered off the main thread";
     return answer->value_or(ScriptDropped{});
   }
-  Json run_for_json(const std::string& script) {
-    const ScriptAnswer answer = run(script);
+  // The page writes the value as JSON text, as the driving scripts do.
+  Json run_for_json(const std::string& expression) {
+    const ScriptAnswer answer = run("JSON.stringify(" + expression + ")");
     const auto* value = std::get_if<ScriptValue>(&answer);
-    EXPECT_NE(value, nullptr) << script;
-    return value ? Json::parse(value->json, nullptr, false) : Json();
+    EXPECT_NE(value, nullptr) << expression;
+    return value ? Json::parse(value->text, nullptr, false) : Json();
   }
 
   bool was_asked(const std::string& address) {
@@ -293,34 +294,49 @@ TEST_F(DisplayPageWindow, TheInitScriptRunsInEachFrameInThePagesOwnWorldAndNothi
   EXPECT_EQ(address, origin() + "/top");
 }
 
-TEST_F(DisplayPageWindow, AScriptAnswersWithItsValueAsJsonOrIsRefused) {
+TEST_F(DisplayPageWindow, AScriptAnswersWithOneTextNoLongerThanTheCallerTakesOrIsRefused) {
   open("/top", folder_ / "quarro-webview");
+  enum class Want { text, unreadable, refused };
   struct Case {
     const char* name;
     const char* script;
-    std::optional<Json> value;  // none: refused
-    const char* reason_part = "";
+    Want want;
+    const char* text = "";  // the text, or a part of the refusal's reason
   };
   const Case cases[] = {
-      {"an object", "({b: [1, 'x'], a: null, n: 2.5})", Json{{"a", nullptr}, {"b", {1, "x"}}, {"n", 2.5}}},
-      {"undefined", "undefined", Json(nullptr)},
-      {"a statement without a value", "var unused = 1;", Json(nullptr)},
-      {"a string", "'Quarro ' + 'page'", Json("Quarro page")},
-      {"a thrown error", "throw new Error('no token here')", std::nullopt, "no token here"},
-      {"not a script", "({", std::nullopt, ""},
+      {"a string", "'Quarro ' + 'page'", Want::text, "Quarro page"},
+      {"JSON text", "JSON.stringify({b: [1, 'x'], a: null})", Want::text, R"({"b":[1,"x"],"a":null})"},
+      {"beyond ASCII", "'caf\\u00e9 \\u2014 \\ud83d\\ude9a'", Want::text, "café — 🚚"},
+      {"as long as the caller takes", "'x'.repeat(24)", Want::text, "xxxxxxxxxxxxxxxxxxxxxxxx"},
+      {"longer than the caller takes", "'x'.repeat(25)", Want::unreadable},
+      // Counted in UTF-16 code units, as the page counts: the truck is two.
+      {"longer in code units", "'x'.repeat(23) + '\\ud83d\\ude9a'", Want::unreadable},
+      {"an object", "({b: [1, 'x']})", Want::unreadable},
+      {"a number", "2.5", Want::unreadable},
+      {"undefined", "undefined", Want::unreadable},
+      {"a thrown error", "throw new Error('no token here')", Want::refused, "no token here"},
+      {"not a script", "({", Want::refused},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const ScriptAnswer answer = run(c.script);
-    if (c.value) {
-      const auto* value = std::get_if<ScriptValue>(&answer);
-      ASSERT_NE(value, nullptr);
-      EXPECT_EQ(Json::parse(value->json, nullptr, false), *c.value) << value->json;
-    } else {
-      const auto* refused = std::get_if<ScriptRefused>(&answer);
-      ASSERT_NE(refused, nullptr);
-      EXPECT_FALSE(refused->reason.empty());
-      EXPECT_NE(refused->reason.find(c.reason_part), std::string::npos) << refused->reason;
+    const ScriptAnswer answer = run(c.script, 24);
+    switch (c.want) {
+      case Want::text: {
+        const auto* value = std::get_if<ScriptValue>(&answer);
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->text, c.text);
+        break;
+      }
+      case Want::unreadable:
+        EXPECT_TRUE(std::holds_alternative<ScriptUnreadable>(answer));
+        break;
+      case Want::refused: {
+        const auto* refused = std::get_if<ScriptRefused>(&answer);
+        ASSERT_NE(refused, nullptr);
+        EXPECT_FALSE(refused->reason.empty());
+        EXPECT_NE(refused->reason.find(c.text), std::string::npos) << refused->reason;
+        break;
+      }
     }
   }
 }
@@ -357,7 +373,7 @@ TEST_F(DisplayPageWindow, AScriptOfAWindowThatIsGoneIsDropped) {
 
   // Destroyed before WebKit could answer: the answer is dropped, whatever WebKit says later.
   std::optional<ScriptAnswer> in_flight;
-  windows_->run_script(kLabel, "1 + 1", [&](ScriptAnswer a) { in_flight = std::move(a); });
+  windows_->run_script(kLabel, "'2'", 16, [&](ScriptAnswer a) { in_flight = std::move(a); });
   EXPECT_EQ(windows_->destroy(kLabel), std::nullopt);
   ASSERT_TRUE(pump_until([&] { return in_flight.has_value(); }));
   EXPECT_TRUE(std::holds_alternative<ScriptDropped>(*in_flight));
