@@ -165,7 +165,7 @@ const CommandTable& command_table() {
          auto folder = get_settings(call.state).scanFolder;
          if (!folder) return Answer::error("No folder has been chosen yet.");
          auto later = std::make_shared<LaterAnswer>(call.answer_later());
-         scan::open_scan_folder_path(*folder, [later](std::optional<std::string> refused) {
+         scan::open_scan_folder_path(call.app, *folder, [later](std::optional<std::string> refused) {
            (*later)(refused ? Answer::error(std::move(*refused)) : Answer::null());
          });
          return Answer::deferred();
