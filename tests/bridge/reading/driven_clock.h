@@ -76,6 +76,8 @@ class DrivenClock final : public base::Clock {
   template <class F>
   auto run_driven(F fn, std::size_t most_waits = 20'000) -> std::invoke_result_t<F&> {
     bool finished = false;
+    // Counted before fn starts: fn may reach its first wait before this thread looks again.
+    std::size_t handled = wait_count();
     auto future = std::async(std::launch::async, [this, &finished, fn = std::move(fn)]() mutable {
       struct Done {
         DrivenClock& clock;
@@ -90,7 +92,6 @@ class DrivenClock final : public base::Clock {
       } done{*this, finished};
       return fn();
     });
-    std::size_t handled = wait_count();
     for (;;) {
       {
         std::unique_lock guard(mutex_);
