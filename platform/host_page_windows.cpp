@@ -4,7 +4,6 @@
 #include <webkit2/webkit2.h>
 
 #include <exception>
-#include <future>
 #include <memory>
 #include <utility>
 
@@ -18,20 +17,15 @@ namespace {
 
 using Outcome = std::optional<std::string>;
 
-// Runs fn on the main thread and gives its result; gone when the main loop dropped the work.
+// Runs fn on the main thread and gives its result; gone when the main loop ended first (then
+// it never will) or fn threw.
 template <class Fn>
 auto on_main(AppHandle& app, Fn fn, decltype(fn()) gone) -> decltype(fn()) {
   using Result = decltype(fn());
   if (on_main_thread()) return fn();
-  // Work the loop drops unrun (it has ended, or fn threw) breaks the promise.
-  auto promise = std::make_shared<std::promise<Result>>();
-  auto answer = promise->get_future();
-  app.post_to_main([promise, &fn] { promise->set_value(fn()); });
-  try {
-    return answer.get();
-  } catch (const std::future_error&) {
-    return gone;
-  }
+  std::optional<Result> result;
+  if (!run_on_main_and_wait(app, [&] { result.emplace(fn()); })) return gone;
+  return std::move(*result);
 }
 
 const Outcome kMainThreadGone = "the main thread no longer takes work";

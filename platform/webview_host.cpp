@@ -128,6 +128,8 @@ void WebviewHost::create_configured_windows() {
                      host->windows_.erase(std::string(config::kMainWindow.label));
                      host->main_window_ = nullptr;
                      host->main_view_ = nullptr;
+                     // The last window closed: the program ends, its work first.
+                     host->begin_exit();
                    }),
                    this);
 
@@ -148,12 +150,40 @@ GtkWindow* WebviewHost::window(std::string_view label) const {
 
 void WebviewHost::post_to_main(std::function<void()> fn) { platform::post_to_main(std::move(fn)); }
 
+void WebviewHost::before_exit(ExitWork work, std::chrono::milliseconds limit) {
+  exit_work_ = std::move(work);
+  exit_limit_ = limit;
+}
+
 void WebviewHost::request_exit(int status) {
   exit_status_.store(status);
-  platform::post_to_main([app = app_] {
-    flush_window_states();
-    g_application_quit(G_APPLICATION(app));
-  });
+  platform::post_to_main([this] { begin_exit(); });
+}
+
+void WebviewHost::begin_exit() {
+  if (exiting_ || app_ == nullptr) return;
+  exiting_ = true;
+  flush_window_states();
+  if (!exit_work_) {
+    end_event_loop();
+    return;
+  }
+  // The loop runs on while the work ends, whether or not a window is left.
+  g_application_hold(G_APPLICATION(app_));
+  g_timeout_add(static_cast<guint>(exit_limit_.count()), +[](gpointer self) -> gboolean {
+    auto* host = static_cast<WebviewHost*>(self);
+    if (!host->loop_ending_) base::log_line("[window] ending without waiting any longer for the work still running");
+    host->end_event_loop();
+    return G_SOURCE_REMOVE;
+  }, this);
+  exit_work_([this] { platform::post_to_main([this] { end_event_loop(); }); });
+}
+
+void WebviewHost::end_event_loop() {
+  if (loop_ending_) return;
+  loop_ending_ = true;
+  if (exit_work_) g_application_release(G_APPLICATION(app_));
+  g_application_quit(G_APPLICATION(app_));
 }
 
 void WebviewHost::emit(std::string_view event, Json payload) {
