@@ -239,6 +239,10 @@ const CommandTable& command_table() {
        [](CommandCall& call) {
          auto path = call.args.text("path");
          auto name = call.args.text("fileName");
+         // Its save dialog would open over the lock screen.
+         if (call.state.lock.locked.load()) {
+           return Answer::error_value(alerts::DownloadError{std::nullopt, std::string(kLockedRefusal)}.to_json());
+         }
          auto* dialogs = shell().dialogs;
          if (dialogs == nullptr) {
            return Answer::error_value(alerts::DownloadError{std::nullopt, "The save dialog closed unexpectedly."}.to_json());
