@@ -38,16 +38,21 @@ export function dispositionFileName(header: string | null): string | null {
   return name;
 }
 
+/** Hands an address to the browser as a download under `fileName`. */
+export function downloadAddress(address: string, fileName: string): void {
+  const link = document.createElement("a");
+  link.href = address;
+  link.download = fileName;
+  link.rel = "noopener";
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+}
+
 function download(bytes: Blob, fileName: string): void {
   const address = URL.createObjectURL(bytes);
   try {
-    const link = document.createElement("a");
-    link.href = address;
-    link.download = fileName;
-    link.rel = "noopener";
-    document.body.appendChild(link);
-    link.click();
-    link.remove();
+    downloadAddress(address, fileName);
   } finally {
     URL.revokeObjectURL(address);
   }

@@ -4,9 +4,8 @@
 
 import { createContext, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { ApiError, apiResponse } from "@/core/api-client";
-import { saveApiFile } from "@/core/save-api-file";
+import { downloadAddress, saveApiFile } from "@/core/save-api-file";
 import { DocumentPinForm } from "./document-pin-form";
-import { downloadAddress } from "./document-download";
 import {
   COULD_NOT_OPEN,
   COULD_NOT_SAVE,
