@@ -5,11 +5,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "base/ascii.h"
 
 namespace pommeray::bridge {
 namespace {
@@ -23,11 +24,7 @@ using Uri = std::unique_ptr<GUri, UriUnref>;
 constexpr auto kFlags =
     static_cast<GUriFlags>(G_URI_FLAGS_HAS_PASSWORD | G_URI_FLAGS_ENCODED | G_URI_FLAGS_SCHEME_NORMALIZE);
 
-std::string lower(const char* text) {
-  std::string out = text != nullptr ? text : "";
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
+std::string lower(const char* text) { return base::ascii_lower(text != nullptr ? text : ""); }
 
 int default_port(const std::string& scheme) {
   if (scheme == "https" || scheme == "wss") return 443;
