@@ -1,8 +1,7 @@
 import { describe, expect, test } from "vitest";
+import { batchLink, batchUploadPath, readBatchSummary, rowPath } from "@/documents/batch-model";
 import {
-  batchLink,
   batchProgress,
-  batchUploadPath,
   canCorrect,
   canFileAlone,
   correctionBody,
@@ -13,24 +12,22 @@ import {
   readBatch,
   readBatchList,
   readBatchRow,
-  readBatchSummary,
   readRoster,
   readerLine,
   rowDates,
   rowForm,
   rowPages,
-  rowPath,
   rowWarnings,
   sameValues,
   savedNote,
   showsCut,
-  sourceLabel,
   splitChoices,
   validatePlan,
   validateResult,
   whereItWentLink,
   type BatchRow,
-} from "@/documents/batch-model";
+} from "@/documents/batch-record";
+import { sourceLabel } from "@/documents/document-model";
 
 /** A row as the server would send it, read by the model. */
 function row(fields: Record<string, unknown> = {}): BatchRow {
@@ -298,14 +295,13 @@ describe("the reader line", () => {
     expect(readerLine(row(fields))).toEqual(line);
   });
 
-  test.each<[unknown, string | null]>([
+  test.each<[unknown, string]>([
     ["form-code", "From the code on the page"],
     ["form-code + ocr", "From the code on the page + ocr"],
     ["form-code+ocr", "form-code+ocr"],
     ["  ocr  ", "ocr"],
     ["form-coded", "form-coded"],
-    ["", null],
-    [3, null],
+    ["", ""],
   ])("sourceLabel of %j", (source, label) => {
     expect(sourceLabel({ source })).toBe(label);
   });
