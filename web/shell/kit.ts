@@ -21,6 +21,7 @@ export * from "./dialog";
 export * from "./file-drop";
 export * from "./form-kit";
 export * from "./page-notice";
+export * from "./progress-bar";
 export * from "./query";
 export * from "./renewal-form";
 export * from "./shell-context";
