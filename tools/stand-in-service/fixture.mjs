@@ -69,3 +69,94 @@ export const UNITS = [
 export function drivesNow(user) {
   return user.active && (user.role === 'driver' || user.alsoDrives);
 }
+
+// Documents: the type catalogue and the compliance file the documents pages show. Dates
+// are days from the day the stand-in starts (`issuedDaysAgo`, `expiresInDays`,
+// `uploadedDaysAgo`), so each document keeps its state whenever it runs.
+// `dated: false` marks a type whose papers carry no expiration; `dueFromHire` one that a
+// new driver owes only some time after hire.
+
+export const DOCUMENT_TYPES = [
+  { code: 'CDL', label: 'CDL licence', scope: 'driver', active: true, order: 1, restricted: false, stops: true },
+  { code: 'MEC', label: 'Medical examiner’s certificate', scope: 'driver', active: true, order: 2, restricted: true, stops: true },
+  { code: 'MVR', label: 'Driving record (MVR)', scope: 'driver', active: true, order: 3, restricted: false, stops: false },
+  { code: 'PEV', label: 'Previous employer verification', scope: 'driver', active: true, order: 4, restricted: true, stops: false, oneCopyPer: 'employer', dated: false },
+  { code: 'ARV', label: 'Annual review of the driving record', scope: 'driver', active: true, order: 5, restricted: false, stops: false, dueFromHire: true },
+  { code: 'REG', label: 'Registration', scope: 'unit', active: true, order: 1, restricted: false, stops: true },
+  { code: 'ANNUAL', label: 'Annual inspection (396.17)', scope: 'unit', active: true, order: 2, restricted: false, stops: true },
+  { code: 'INS', label: 'Insurance card', scope: 'unit', active: true, order: 3, restricted: false, stops: false },
+  { code: 'W9', label: 'W-9', scope: 'company', active: true, order: 1, restricted: false, stops: false, dated: false },
+  { code: 'AUTH', label: 'Operating authority (MC)', scope: 'company', active: true, order: 2, restricted: false, stops: false },
+  { code: 'HAZ', label: 'Hazmat permit', scope: 'company', active: false, order: 3, restricted: false, stops: false },
+];
+
+// The firm's PIN that taking a document out of the file asks for.
+export const FIRM_PIN = '2468';
+
+const filed = (fields) => ({
+  title: null,
+  driverUserId: null,
+  unitNumber: null,
+  issuedDaysAgo: null,
+  expiresInDays: null,
+  uploadedDaysAgo: 30,
+  notes: null,
+  file: { originalName: 'scan.pdf', mimeType: 'application/pdf', pages: 1 },
+  ...fields,
+});
+
+export const DOCUMENTS = [
+  filed({ id: 'd1', typeCode: 'CDL', driverUserId: 'u4', issuedDaysAgo: 400, expiresInDays: 600, uploadedDaysAgo: 380, file: { originalName: 'dora-cdl-2025.pdf', mimeType: 'application/pdf', pages: 2 } }),
+  // An older copy kept behind d1.
+  filed({ id: 'd2', typeCode: 'CDL', driverUserId: 'u4', issuedDaysAgo: 1500, expiresInDays: -30, uploadedDaysAgo: 1400, file: { originalName: 'dora-cdl-old.pdf', mimeType: 'application/pdf', pages: 1 } }),
+  filed({ id: 'd3', typeCode: 'MEC', driverUserId: 'u4', issuedDaysAgo: 720, expiresInDays: 10, uploadedDaysAgo: 700, notes: 'Renewal booked with the clinic.' }),
+  // Filed from a scan; a person must still check what the reader made of it.
+  filed({
+    id: 'd4',
+    typeCode: 'MVR',
+    driverUserId: null,
+    issuedDaysAgo: null,
+    expiresInDays: null,
+    uploadedDaysAgo: 1,
+    reviewStatus: 'needs_review',
+    file: { originalName: '2026-01-15_mvr.pdf', mimeType: 'application/pdf', pages: 1 },
+    proposed: { typeCode: 'MVR', entity: 'DORA DRIVER', issuedDaysAgo: 20, expiresInDays: 345, confidence: 'high', source: 'vision', reason: null, belongsTo: null },
+    suggested: { driver: { id: 'u4', name: 'Dora Driver', printed: 'DORA DRIVER', exact: true }, title: 'Driving record — Dora Driver', titleSource: 'reader' },
+  }),
+  filed({ id: 'd5', typeCode: 'REG', unitNumber: '101', issuedDaysAgo: 368, expiresInDays: -3, uploadedDaysAgo: 360, file: { originalName: 'unit-101-registration.png', mimeType: 'image/png', pages: 1 } }),
+  filed({ id: 'd6', typeCode: 'ANNUAL', unitNumber: '102', issuedDaysAgo: 335, expiresInDays: 30, uploadedDaysAgo: 330 }),
+  filed({ id: 'd7', typeCode: 'INS', unitNumber: '101', uploadedDaysAgo: 90 }),
+  filed({ id: 'd8', typeCode: 'W9', title: 'W-9 for the bank', issuedDaysAgo: 200, uploadedDaysAgo: 200 }),
+  // A type taken out of the catalogue since.
+  filed({ id: 'd9', typeCode: 'HAZ', issuedDaysAgo: 500, expiresInDays: 200, uploadedDaysAgo: 500 }),
+  filed({ id: 'd10', typeCode: 'PEV', driverUserId: 'u2', employerName: 'Acme Trucking LLC', verificationOutcome: 'response', issuedDaysAgo: 900, uploadedDaysAgo: 900 }),
+  // Archived as an older copy of d6.
+  filed({
+    id: 'd11',
+    typeCode: 'ANNUAL',
+    unitNumber: '102',
+    issuedDaysAgo: 700,
+    expiresInDays: -335,
+    uploadedDaysAgo: 690,
+    voided: true,
+    voidKind: 'archived',
+    archiveReason: 'older_copy',
+    audit: [{ daysAgo: 300, byName: 'Mona Manager', action: 'archived as an older copy', note: null }],
+  }),
+  // Taken out of the file with the firm's PIN.
+  filed({
+    id: 'd12',
+    typeCode: 'MVR',
+    driverUserId: 'u2',
+    issuedDaysAgo: 100,
+    expiresInDays: 265,
+    uploadedDaysAgo: 100,
+    voided: true,
+    voidKind: 'removed',
+    audit: [{ daysAgo: 50, byName: 'Olive Office', action: 'taken out of the file', note: 'another driver’s record, filed here by mistake' }],
+  }),
+  // Two insurance cards of unit 102: the older one chosen by hand as the copy that counts.
+  filed({ id: 'd13', typeCode: 'INS', unitNumber: '102', issuedDaysAgo: 200, expiresInDays: 165, uploadedDaysAgo: 200, chosenDaysAgo: 20, chosenByName: 'Mona Manager' }),
+  filed({ id: 'd14', typeCode: 'INS', unitNumber: '102', issuedDaysAgo: 20, expiresInDays: 345, uploadedDaysAgo: 20 }),
+  filed({ id: 'd15', typeCode: 'AUTH', issuedDaysAgo: 800, expiresInDays: 60, uploadedDaysAgo: 800 }),
+];

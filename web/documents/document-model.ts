@@ -360,6 +360,8 @@ export function dayOf(value: string | null | undefined): string {
 export interface RosterEntry {
   id: string;
   name: string;
+  /** A driver, or an office user who also drives: one the driver boxes offer. */
+  drives: boolean;
 }
 
 /** Users of GET /users: those with an id, named by their name (or "—"). */
@@ -367,8 +369,13 @@ export function readRoster(answer: unknown): RosterEntry[] {
   return listOf(answer).flatMap((row) => {
     const user = asRecord(row);
     const id = idOf(user?.id);
-    return user && id ? [{ id, name: trimmedOf(user.name) ?? NONE }] : [];
+    if (!user || !id) return [];
+    return [{ id, name: trimmedOf(user.name) ?? NONE, drives: user.role === "driver" || user.alsoDrives === true }];
   });
+}
+
+export function driversOf(roster: readonly RosterEntry[]): RosterEntry[] {
+  return roster.filter((entry) => entry.drives);
 }
 
 export function rosterName(roster: readonly RosterEntry[], id: string | null | undefined): string | null {
