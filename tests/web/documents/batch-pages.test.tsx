@@ -34,6 +34,11 @@ async function flush(ms = 0) {
   for (let round = 0; round < 4; round++) await act(async () => vi.advanceTimersByTimeAsync(0));
 }
 
+/** Lets answers arrive until `done` holds (a pass of several requests takes a few rounds). */
+async function until(done: () => boolean) {
+  for (let round = 0; round < 100 && !done(); round++) await settle();
+}
+
 /** Mounted under fake timers, which the harness's own settling waits on. */
 async function mountFaked(page: React.ReactElement): Promise<() => void> {
   localStorage.setItem("druvo_api_base", ORIGIN);
@@ -209,7 +214,7 @@ describe("the folder mode", () => {
     await choose(big);
     expect(text()).toContain("0 of 51 filed · 51 waiting (0%)");
     await click(button("Start filing"));
-    await settle();
+    await until(() => text().includes("Resume") && !text().includes("sending"));
     expect(posted.map((one) => [one.path, one.files.length])).toEqual([
       ["/documents/batches", 50],
       ["/documents/batches", 1],
@@ -229,7 +234,7 @@ describe("the folder mode", () => {
     await choose([pdf("a.pdf"), new File(["x"], "notes.txt", { type: "text/plain" })]);
     expect(text()).toContain("Not queued: notes.txt (not a scan or a PDF)");
     await click(button("Start filing"));
-    await settle();
+    await until(() => router.push.mock.calls.length > 0);
     expect(posted).toEqual([{ path: "/documents/batches", names: [], files: ["a.pdf", "b.pdf"] }]);
     expect(router.push).toHaveBeenCalledWith("/documents/batches?batch=b3");
     expect(text()).toContain("Check the batch");

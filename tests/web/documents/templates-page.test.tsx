@@ -42,7 +42,8 @@ describe("documents to sign", () => {
     await click(document.querySelector<HTMLButtonElement>("li > button[aria-expanded]")!);
     expect([...document.querySelectorAll<HTMLInputElement>('input[type="checkbox"]')].map((box) => box.checked)).toEqual([true, true, true]);
     await click(button("Send to 3 drivers"));
-    await settle();
+    // Each send waits a moment at the server; wait for the page to read everything again.
+    for (let round = 0; round < 100 && server.count("GET", "/documents/templates") < 2; round++) await settle();
     const sends = server.seen.filter((request) => request.method === "POST");
     expect(sends.map((request) => (request.body as { driverUserId: string }).driverUserId)).toEqual(["u4", "u5", "u2"]);
     expect(most).toBe(1);
