@@ -266,7 +266,7 @@ export const BATCHES = [
   },
   {
     id: 'b3',
-    name: 'Truck papers, March',
+    name: 'Truck papers',
     state: 'filed',
     createdByName: 'Mona Manager',
     createdMinutesAgo: 60 * 24 * 12,
