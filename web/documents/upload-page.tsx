@@ -10,6 +10,7 @@ import { ExpandableHint } from "@/shell/expandable-hint";
 import { isOffice } from "@/shell/roles";
 import { useQueryParam, useShell } from "@/shell/kit";
 import { FolderUpload, dropArrival, isStackDrop, type Arrival } from "./folder-upload";
+import { OneDocumentUpload } from "./one-document-upload";
 import { stackNotice } from "./folder-upload-model";
 import styles from "./batches.module.css";
 
@@ -105,6 +106,7 @@ function Upload() {
           </button>
         ))}
       </div>
+      {mode === "one" ? <OneDocumentUpload presets={{ type, driver, unit }} /> : null}
       <FolderUpload active={mode === "folder"} arrival={arrival} />
     </div>
   );
