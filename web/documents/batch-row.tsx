@@ -7,6 +7,7 @@ import Link from "next/link";
 import { useEffect, useId, useState, type ReactNode } from "react";
 import { apiFetch } from "@/core/api-client";
 import { useDocumentViewer } from "@/shell/document-viewer";
+import { Icon } from "@/shell/icons";
 import { DateField, Field, StatusChip, formatFleetDateTime, isImpossibleDate } from "@/shell/kit";
 import { rowPath } from "./batch-model";
 import {
@@ -117,12 +118,15 @@ export function BatchRowCard({ batch, row, roster, catalogue, actions }: RowProp
         <span className={styles.cardHead}>
           <span className={styles.rowName}>{row.name ?? "—"}</span>
           <StatusChip status={badge} />
+          <Icon name="chevron" className={styles.chevron} />
         </span>
-        <Line label="What: ">{rowWhat(row)}</Line>
-        {title ? <Line label="Title: ">{title}</Line> : null}
-        <Line label="Goes to: ">{goesTo(row, roster)}</Line>
-        <Line label="Dates: ">{rowDates(row)}</Line>
-        <Line label="File: ">{rowFileLine(row)}</Line>
+        <span className={styles.rowLines}>
+          <Line label="What: ">{rowWhat(row)}</Line>
+          {title ? <Line label="Title: ">{title}</Line> : null}
+          <Line label="Goes to: ">{goesTo(row, roster)}</Line>
+          <Line label="Dates: ">{rowDates(row)}</Line>
+          <Line label="File: ">{rowFileLine(row)}</Line>
+        </span>
       </button>
       {row.withheld ? <p className={styles.withheld}>{WITHHELD_TEXT}</p> : null}
       {warnings.map((warning, at) => (

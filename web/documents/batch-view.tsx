@@ -218,7 +218,7 @@ export function BatchView({ id }: { id: string }) {
             </button>
           </form>
         ) : (
-          <div className={styles.titleRow}>
+          <div className={styles.nameRow}>
             <h1 className="page-title">{batch.name ?? "—"}</h1>
             {!discarded ? (
               <button
