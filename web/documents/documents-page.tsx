@@ -249,7 +249,7 @@ export function DocumentsPage() {
 
   const owner = (row: DocumentRecord) => ownerText(row, everyone);
   const whose = (row: DocumentRecord): ReactNode =>
-    row.scope === "unit" && row.unitNumber ? <UnitLink unitNumber={row.unitNumber} nested /> : owner(row);
+    row.scope === "unit" && row.unitNumber ? <UnitLink unitNumber={row.unitNumber} nested>{`Unit ${row.unitNumber}`}</UnitLink> : owner(row);
 
   const columns: Column<DocumentRecord>[] = [
     { key: "document", header: "Document", cell: (row) => <DocumentCell row={row} /> },
@@ -340,7 +340,7 @@ export function DocumentsPage() {
       <PageNotice notice={notice.notice} onDismiss={notice.clear} />
 
       <form className={styles.filters} onSubmit={submitSearch} role="search" aria-label="Filter the documents">
-        <Field label="Type">{(control) => <TypePicker {...control} entries={types} value={filters.type} emptyLabel="All types" onChange={(code) => set("type", code)} />}</Field>
+        <Field label="Type" className={styles.wideField}>{(control) => <TypePicker {...control} entries={types} value={filters.type} emptyLabel="All types" onChange={(code) => set("type", code)} />}</Field>
         {officeView ? (
           <>
             <Field label="Whose file">

@@ -9,6 +9,7 @@ import { Suspense, useEffect, useState } from "react";
 import { ExpandableHint } from "@/shell/expandable-hint";
 import { useQueryParam } from "@/shell/kit";
 import { FolderUpload, dropArrival, isStackDrop, type Arrival } from "./folder-upload";
+import { OneDocumentUpload } from "./one-document-upload";
 import { stackNotice } from "./folder-upload-model";
 import { OfficeGate } from "./office-gate";
 import styles from "./batches.module.css";
@@ -89,6 +90,7 @@ function Upload() {
           </button>
         ))}
       </div>
+      {mode === "one" ? <OneDocumentUpload presets={{ type, driver, unit }} /> : null}
       <FolderUpload active={mode === "folder"} arrival={arrival} />
     </div>
   );
