@@ -324,8 +324,9 @@ export function readerFindings(doc: Pick<DocumentRecord, "proposed" | "typeCode"
     ["issue date", proposed.issueDate, doc.issueDate],
     ["expiration date", proposed.expiryDate, doc.expiryDate],
   ] as const) {
-    const readDay = dayOf(read);
-    if (readDay !== "" && readDay !== dayOf(filed)) differences.push(`${label} read as ${formatDate(readDay)}, filed as ${formatDate(dayOf(filed))}`);
+    // A date not filed yet differs from nothing: the empty box is filled from the reading instead.
+    const [readDay, filedDay] = [dayOf(read), dayOf(filed)];
+    if (readDay !== "" && filedDay !== "" && readDay !== filedDay) differences.push(`${label} read as ${formatDate(readDay)}, filed as ${formatDate(filedDay)}`);
   }
   return { summary: parts.join(" · "), belongs, readType, differences };
 }

@@ -230,7 +230,6 @@ describe("what the reader made of it", () => {
     expect(findings.differences).toEqual([
       "This reads as Medical card, and it is filed as CDL licence.",
       "issue date read as Jan 2, 2025, filed as Jan 1, 2025",
-      "expiration date read as Jan 2, 2027, filed as —",
     ]);
   });
 
