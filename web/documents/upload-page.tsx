@@ -5,7 +5,7 @@
 // "One document" is chosen switches to the folder mode.
 
 import Link from "next/link";
-import { Suspense, useEffect, useState } from "react";
+import { Suspense, useCallback, useEffect, useState } from "react";
 import { ExpandableHint } from "@/shell/expandable-hint";
 import { useQueryParam } from "@/shell/kit";
 import { FolderUpload, dropArrival, isStackDrop, type Arrival } from "./folder-upload";
@@ -57,10 +57,10 @@ function Upload() {
     if (preset) setMode("one");
   }, [preset, type, driver, unit]);
 
-  const toFolder = (incoming: Arrival) => {
+  const toFolder = useCallback((incoming: Arrival) => {
     setMode("folder");
     setArrival((before) => ({ serial: (before?.serial ?? 0) + 1, arrival: incoming }));
-  };
+  }, []);
   useStackDrops(mode === "one", toFolder);
 
   return (
