@@ -7,9 +7,10 @@ import { useEffect, useState } from "react";
 import { apiFetch } from "@/core/api-client";
 import { ExpandableHint } from "@/shell/expandable-hint";
 import { PageNotice, ProgressBar, StatusChip, formatFleetDateTime, useList } from "@/shell/kit";
-import { UPLOAD_ROUTE, batchLink } from "./batch-model";
+import { batchLink } from "./batch-model";
 import {
   BATCH_FILTERS,
+  UPLOAD_ROUTE,
   batchListPath,
   batchProgress,
   batchStateBadge,

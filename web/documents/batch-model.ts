@@ -5,25 +5,9 @@
 
 import { apiFetch } from "@/core/api-client";
 export const BATCHES_CHANGED_EVENT = "druvo:batches-changed";
-export const BATCHES_ROUTE = "/documents/batches";
-export const UPLOAD_ROUTE = "/documents/upload";
-
 /** The page of one batch, or the list of batches for none. */
 export function batchLink(id: string | null | undefined): string {
-  return id ? `${BATCHES_ROUTE}?batch=${encodeURIComponent(id)}` : BATCHES_ROUTE;
-}
-
-/** Where an upload goes: into the batch, or a new batch for none. */
-export function batchUploadPath(id: string | null | undefined): string {
-  return id ? `${batchPath(id)}/files` : BATCHES_ROUTE;
-}
-
-export function batchPath(id: string): string {
-  return `${BATCHES_ROUTE}/${encodeURIComponent(id)}`;
-}
-
-export function rowPath(batchId: string, rowId: string): string {
-  return `${batchPath(batchId)}/files/${encodeURIComponent(rowId)}`;
+  return id ? `/documents/batches?batch=${encodeURIComponent(id)}` : "/documents/batches";
 }
 
 export function pagesWaitingLabel(count: number): string {

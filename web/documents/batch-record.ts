@@ -3,7 +3,6 @@
 // a row goes, its pages, warnings and reader line, splitting and correcting.
 
 import type { Tone } from "@/shell/statuses";
-import { BATCHES_ROUTE } from "./batch-model";
 import {
   SCOPE_NAMES,
   asRecord as record,
@@ -26,6 +25,22 @@ import {
 import type { DocumentForm } from "./reader-suggestions";
 
 export { readRoster } from "./document-model";
+
+export const BATCHES_ROUTE = "/documents/batches";
+export const UPLOAD_ROUTE = "/documents/upload";
+
+/** Where an upload goes: into the batch, or a new batch for none. */
+export function batchUploadPath(id: string | null | undefined): string {
+  return id ? `${batchPath(id)}/files` : BATCHES_ROUTE;
+}
+
+export function batchPath(id: string): string {
+  return `${BATCHES_ROUTE}/${encodeURIComponent(id)}`;
+}
+
+export function rowPath(batchId: string, rowId: string): string {
+  return `${batchPath(batchId)}/files/${encodeURIComponent(rowId)}`;
+}
 
 function text(value: unknown): string | null {
   return typeof value === "string" && value.trim() !== "" ? value : null;

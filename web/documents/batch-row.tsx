@@ -9,9 +9,9 @@ import { apiFetch } from "@/core/api-client";
 import { useDocumentViewer } from "@/shell/document-viewer";
 import { Icon } from "@/shell/icons";
 import { DateField, Field, StatusChip, formatFleetDateTime, isImpossibleDate } from "@/shell/kit";
-import { rowPath } from "./batch-model";
 import {
   ROW_LIMITS,
+  rowPath,
   WITHHELD_TEXT,
   canCorrect,
   canFileAlone,

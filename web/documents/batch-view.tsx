@@ -10,8 +10,11 @@ import { useCallback, useEffect, useRef, useState } from "react";
 import { apiFetch } from "@/core/api-client";
 import { ExpandableHint } from "@/shell/expandable-hint";
 import { CONFIRM_FAILED, ConfirmDialog, PageNotice, ProgressBar, StatusChip, errorText, formatFleetDateTime } from "@/shell/kit";
-import { BATCHES_ROUTE, UPLOAD_ROUTE, announceBatchesChanged, batchPath } from "./batch-model";
+import { announceBatchesChanged } from "./batch-model";
 import {
+  BATCHES_ROUTE,
+  UPLOAD_ROUTE,
+  batchPath,
   batchProgress,
   batchStateBadge,
   mayDiscard,

@@ -7,8 +7,8 @@ import { useRouter } from "next/navigation";
 import { useCallback, useEffect, useRef, useState } from "react";
 import { apiFetch } from "@/core/api-client";
 import { FileDrop, PageNotice, ProgressBar, errorText, type FileSource } from "@/shell/kit";
-import { announceBatchesChanged, batchLink, batchUploadPath } from "./batch-model";
-import { answeredBatchId, fileSizeText } from "./batch-record";
+import { announceBatchesChanged, batchLink } from "./batch-model";
+import { answeredBatchId, batchUploadPath, fileSizeText } from "./batch-record";
 import {
   ACCEPT,
   NO_FOLDER_ACCESS,

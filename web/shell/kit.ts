@@ -17,6 +17,7 @@ export { fetchAllPages } from "@/core/api-client";
 // The pieces pages are drawn with.
 export * from "./api-file";
 export * from "./data-table";
+export * from "./confirm-dialog";
 export * from "./dialog";
 export * from "./file-drop";
 export * from "./form-kit";

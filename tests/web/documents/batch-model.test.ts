@@ -1,7 +1,8 @@
 import { describe, expect, test } from "vitest";
-import { batchLink, batchUploadPath, readBatchSummary, rowPath } from "@/documents/batch-model";
+import { batchLink, readBatchSummary } from "@/documents/batch-model";
 import {
   batchProgress,
+  batchUploadPath,
   canCorrect,
   canFileAlone,
   correctionBody,
@@ -17,6 +18,7 @@ import {
   rowDates,
   rowForm,
   rowPages,
+  rowPath,
   rowWarnings,
   sameValues,
   savedNote,
