@@ -44,7 +44,7 @@ import {
   type DocumentStatus,
   type RosterEntry,
 } from "./document-model";
-import { DocumentBadges } from "./document-parts";
+import { DocumentBadges, DriverSelect } from "./document-parts";
 import { DocumentDrawer } from "./document-drawer";
 import {
   DATE_FIELDS,
@@ -357,15 +357,7 @@ export function DocumentsPage() {
             </Field>
             <Field label="Driver">
               {(control) => (
-                <select {...control} value={filters.driverUserId} onChange={(event) => set("driverUserId", event.target.value)}>
-                  <option value="">Anybody</option>
-                  {filters.driverUserId && !drivers.some((driver) => driver.id === filters.driverUserId) ? <option value={filters.driverUserId}>One driver</option> : null}
-                  {drivers.map((driver) => (
-                    <option key={driver.id} value={driver.id}>
-                      {driver.name}
-                    </option>
-                  ))}
-                </select>
+                <DriverSelect control={control} value={filters.driverUserId} onChange={(id) => set("driverUserId", id)} drivers={drivers} none="Anybody" extraName={() => "One driver"} />
               )}
             </Field>
             <Field label="Unit">

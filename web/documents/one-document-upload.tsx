@@ -14,7 +14,7 @@ import { useShell } from "@/shell/shell-context";
 import { fileSizeText } from "./batch-record";
 import { useCatalogue, useRoster } from "./document-lists";
 import { documentPath, driversOf, findType, readDocument, typeLabelOf, type CatalogueEntry, type DocumentRecord, type RosterEntry } from "./document-model";
-import { CopyChooser, ReaderFindingsBox } from "./document-parts";
+import { CopyChooser, DriverSelect, ReaderFindingsBox } from "./document-parts";
 import { DocumentDrawer } from "./document-drawer";
 import { ACTION_FAILED, offersCopyChooser } from "./drawer-model";
 import { ACCEPT, UPLOAD_FAILED } from "./folder-upload-model";
@@ -324,7 +324,6 @@ function AfterFiling({ first, sealedAtFiling, presets, catalogue, roster, onAnot
   const statusText = readerStatusText(status, { restricted, reason: doc.proposed?.reason });
   const nameNote = fileNameNote(fileDate, doc.proposed?.issueDate);
   const drivers = driversOf(roster);
-  const extra = form.driverUserId && !drivers.some((driver) => driver.id === form.driverUserId) ? extraDriverName(form.driverUserId, doc, null) : null;
   const dNote = driverNote(doc, presets.driver, roster);
   const uNote = unitNote(doc, presets.unit);
   const sameAs = sameAsWarning(doc);
@@ -373,15 +372,14 @@ function AfterFiling({ first, sealedAtFiling, presets, catalogue, roster, onAnot
         {scope === "driver" ? (
           <Field label="Whose file" hint={dNote ? note(dNote.text, dNote.tone) : undefined}>
             {(control) => (
-              <select {...control} value={form.driverUserId} onChange={(event) => edit("driverUserId")(event.target.value)}>
-                <option value="">Nobody yet — leave in the review queue</option>
-                {extra ? <option value={form.driverUserId}>{extra}</option> : null}
-                {drivers.map((driver) => (
-                  <option key={driver.id} value={driver.id}>
-                    {driver.name}
-                  </option>
-                ))}
-              </select>
+              <DriverSelect
+                control={control}
+                value={form.driverUserId}
+                onChange={edit("driverUserId")}
+                drivers={drivers}
+                none="Nobody yet — leave in the review queue"
+                extraName={(id) => extraDriverName(id, doc, null)}
+              />
             )}
           </Field>
         ) : null}
