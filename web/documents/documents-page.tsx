@@ -210,7 +210,9 @@ export function DocumentsPage() {
 
   const rows = list.shown?.rows ?? null;
   const types = catalogue && catalogue.length > 0 ? pickerCatalogue(catalogue, rows ?? []) : typesOfRows(rows ?? []);
-  const everyone = roster ?? drivers;
+  // Owner texts name the signed-in user too, whose own documents the driver's view lists.
+  const me = shell.user?.id ? [{ id: shell.user.id, name: shell.user.name ?? "—", drives: true }] : [];
+  const everyone = [...(roster ?? drivers), ...me];
 
   const change = (next: ListFilters) => {
     setFilters(next);
