@@ -2,7 +2,7 @@
 // joined, corrected and filed into the compliance file. Uploads come as multipart POSTs
 // from the upload page and from the desktop uploader; each is recorded as it landed.
 import { createHash } from 'node:crypto';
-import { BATCHES } from './fixture.mjs';
+import { BATCHES, batchRow } from './fixture.mjs';
 import { boundaryOf, parseMultipart, MultipartError } from './multipart.mjs';
 import { OFFICE, answer, badRequest, notFound, paged } from './routes.mjs';
 import { samplePdf, samplePng } from './sample-files.mjs';
@@ -63,7 +63,7 @@ export class BatchStore {
         ...fields,
         createdAt: when(start, createdMinutesAgo),
         audit: audit.map(({ minutesAgo, note = null, ...line }) => ({ at: when(start, minutesAgo), note, ...line })),
-        rows: rows.map(({ reads, ...row }) => ({ ...row, sheet: row.sheet ?? row.id, size: 48_000 * (row.pageCount ?? 1), edits: [], documentId: row.documentId ?? null, reads: reads ?? null, bytes: null })),
+        rows: rows.map(({ reads, ...row }) => ({ ...row, sheet: row.sheet ?? row.id, size: 48_000 * (row.pageCount ?? 1), edits: [], reads: reads ?? null, bytes: null })),
       });
     }
     this.count = this.batches.size;
@@ -210,29 +210,7 @@ export class BatchStore {
   }
 
   newRow(fields) {
-    return {
-      id: `f${++this.rowCount}`,
-      state: 'waiting',
-      withheld: false,
-      origin: null,
-      staged: true,
-      pages: null,
-      typeCode: null,
-      driverUserId: null,
-      unitNumber: null,
-      issueDate: null,
-      expiryDate: null,
-      title: null,
-      notes: null,
-      documentId: null,
-      proposed: null,
-      readError: null,
-      alreadyOnFile: null,
-      failureReason: null,
-      edits: [],
-      reads: null,
-      ...fields,
-    };
+    return batchRow({ id: `f${++this.rowCount}`, state: 'waiting', edits: [], reads: null, ...fields });
   }
 
   // The answer to an upload: a new batch (`batchId` null) or files into one.

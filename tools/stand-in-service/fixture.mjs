@@ -165,7 +165,8 @@ export const DOCUMENTS = [
 // stand-in starts; rows name the pages they hold of the file they came from (`sheet`,
 // `pages` of `pageCount`).
 
-const row = (fields) => ({
+// A row as it comes from a file: what a new upload is, and what a fixture row overrides.
+export const batchRow = (fields) => ({
   state: 'ready',
   withheld: false,
   origin: null,
@@ -184,8 +185,10 @@ const row = (fields) => ({
   readError: null,
   alreadyOnFile: null,
   failureReason: null,
+  documentId: null,
   ...fields,
 });
+const row = batchRow;
 
 export const BATCHES = [
   {

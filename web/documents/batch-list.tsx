@@ -6,7 +6,7 @@ import Link from "next/link";
 import { useEffect, useState } from "react";
 import { apiFetch } from "@/core/api-client";
 import { ExpandableHint } from "@/shell/expandable-hint";
-import { ProgressBar, StatusChip, formatFleetDateTime, useList } from "@/shell/kit";
+import { PageNotice, ProgressBar, StatusChip, formatFleetDateTime, useList } from "@/shell/kit";
 import { UPLOAD_ROUTE, batchLink } from "./batch-model";
 import {
   BATCH_FILTERS,
@@ -71,10 +71,10 @@ export function BatchList() {
   return (
     <div className="page">
       <header className="page-header">
-        <Link href="/documents" className={styles.back}>
+        <Link href="/documents" className="back-link">
           ← Documents
         </Link>
-        <div className={styles.titleRow}>
+        <div className="title-row">
           <h1 className="page-title">Upload batches</h1>
           <Link href={UPLOAD_ROUTE} className="button button-primary">
             Upload documents
@@ -97,11 +97,7 @@ export function BatchList() {
         ))}
       </div>
 
-      {batches.error ? (
-        <p className="notice notice-error" role="alert">
-          {batches.error}
-        </p>
-      ) : null}
+      <PageNotice notice={batches.error ? { text: batches.error, tone: "error" } : null} />
 
       {batches.rows === null ? (
         batches.error ? null : (

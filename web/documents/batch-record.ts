@@ -23,6 +23,8 @@ import {
   type RosterEntry,
 } from "./document-model";
 
+import type { DocumentForm } from "./reader-suggestions";
+
 export { readRoster } from "./document-model";
 
 function text(value: unknown): string | null {
@@ -561,17 +563,8 @@ export function whereItWentLink(row: BatchRow): string {
 
 // ---- correcting a row ----
 
-export interface RowForm {
-  typeCode: string;
-  driverUserId: string;
-  unitNumber: string;
-  issueDate: string;
-  expiryDate: string;
-  title: string;
-  notes: string;
-  /** Why it was changed; it goes with the save and is not a value of the row. */
-  note: string;
-}
+/** The boxes of a document's form, less the previous employer's; `note` is why it was changed. */
+export type RowForm = Omit<DocumentForm, "employerName" | "verificationOutcome">;
 
 export const ROW_LIMITS = { unitNumber: 32, title: 200, notes: 2000, note: 500 } as const;
 

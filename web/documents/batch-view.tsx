@@ -9,7 +9,7 @@ import { useRouter } from "next/navigation";
 import { useCallback, useEffect, useRef, useState } from "react";
 import { apiFetch } from "@/core/api-client";
 import { ExpandableHint } from "@/shell/expandable-hint";
-import { CONFIRM_FAILED, ConfirmDialog, ProgressBar, StatusChip, errorText, formatFleetDateTime } from "@/shell/kit";
+import { CONFIRM_FAILED, ConfirmDialog, PageNotice, ProgressBar, StatusChip, errorText, formatFleetDateTime } from "@/shell/kit";
 import { BATCHES_ROUTE, UPLOAD_ROUTE, announceBatchesChanged, batchPath } from "./batch-model";
 import {
   batchProgress,
@@ -150,13 +150,11 @@ export function BatchView({ id }: { id: string }) {
   if (!batch) {
     return (
       <div className="page">
-        <Link href={BATCHES_ROUTE} className={styles.back}>
+        <Link href={BATCHES_ROUTE} className="back-link">
           ← Upload batches
         </Link>
         {loadError ? (
-          <p className="notice notice-error" role="alert">
-            {loadError}
-          </p>
+          <PageNotice notice={{ text: loadError, tone: "error" }} />
         ) : (
           <p className="muted" role="status">
             Loading…
@@ -191,7 +189,7 @@ export function BatchView({ id }: { id: string }) {
   return (
     <div className="page">
       <header className="page-header">
-        <Link href={BATCHES_ROUTE} className={styles.back}>
+        <Link href={BATCHES_ROUTE} className="back-link">
           ← Upload batches
         </Link>
         {renaming ? (
@@ -243,11 +241,7 @@ export function BatchView({ id }: { id: string }) {
 
       {reading ? <ProgressBar label="Pages read" percent={progress.percent} /> : null}
 
-      {error ? (
-        <p className="notice notice-error" role="alert">
-          {error}
-        </p>
-      ) : null}
+      <PageNotice notice={error ? { text: error, tone: "error" } : null} />
       {result ? (
         <div className="notice notice-success" role="status">
           <p>{result.text}</p>

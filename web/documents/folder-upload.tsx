@@ -6,7 +6,7 @@
 import { useRouter } from "next/navigation";
 import { useCallback, useEffect, useRef, useState } from "react";
 import { apiFetch } from "@/core/api-client";
-import { FileDrop, ProgressBar, errorText, type FileSource } from "@/shell/kit";
+import { FileDrop, PageNotice, ProgressBar, errorText, type FileSource } from "@/shell/kit";
 import { announceBatchesChanged, batchLink, batchUploadPath } from "./batch-model";
 import { answeredBatchId, fileSizeText } from "./batch-record";
 import {
@@ -239,16 +239,8 @@ export function FolderUpload({ active, arrival }: { active: boolean; arrival: { 
     <section className={styles.folderMode} hidden={!active} aria-label="A whole folder">
       <FileDrop onFiles={onFiles} accept={ACCEPT} multiple folder wholePage disabled={!active} onDropData={takeDrop} />
 
-      {reading > 0 ? (
-        <p className="notice" role="status">
-          {READING_FOLDER}
-        </p>
-      ) : null}
-      {notice ? (
-        <p className="notice" role="status">
-          {notice}
-        </p>
-      ) : null}
+      <PageNotice notice={reading > 0 ? { text: READING_FOLDER, tone: "info" } : null} />
+      <PageNotice notice={notice ? { text: notice, tone: "info" } : null} />
       {notQueued ? <p className={styles.warn}>{notQueued}</p> : null}
 
       <div className={styles.progressBlock}>

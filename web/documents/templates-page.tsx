@@ -8,7 +8,7 @@ import { useCallback, useEffect, useRef, useState } from "react";
 import { apiFetch } from "@/core/api-client";
 import { useDocumentViewer } from "@/shell/document-viewer";
 import { ExpandableHint } from "@/shell/expandable-hint";
-import { StatusChip, errorText } from "@/shell/kit";
+import { PageNotice, StatusChip, errorText } from "@/shell/kit";
 import {
   bodyToggle,
   cardHead,
@@ -147,7 +147,7 @@ export function TemplatesPage() {
   return (
     <div className="page">
       <header className="page-header">
-        <div className={styles.titleRow}>
+        <div className="title-row">
           <h1 className="page-title">Documents to sign</h1>
           {sendAll.length > 0 ? (
             <button
@@ -169,16 +169,8 @@ export function TemplatesPage() {
         <ExpandableHint short={TEMPLATES_HINT} details={TEMPLATES_DETAILS} />
       </header>
 
-      {error ? (
-        <p className="notice notice-error" role="alert">
-          {error}
-        </p>
-      ) : null}
-      {result ? (
-        <p className="notice" role="status">
-          {result}
-        </p>
-      ) : null}
+      <PageNotice notice={error ? { text: error, tone: "error" } : null} />
+      <PageNotice notice={result ? { text: result, tone: "info" } : null} />
 
       <section className={styles.section} aria-labelledby="waiting-title">
         <h2 id="waiting-title" className={styles.sectionTitle}>

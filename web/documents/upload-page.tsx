@@ -5,13 +5,13 @@
 // "One document" is chosen switches to the folder mode.
 
 import Link from "next/link";
-import { Suspense, useEffect, useState } from "react";
+import { Suspense, useCallback, useEffect, useState } from "react";
 import { ExpandableHint } from "@/shell/expandable-hint";
-import { isOffice } from "@/shell/roles";
-import { useQueryParam, useShell } from "@/shell/kit";
+import { useQueryParam } from "@/shell/kit";
 import { FolderUpload, dropArrival, isStackDrop, type Arrival } from "./folder-upload";
 import { OneDocumentUpload } from "./one-document-upload";
 import { stackNotice } from "./folder-upload-model";
+import { OfficeGate } from "./office-gate";
 import styles from "./batches.module.css";
 
 export const UPLOAD_OFFICE_ONLY =
@@ -46,7 +46,6 @@ function useStackDrops(enabled: boolean, onStack: (arrival: Arrival) => void) {
 }
 
 function Upload() {
-  const { user, role } = useShell();
   const type = useQueryParam("type");
   const driver = useQueryParam("driver");
   const unit = useQueryParam("unit");
@@ -58,31 +57,16 @@ function Upload() {
     if (preset) setMode("one");
   }, [preset, type, driver, unit]);
 
-  const toFolder = (incoming: Arrival) => {
+  const toFolder = useCallback((incoming: Arrival) => {
     setMode("folder");
     setArrival((before) => ({ serial: (before?.serial ?? 0) + 1, arrival: incoming }));
-  };
-  useStackDrops(mode === "one" && isOffice(role), toFolder);
-
-  if (!user) {
-    return (
-      <p className="muted" role="status">
-        Loading…
-      </p>
-    );
-  }
-  if (!isOffice(role)) {
-    return (
-      <div className="page">
-        <p className="notice notice-warning">{UPLOAD_OFFICE_ONLY}</p>
-      </div>
-    );
-  }
+  }, []);
+  useStackDrops(mode === "one", toFolder);
 
   return (
     <div className="page">
       <header className="page-header">
-        <Link href="/documents" className={styles.back}>
+        <Link href="/documents" className="back-link">
           ← Documents
         </Link>
         <h1 className="page-title">Upload documents</h1>
@@ -115,7 +99,9 @@ function Upload() {
 export function UploadPage() {
   return (
     <Suspense fallback={null}>
-      <Upload />
+      <OfficeGate refusal={UPLOAD_OFFICE_ONLY}>
+        <Upload />
+      </OfficeGate>
     </Suspense>
   );
 }

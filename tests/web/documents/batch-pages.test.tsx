@@ -7,10 +7,11 @@ import { createRoot } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { BatchesPage } from "@/documents/batches-page";
 import { FolderUpload } from "@/documents/folder-upload";
+import { UploadPage } from "@/documents/upload-page";
 import { ShellContextProvider, NO_SHELL } from "@/shell/shell-context";
 import { readShellUser } from "@/shell/shell-data";
 import { fakeServer, json, type SeenRequest } from "../fakes";
-import { ORIGIN, button, click, mount, settle, text, unmount } from "../harness";
+import { ORIGIN, button, click, mount, rerender, settle, text, unmount } from "../harness";
 
 const router = vi.hoisted(() => ({ search: "", push: vi.fn(), replace: vi.fn() }));
 vi.mock("next/navigation", () => ({
@@ -240,3 +241,41 @@ describe("the folder mode", () => {
     expect(text()).toContain("Check the batch");
   });
 });
+
+describe("the upload page", () => {
+  /** A drop of `files` on the page, as the browser hands it over (without folder access here). */
+  function drop(files: File[]) {
+    const event = new Event("drop", { bubbles: true, cancelable: true });
+    const data = { types: ["Files"], files, items: files.map((file) => ({ kind: "file", getAsFile: () => file })) };
+    Object.defineProperty(event, "dataTransfer", { value: data });
+    return act(async () => {
+      document.body.dispatchEvent(event);
+    });
+  }
+
+  it("a stack dropped while One document is chosen goes to the folder mode's queue", async () => {
+    fakeServer(() => json([]));
+    await mount(asRole("dispatcher", <UploadPage />));
+    expect(button("One document").getAttribute("aria-pressed")).toBe("true");
+    await drop([new File(["a"], "a.pdf", { type: "application/pdf" }), new File(["b"], "b.pdf", { type: "application/pdf" })]);
+    await settle();
+    expect(button("A whole folder").getAttribute("aria-pressed")).toBe("true");
+    expect(text()).toContain(
+      "2 files at once are a stack, so they are queued here rather than filed one at a time. Nothing goes anywhere until you press Start filing.",
+    );
+    expect(text()).toContain("0 of 2 filed · 2 waiting (0%)");
+  });
+
+  it("the presets of the address choose One document; a driver is refused", async () => {
+    fakeServer(() => json([]));
+    await mount(asRole("manager", <UploadPage />));
+    await click(button("A whole folder"));
+    router.search = "unit=101";
+    await rerender(asRole("manager", <UploadPage />));
+    expect(button("One document").getAttribute("aria-pressed")).toBe("true");
+    unmount();
+    await mount(asRole("driver", <UploadPage />));
+    expect(text()).toContain("exactly as it does for the paper it replaces.");
+  });
+});
+
