@@ -1,7 +1,8 @@
 "use client";
 
 // "One document" of the upload page: a single scan or PDF filed straight into the
-// compliance file, then confirmed or corrected while the page reader reads it.
+// compliance file, then confirmed or corrected while the page reader reads it. The page
+// shows it to the office only.
 
 import Link from "next/link";
 import { useEffect, useReducer, useRef, useState, type ReactNode } from "react";
@@ -54,8 +55,6 @@ import {
 import { TypePicker } from "./type-picker";
 import styles from "./documents.module.css";
 
-export const UPLOAD_OFFICE_ONLY =
-  "Filing compliance documents is the office’s — dispatchers, managers and administrators. A driver-qualification file is the carrier’s record under 49 CFR 391.51, so the road from a driver’s hand into it runs through the office, exactly as it does for the paper it replaces.";
 const FILED_TEXT = "Filed. It is in the compliance file now — check what is below and correct anything the reader got wrong.";
 
 export interface OneDocumentUploadProps {
@@ -76,7 +75,6 @@ export function OneDocumentUpload({ presets = {}, ...props }: OneDocumentUploadP
   const [filed, setFiled] = useState<{ doc: DocumentRecord; sealed: boolean; serial: number } | null>(null);
   const serial = useRef(0);
 
-  if (role !== null && !office) return <p className="notice notice-warning">{UPLOAD_OFFICE_ONLY}</p>;
   if (filed) {
     return <AfterFiling key={filed.serial} first={filed.doc} sealedAtFiling={filed.sealed} presets={presets} catalogue={catalogue} roster={roster} onAnother={() => setFiled(null)} />;
   }
