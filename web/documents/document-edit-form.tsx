@@ -8,6 +8,7 @@ import { apiFetch } from "@/core/api-client";
 import { DateField, Field, SubmitButton, useAction } from "@/shell/form-kit";
 import { documentPath, driversOf, findType, readDocument, type CatalogueEntry, type DocumentRecord, type RosterEntry } from "./document-model";
 import { ACTION_FAILED, editBody, editForm } from "./drawer-model";
+import { DriverSelect } from "./document-parts";
 import { PreviousEmployerFields, useEmployerSuggestions } from "./previous-employer-fields";
 import { TITLE_MOST, driverNote, extraDriverName, readerFill, titleForType, titleNote, type Box, type DocumentForm, type TitlePrefill } from "./reader-suggestions";
 import { TypePicker } from "./type-picker";
@@ -63,7 +64,6 @@ export function DocumentEditForm({ record, catalogue, roster, owner, openedFromD
   };
 
   const drivers = driversOf(roster);
-  const extra = form.driverUserId && !drivers.some((driver) => driver.id === form.driverUserId) ? extraDriverName(form.driverUserId, record, owner) : null;
   const note = driverNote(record, openedFromDriver, roster);
   const title = titleNote(form.title, prefill);
 
@@ -73,15 +73,14 @@ export function DocumentEditForm({ record, catalogue, roster, owner, openedFromD
       {scope === "driver" ? (
         <Field label="Whose" hint={note ? <span className={note.tone === "amber" ? styles.toneAmber : undefined}>{note.text}</span> : undefined}>
           {(control) => (
-            <select {...control} value={form.driverUserId} onChange={(event) => set("driverUserId", event.target.value)}>
-              <option value="">Nobody yet</option>
-              {extra ? <option value={form.driverUserId}>{extra}</option> : null}
-              {drivers.map((driver) => (
-                <option key={driver.id} value={driver.id}>
-                  {driver.name}
-                </option>
-              ))}
-            </select>
+            <DriverSelect
+              control={control}
+              value={form.driverUserId}
+              onChange={(id) => set("driverUserId", id)}
+              drivers={drivers}
+              none="Nobody yet"
+              extraName={(id) => extraDriverName(id, record, owner)}
+            />
           )}
         </Field>
       ) : null}

@@ -44,7 +44,7 @@ import {
   type DocumentStatus,
   type RosterEntry,
 } from "./document-model";
-import { DocumentBadges } from "./document-parts";
+import { DocumentBadges, DriverSelect } from "./document-parts";
 import { DocumentDrawer } from "./document-drawer";
 import {
   DATE_FIELDS,
@@ -210,7 +210,9 @@ export function DocumentsPage() {
 
   const rows = list.shown?.rows ?? null;
   const types = catalogue && catalogue.length > 0 ? pickerCatalogue(catalogue, rows ?? []) : typesOfRows(rows ?? []);
-  const everyone = roster ?? drivers;
+  // Owner texts name the signed-in user too, whose own documents the driver's view lists.
+  const me = shell.user?.id ? [{ id: shell.user.id, name: shell.user.name ?? "—", drives: true }] : [];
+  const everyone = [...(roster ?? drivers), ...me];
 
   const change = (next: ListFilters) => {
     setFilters(next);
@@ -357,15 +359,7 @@ export function DocumentsPage() {
             </Field>
             <Field label="Driver">
               {(control) => (
-                <select {...control} value={filters.driverUserId} onChange={(event) => set("driverUserId", event.target.value)}>
-                  <option value="">Anybody</option>
-                  {filters.driverUserId && !drivers.some((driver) => driver.id === filters.driverUserId) ? <option value={filters.driverUserId}>One driver</option> : null}
-                  {drivers.map((driver) => (
-                    <option key={driver.id} value={driver.id}>
-                      {driver.name}
-                    </option>
-                  ))}
-                </select>
+                <DriverSelect control={control} value={filters.driverUserId} onChange={(id) => set("driverUserId", id)} drivers={drivers} none="Anybody" extraName={() => "One driver"} />
               )}
             </Field>
             <Field label="Unit">

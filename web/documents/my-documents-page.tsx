@@ -82,7 +82,7 @@ export function MyDocumentsPage() {
   return (
     <div className="page page-narrow">
       <header className="page-header">
-        <Link href="/" className={styles.back}>
+        <Link href="/" className="back-link">
           ← Dashboard
         </Link>
         <h1 className="page-title">My documents</h1>

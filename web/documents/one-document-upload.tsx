@@ -1,7 +1,8 @@
 "use client";
 
 // "One document" of the upload page: a single scan or PDF filed straight into the
-// compliance file, then confirmed or corrected while the page reader reads it.
+// compliance file, then confirmed or corrected while the page reader reads it. The page
+// shows it to the office only.
 
 import Link from "next/link";
 import { useEffect, useReducer, useRef, useState, type ReactNode } from "react";
@@ -14,7 +15,7 @@ import { useShell } from "@/shell/shell-context";
 import { fileSizeText } from "./batch-record";
 import { useCatalogue, useRoster } from "./document-lists";
 import { documentPath, driversOf, findType, readDocument, typeLabelOf, type CatalogueEntry, type DocumentRecord, type RosterEntry } from "./document-model";
-import { CopyChooser, ReaderFindingsBox } from "./document-parts";
+import { CopyChooser, DriverSelect, ReaderFindingsBox } from "./document-parts";
 import { DocumentDrawer } from "./document-drawer";
 import { ACTION_FAILED, offersCopyChooser } from "./drawer-model";
 import { ACCEPT, UPLOAD_FAILED } from "./folder-upload-model";
@@ -54,8 +55,6 @@ import {
 import { TypePicker } from "./type-picker";
 import styles from "./documents.module.css";
 
-export const UPLOAD_OFFICE_ONLY =
-  "Filing compliance documents is the office’s — dispatchers, managers and administrators. A driver-qualification file is the carrier’s record under 49 CFR 391.51, so the road from a driver’s hand into it runs through the office, exactly as it does for the paper it replaces.";
 const FILED_TEXT = "Filed. It is in the compliance file now — check what is below and correct anything the reader got wrong.";
 
 export interface OneDocumentUploadProps {
@@ -76,7 +75,6 @@ export function OneDocumentUpload({ presets = {}, ...props }: OneDocumentUploadP
   const [filed, setFiled] = useState<{ doc: DocumentRecord; sealed: boolean; serial: number } | null>(null);
   const serial = useRef(0);
 
-  if (role !== null && !office) return <p className="notice notice-warning">{UPLOAD_OFFICE_ONLY}</p>;
   if (filed) {
     return <AfterFiling key={filed.serial} first={filed.doc} sealedAtFiling={filed.sealed} presets={presets} catalogue={catalogue} roster={roster} onAnother={() => setFiled(null)} />;
   }
@@ -324,7 +322,6 @@ function AfterFiling({ first, sealedAtFiling, presets, catalogue, roster, onAnot
   const statusText = readerStatusText(status, { restricted, reason: doc.proposed?.reason });
   const nameNote = fileNameNote(fileDate, doc.proposed?.issueDate);
   const drivers = driversOf(roster);
-  const extra = form.driverUserId && !drivers.some((driver) => driver.id === form.driverUserId) ? extraDriverName(form.driverUserId, doc, null) : null;
   const dNote = driverNote(doc, presets.driver, roster);
   const uNote = unitNote(doc, presets.unit);
   const sameAs = sameAsWarning(doc);
@@ -373,15 +370,14 @@ function AfterFiling({ first, sealedAtFiling, presets, catalogue, roster, onAnot
         {scope === "driver" ? (
           <Field label="Whose file" hint={dNote ? note(dNote.text, dNote.tone) : undefined}>
             {(control) => (
-              <select {...control} value={form.driverUserId} onChange={(event) => edit("driverUserId")(event.target.value)}>
-                <option value="">Nobody yet — leave in the review queue</option>
-                {extra ? <option value={form.driverUserId}>{extra}</option> : null}
-                {drivers.map((driver) => (
-                  <option key={driver.id} value={driver.id}>
-                    {driver.name}
-                  </option>
-                ))}
-              </select>
+              <DriverSelect
+                control={control}
+                value={form.driverUserId}
+                onChange={edit("driverUserId")}
+                drivers={drivers}
+                none="Nobody yet — leave in the review queue"
+                extraName={(id) => extraDriverName(id, doc, null)}
+              />
             )}
           </Field>
         ) : null}

@@ -6,6 +6,7 @@ import { readDocument } from "@/documents/document-model";
 import { NO_SHELL, ShellContextProvider } from "@/shell/shell-context";
 import { fakeServer, json, type SeenRequest } from "../fakes";
 import { mount, settle, unmount } from "../harness";
+import { fakeObjectAddresses } from "../shell/fake-pdfjs";
 
 vi.mock("next/navigation", () => ({ useRouter: () => ({ push: vi.fn(), replace: vi.fn() }), usePathname: () => "/documents" }));
 
@@ -123,5 +124,35 @@ describe("the document drawer", () => {
     await press("Archive (older copy)");
     expect(document.querySelector('[role="alert"]')?.textContent).toBe("It is the copy that counts.");
     expect(buttons()).not.toContain("Undo");
+  });
+
+  it("asks for the document PIN before the page, opens it, and keeps the PIN nowhere", async () => {
+    fakeObjectAddresses();
+    const logged = ["log", "info", "warn", "error", "debug"].map((level) => vi.spyOn(console, level as "log").mockImplementation(() => undefined));
+    let unlocked = false;
+    const server = serve((request) => {
+      if (request.path === "/documents/unlock" && request.method === "GET") return json({ hasPin: true });
+      if (request.path === "/documents/unlock") {
+        unlocked = (request.body as { pin?: string }).pin === "8642";
+        return unlocked ? json({ unlockMinutes: 5 }) : json({ message: "That PIN is not right." }, 403);
+      }
+      if (request.path === "/documents/d2/file") {
+        return unlocked
+          ? new Response("png", { status: 200, headers: { "Content-Type": "image/png" } })
+          : json({ message: "Documents are kept behind a PIN.", code: "DOCUMENT_PIN_REQUIRED" }, 403);
+      }
+      return undefined;
+    });
+    await open("manager", { file: { originalName: "card.png", mimeType: "image/png", size: 3 } });
+    await type("Document PIN", "8642");
+    await act(async () => field("Document PIN").form!.requestSubmit());
+    await settle();
+    expect(server.seen.filter((request) => request.path === "/documents/d2/file")).toHaveLength(2);
+    expect(document.querySelector('img[alt="Dora Driver · CDL"]')).not.toBeNull();
+    const inputs = [...document.querySelectorAll("input")].map((input) => input.value);
+    expect(inputs).not.toContain("8642");
+    const stored = JSON.stringify({ ...localStorage }) + JSON.stringify({ ...sessionStorage });
+    expect(stored).not.toContain("8642");
+    for (const spy of logged) expect(JSON.stringify(spy.mock.calls)).not.toContain("8642");
   });
 });

@@ -121,10 +121,13 @@ describe("the documents list", () => {
 
   it("gives a driver hat “My documents” from the driver's own list with fewer filters", async () => {
     const server = serve(() => json([row("d1")]));
-    await open("", { driverScreen: true });
+    await open("", { driverScreen: true, user: { id: "u4", name: "Mona Manager", role: "manager", driverViewAvailable: true, ownerViewAvailable: false, alsoDrives: true, active: true, candidate: false, record: {} } });
     expect(document.querySelector("h1")?.textContent).toBe("My documents");
     expect(listRequests(server)).toEqual(["/documents/mine?page=1&limit=20"]);
     expect(labels()).toEqual(["Type", "State", "Date range on", "From", "To", "Search"]);
     expect(text()).not.toContain("Upload documents");
+    // The user's own documents are theirs by name, though no roster is read here.
+    expect(document.querySelector("table tbody tr")!.textContent).toContain("Mona Manager");
+    expect(server.seen.some((request) => request.path.startsWith("/users"))).toBe(false);
   });
 });
