@@ -6,7 +6,7 @@
 
 import { useCallback, useEffect, useId, useRef, useState, type ReactNode, type Ref } from "react";
 import { errorText } from "./error-text";
-import { isImpossibleDate, moneyInputText, parseMoney } from "./form-values";
+import { isImpossibleDate, moneyInputText, parseMoney, readCalendarDate } from "./form-values";
 
 /** What a field hands its control so that label, hint and complaint belong to it. */
 export interface ControlProps {
@@ -128,6 +128,26 @@ export const NOT_A_REAL_DATE = "Enter a real date, as YYYY-MM-DD.";
 export function DateField({ invalidText = NOT_A_REAL_DATE, placeholder = "YYYY-MM-DD", ...props }: TypedFieldProps & { invalidText?: string }) {
   const typed: Typed = { refusal: (value) => (isImpossibleDate(value) ? invalidText : null), inputMode: "numeric", maxLength: 10 };
   return <TypedField {...props} placeholder={placeholder} typed={typed} />;
+}
+
+/**
+ * A date field for a filter or a period: the typed text shows as it is typed, and
+ * `onChange` hears only a real day, or "" once the field is emptied.
+ */
+export function DayFilterField({ label, value, onChange }: { label: ReactNode; value: string; onChange: (day: string) => void }) {
+  const [typed, setTyped] = useState(value);
+  useEffect(() => setTyped(value), [value]);
+  return (
+    <DateField
+      label={label}
+      value={typed}
+      onChange={(next) => {
+        setTyped(next);
+        const day = next.trim() === "" ? "" : readCalendarDate(next);
+        if (day !== null && day !== value) onChange(day);
+      }}
+    />
+  );
 }
 
 export const NOT_AN_AMOUNT = "Enter dollars and cents, like 1,234.56.";
