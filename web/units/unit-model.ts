@@ -164,6 +164,10 @@ const HOLDINGS: Record<HeldAs, Omit<HoldingBadge, "held">> = {
   },
 };
 
+export function holdingExplanation(held: HeldAs): string {
+  return HOLDINGS[held].explanation;
+}
+
 /** The held-as badge of a unit, with its explanation for the tooltip. */
 export function holdingBadge(unit: Pick<Unit, "ownerType" | "ownerName">): HoldingBadge {
   const held = heldAs(unit);
