@@ -58,11 +58,114 @@ export const PASSWORDS = {
   'auditor@stand-in.test': 'stand-in-auditor',
 };
 
+// Units: every way a vehicle is held, odometers and PMs due soon, overdue and far off.
+// Times are days before the stand-in starts (`odometerDaysAgo`); `nextPmDue` and
+// `milesToNextPm` are reckoned from the last PM, its interval and the last reading.
+const unit = (fields) => ({
+  type: 'truck',
+  active: true,
+  year: null,
+  make: null,
+  model: null,
+  vin: null,
+  plate: null,
+  tireSize: null,
+  ownerType: null,
+  ownerName: null,
+  pmIntervalMiles: null,
+  lastPmOdometer: null,
+  lastPmAt: null,
+  registrationExpiry: null,
+  insuranceExpiry: null,
+  annualInspectionDue: null,
+  lastAnnualInspectionAt: null,
+  lastOdometer: null,
+  odometerDaysAgo: null,
+  accruedMiles: null,
+  lastDriverName: null,
+  ...fields,
+});
+
 export const UNITS = [
-  { id: 'v1', unitNumber: '101', type: 'truck', active: true, year: 2021, make: 'Freightliner', model: 'Cascadia', lastDriverName: 'Dora Driver' },
-  { id: 'v2', unitNumber: '102', type: 'truck', active: true, year: 2019, make: 'Volvo', model: 'VNL 760', lastDriverName: 'Mona Manager' },
-  { id: 'v3', unitNumber: '103', type: 'truck', active: false, year: 2014, make: 'Kenworth', model: 'T680', lastDriverName: null },
-  { id: 'v4', unitNumber: 'T-201', type: 'trailer', active: true, year: 2020, make: 'Utility', model: '4000D-X', lastDriverName: null },
+  unit({
+    id: 'v1', unitNumber: '101', year: 2021, make: 'Freightliner', model: 'Cascadia', lastDriverName: 'Dora Driver',
+    vin: '3AKJHHDR5MSMA1234', plate: 'AZ 4TK-101', tireSize: '11R 22.5', ownerType: 'company', ownerName: 'Stand-in Freight LLC',
+    lastOdometer: 412_350, odometerDaysAgo: 1, lastPmOdometer: 388_500, lastPmAt: '2026-01-12',
+    registrationExpiry: '2026-11-30', insuranceExpiry: '2027-01-01', annualInspectionDue: '2026-08-15', lastAnnualInspectionAt: '2025-08-15',
+  }),
+  unit({
+    id: 'v2', unitNumber: '102', year: 2019, make: 'Volvo', model: 'VNL 760', lastDriverName: 'Mona Manager',
+    vin: '4V4NC9EH2KN123456', plate: 'AZ 4TK-102', tireSize: '295/75R22.5', ownerType: 'lease', ownerName: 'Penske Truck Leasing',
+    lastOdometer: 300_150, odometerDaysAgo: 3, lastPmOdometer: 275_000, pmIntervalMiles: 25_000,
+  }),
+  unit({
+    id: 'v3', unitNumber: '103', active: false, year: 2014, make: 'Kenworth', model: 'T680',
+    vin: '1XKYD49X0EJ123456', ownerType: 'company', lastOdometer: 610_000, odometerDaysAgo: 200, lastPmOdometer: 600_000,
+  }),
+  unit({
+    id: 'v4', unitNumber: 'T-201', type: 'trailer', year: 2020, make: 'Utility', model: '4000D-X',
+    vin: '1UYVS2533LU123456', plate: 'AZ TR-201', tireSize: '295/75R22.5', ownerType: 'company', accruedMiles: 48_200,
+  }),
+  unit({
+    id: 'v5', unitNumber: '104', year: 2018, make: 'Peterbilt', model: '579', ownerType: 'owner_operator', ownerName: 'Ray Ortega',
+    lastOdometer: 522_999, odometerDaysAgo: 0, lastPmOdometer: 500_000,
+  }),
+  // The owner name says what the owner type does not: it is not ours.
+  unit({ id: 'v6', unitNumber: '105', year: 2017, make: 'International', model: 'LT625', ownerType: 'company', ownerName: "customer's truck" }),
+  unit({ id: 'v7', unitNumber: '106', make: 'Mack', model: 'Anthem' }),
+  unit({ id: 'v8', unitNumber: 'C-77', type: 'trailer', make: 'Great Dane', ownerType: 'not_ours', ownerName: 'Desert Produce Co' }),
+  unit({ id: 'v9', unitNumber: 'T-202', type: 'trailer', active: false, year: 2009, make: 'Wabash', ownerName: 'Acme Leasing' }),
+];
+
+// The fleet's PM interval when a unit names none.
+export const FLEET_PM_INTERVAL_MILES = 25_000;
+
+// Combinations and cameras: who pulls what, where the trailers were left and the trucks'
+// dashcams. Times are minutes before the stand-in starts.
+export const COMBINATIONS = [
+  {
+    unitNumber: '101', driverName: 'Dora Driver', source: 'driver', minutesAgo: 20,
+    trailer: { number: 'T201', raw: 'T-201' },
+    position: { source: 'phone', lat: 33.4484, lon: -112.074, fixMinutesBefore: 2, address: '1200 W Buckeye Rd, Phoenix, AZ' },
+  },
+  {
+    unitNumber: '102', driverName: 'Mona Manager', source: 'dvir', minutesAgo: 47 * 60,
+    trailer: { number: 'GD1908', raw: 'gd-1908' },
+    position: { source: 'dvir', address: 'Love’s Travel Stop, Casa Grande, AZ', fixMinutesBefore: 0 },
+  },
+  // Two drivers say they have the same trailer.
+  {
+    unitNumber: '104', driverName: 'Ray Ortega', source: 'driver', minutesAgo: 60,
+    trailer: { number: 'TX5521', raw: 'TX5521' },
+    position: { source: 'truck', lat: 32.2226, lon: -110.9747, fixMinutesBefore: 45, description: 'Parked, engine off' },
+    claims: [
+      { driverName: 'Ray Ortega', unitNumber: '104', minutesAgo: 60 },
+      { driverName: 'Sam Reyes', unitNumber: '106', minutesAgo: 190 },
+    ],
+  },
+  { unitNumber: '105', driverName: null, source: 'office', minutesAgo: 72 * 60, trailer: { number: 'C77', raw: 'C-77' } },
+  // A position that came without its time.
+  { unitNumber: '106', driverName: 'Sam Reyes', source: 'driver', minutesAgo: 5 * 60, trailer: null, position: { source: 'phone', lat: 33.3062, lon: -111.8413 } },
+];
+
+export const TRAILERS = [
+  { number: 'T201', owned: true, lastUnitNumber: '101', lastDriverName: 'Dora Driver', onUnitNumber: '101', minutesAgo: 20, source: 'driver' },
+  { number: 'GD1908', owned: false, lastUnitNumber: '102', lastDriverName: 'Mona Manager', onUnitNumber: '102', minutesAgo: 47 * 60, source: 'dvir' },
+  { number: 'TX5521', owned: true, lastUnitNumber: '104', lastDriverName: 'Ray Ortega', onUnitNumber: '104', minutesAgo: 60, source: 'driver' },
+  { number: 'C77', owned: false, lastUnitNumber: '105', lastDriverName: null, onUnitNumber: '105', minutesAgo: 72 * 60, source: 'office' },
+  { number: 'T202', owned: true, lastUnitNumber: '103', lastDriverName: 'Rita Retired', onUnitNumber: null, minutesAgo: 10 * 24 * 60, source: 'driver' },
+  { number: 'H9', owned: true, lastUnitNumber: null, lastDriverName: null, onUnitNumber: null, minutesAgo: null, source: null },
+];
+
+export const NEVER_ANSWERED = [{ userId: 'u8', name: 'Luis Ortiz', unitNumber: '103' }];
+
+// `pictureMinutesAgo` null: no picture yet; `failed` the reason the last request failed.
+export const CAMERAS = [
+  { unitNumber: '101', onMotive: true, camera: 'yes', pictureMinutesAgo: 25 },
+  { unitNumber: '102', onMotive: true, camera: 'yes', pictureMinutesAgo: 3 * 60, failed: 'The truck was switched off.' },
+  { unitNumber: '104', onMotive: true, camera: 'no', pictureMinutesAgo: null },
+  { unitNumber: '105', onMotive: false, camera: 'no', pictureMinutesAgo: null },
+  { unitNumber: '106', onMotive: true, camera: 'yes', pictureMinutesAgo: null, failed: 'The camera did not answer.', failsAgain: true },
 ];
 
 // Who drives: the drivers and the users who also drive, active ones only.

@@ -5,7 +5,9 @@ import { DEFAULT_PASSWORD, PASSWORDS, USERS } from './fixture.mjs';
 import { Sessions } from './sessions.mjs';
 import { AuthStore, routes as authRoutes } from './auth.mjs';
 import { routes as configRoutes } from './config.mjs';
-import { routes as unitRoutes } from './units.mjs';
+import { UnitStore, routes as unitRoutes } from './units.mjs';
+import { CombinationStore, routes as combinationRoutes } from './combinations.mjs';
+import { CameraStore, routes as cameraRoutes } from './cameras.mjs';
 import { routes as userRoutes } from './users.mjs';
 import { DocumentStore, routes as documentRoutes } from './documents.mjs';
 import { BatchStore, routes as batchRoutes } from './batches.mjs';
@@ -18,6 +20,8 @@ export const ROUTES = new RouteTable([
   ...authRoutes,
   ...configRoutes,
   ...unitRoutes,
+  ...combinationRoutes,
+  ...cameraRoutes,
   ...userRoutes,
   ...documentRoutes,
   ...batchRoutes,
@@ -38,6 +42,9 @@ export class Service {
     this.templates = new TemplateStore(now);
     this.alerts = new AlertStore();
     this.quarro = new QuarroStore(now);
+    this.units = new UnitStore(now);
+    this.combinations = new CombinationStore(now);
+    this.cameras = new CameraStore(now);
   }
 
   userById(id) {

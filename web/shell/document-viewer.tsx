@@ -11,6 +11,7 @@ import {
   COULD_NOT_SAVE,
   NOTHING_TO_SHOW,
   cannotShowText,
+  isHeic,
   isTooBig,
   itemHeader,
   pdfFragment,
@@ -92,6 +93,10 @@ function ViewerDialog({ kind: opened, item, onClose }: { kind: ViewerKind; item:
   else if (!item.apiPath) loaded = item.src ? { state: "shown", address: item.src } : { state: "failed", message: NOTHING_TO_SHOW };
   const download = useDownload(item);
   const header = itemHeader(item);
+  // A picture the webview could not draw: the placeholder, as for a type known beforehand.
+  const [undrawable, setUndrawable] = useState(false);
+  const fetchedType = loaded.state === "shown" ? loaded.mimeType : undefined;
+  const shownType = isHeic(fetchedType) ? fetchedType : item.mimeType || fetchedType;
   const closeButton = useRef<HTMLButtonElement>(null);
 
   const downloadButton = (
@@ -105,6 +110,8 @@ function ViewerDialog({ kind: opened, item, onClose }: { kind: ViewerKind; item:
   else if (loaded.state === "failed") body = <p className={styles.message}>{loaded.message}</p>;
   else if (kind === "none") {
     body = <p className={styles.message}>{isTooBig(item) ? tooBigText(item.bytes!) : cannotShowText(item.mimeType)}</p>;
+  } else if (kind === "image" && loaded.state === "shown" && (undrawable || isHeic(fetchedType))) {
+    body = <p className={styles.message}>{cannotShowText(shownType)}</p>;
   } else if (loaded.state === "shown" && kind === "pdf") {
     body = (
       <PdfView src={loaded.address} title={header.heading} layout="fill" tone="dark" failure={downloadButton} fragment={pdfFragment(item.page)} />
@@ -112,7 +119,15 @@ function ViewerDialog({ kind: opened, item, onClose }: { kind: ViewerKind; item:
   } else if (loaded.state === "shown" && (kind === "video" || kind === "audio")) {
     body = <MediaPlayer src={loaded.address} kind={kind} />;
   } else if (loaded.state === "shown") {
-    body = <ImageView src={loaded.address} alt={item.title?.trim() || "Receipt"} rotationDeg={item.rotationDeg} onRotate={item.onRotate} />;
+    body = (
+      <ImageView
+        src={loaded.address}
+        alt={item.title?.trim() || "Receipt"}
+        rotationDeg={item.rotationDeg}
+        onRotate={item.onRotate}
+        onFailed={() => setUndrawable(true)}
+      />
+    );
   } else body = <p className={styles.message}>Loading…</p>;
 
   return (
