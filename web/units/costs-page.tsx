@@ -67,7 +67,7 @@ export function CostsPage() {
 
   return (
     <div className="page">
-      <header className={styles.head}>
+      <header className={`title-row ${styles.head}`}>
         <div className="page-header">
           <h1 className="page-title">{costsHeading(costs)}</h1>
           <p className="page-subline">{COSTS_SUBTITLE}</p>
@@ -96,7 +96,7 @@ export function CostsPage() {
             <FigureCard label="Records" value={String(costs.recordCount)} hint="Approved records" />
             <FigureCard label="Not approved yet" value={String(costs.pendingReviewCount)} hint={pendingHint(costs.pendingReviewCount)} />
           </FigureGrid>
-          <div className={styles.pair}>
+          <div className="two-columns">
             <CostBars title="Cost by unit" rows={unitBars(costs)} />
             <CostBars title="Cost by category" rows={categoryBars(costs, label)} />
           </div>

@@ -3,7 +3,7 @@
 
 import Link from "next/link";
 import type { ContactLine } from "./receipts-model";
-import styles from "./receipts.module.css";
+import styles from "./records.module.css";
 
 export function ContactLineView({ line }: { line: ContactLine }) {
   if (line.kind === "none") return <p className={styles.small}>{line.text}</p>;

@@ -5,7 +5,7 @@
 // with the way to reach the driver about it.
 
 import Link from "next/link";
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useState } from "react";
 import { apiFetch } from "@/core/api-client";
 import { errorText } from "@/shell/error-text";
 import { ExpandableHint } from "@/shell/expandable-hint";
@@ -14,6 +14,8 @@ import { fleetTimezone } from "@/shell/fleet-time";
 import { isManager, isOffice } from "@/shell/roles";
 import { useShell } from "@/shell/shell-context";
 import { UnitLink } from "@/shell/unit-link";
+import { useRead } from "@/shell/use-read";
+import { useVisibleAgain } from "@/shell/visible-again";
 import { ContactLineView } from "./receipts-contact";
 import {
   AGE_TONES,
@@ -32,47 +34,21 @@ import {
   type PhoneQueue,
   type Unfinished,
 } from "./receipts-model";
-import { usePhoneBook, useRefreshOnVisible } from "./records-data";
+import { usePhoneBook } from "./records-data";
 import { pageTotal, pagesText, recordHref, recordPath, type MaintenanceRecord } from "./records-model";
-import styles from "./receipts.module.css";
+import styles from "./records.module.css";
 
 const LOAD_FAILED = "Failed to load unfinished receipts";
 
 export function UnfinishedReceiptsPage() {
   const { role, user } = useShell();
   const known = user !== null;
-  const [answer, setAnswer] = useState<Unfinished | null>(null);
-  const [error, setError] = useState<string | null>(null);
-  const [loading, setLoading] = useState(false);
-  const [round, setRound] = useState(0);
-  const [now, setNow] = useState(() => Date.now());
-  const ticket = useRef(0);
-  const reload = useCallback(() => setRound((n) => n + 1), []);
-  useRefreshOnVisible(reload);
+  const read = useRead(() => (known ? apiFetch("/records/incomplete").then(readUnfinished) : new Promise<never>(() => undefined)), [known], { fallback: LOAD_FAILED });
+  useVisibleAgain(read.reload);
   const book = usePhoneBook(known && isManager(role));
-
-  useEffect(() => {
-    if (!known) return;
-    const mine = ++ticket.current;
-    setLoading(true);
-    apiFetch("/records/incomplete").then(
-      (body) => {
-        if (mine !== ticket.current) return;
-        setAnswer(readUnfinished(body));
-        setNow(Date.now());
-        setError(null);
-        setLoading(false);
-      },
-      (failure: unknown) => {
-        if (mine !== ticket.current) return;
-        setError(errorText(failure, LOAD_FAILED));
-        setLoading(false);
-      },
-    );
-    return () => {
-      ticket.current++;
-    };
-  }, [known, round]);
+  const answer = read.value;
+  const now = read.readAt ?? Date.now();
+  const { error, loading, reload } = read;
 
   return (
     <div className="page">
@@ -181,7 +157,7 @@ interface RecordsProps {
 
 function RecordHead({ record }: { record: MaintenanceRecord }) {
   return (
-    <p className={styles.recordHead}>
+    <p className={styles.whatIsHere}>
       <span className={styles.label}>What is here</span>{" "}
       {record.unitNumber ? <UnitLink unitNumber={record.unitNumber} unitId={record.unitId ?? undefined}>{`Truck ${record.unitNumber}`}</UnitLink> : "No vehicle"} ·{" "}
       {record.vendor ?? NONE} · {record.driverName ?? NONE} · <Link href={recordHref(record.id)}>Open</Link>

@@ -10,39 +10,31 @@ import { fleetTimezone } from "@/shell/fleet-time";
 import { isManager } from "@/shell/roles";
 import { isScanType } from "@/documents/folder-upload-model";
 import { isAre, pagesText, readRecord, type MaintenanceRecord } from "./records-model";
+import type { Unit } from "./unit-model";
 
 const plural = (n: number, one: string, many = `${one}s`) => `${n} ${n === 1 ? one : many}`;
 export const receiptsText = (n: number): string => plural(n, "receipt");
 
 // ---- vehicles ----
 
-export interface Vehicle {
-  id: string;
-  unitNumber: string;
-  type: "truck" | "trailer";
-  active: boolean;
-}
+/** A unit a receipt can name: one with an id. */
+export type Vehicle = Unit & { id: string };
 
-export function readVehicles(answer: unknown): Vehicle[] {
-  return listItems(answer).flatMap((entry): Vehicle[] => {
-    const unit = asRecord(entry);
-    const id = idOf(unit?.id);
-    if (!unit || !id) return [];
-    return [{ id, unitNumber: idOf(unit.unitNumber) ?? NONE, type: unit.type === "trailer" ? "trailer" : "truck", active: unit.active !== false }];
-  });
-}
+export const vehiclesOf = (units: readonly Unit[]): Vehicle[] => units.filter((unit): unit is Vehicle => unit.id !== null);
 
-const numeric = (text: string) => /^\d+$/.test(text);
+const numeric = (text: string | null) => text !== null && /^\d+$/.test(text);
 
 /** By unit number: as numbers when both are, else as text. */
-export function byUnitNumber(a: Pick<Vehicle, "unitNumber">, b: Pick<Vehicle, "unitNumber">): number {
+export function byUnitNumber(a: Pick<Unit, "unitNumber">, b: Pick<Unit, "unitNumber">): number {
   if (numeric(a.unitNumber) && numeric(b.unitNumber)) return Number(a.unitNumber) - Number(b.unitNumber);
-  return a.unitNumber.localeCompare(b.unitNumber);
+  return (a.unitNumber ?? "").localeCompare(b.unitNumber ?? "");
 }
 
 /** The vehicles a receipt may be sent for: the active ones, in unit-number order. */
-export function receiptVehicles(vehicles: readonly Vehicle[]): Vehicle[] {
-  return vehicles.filter((v) => v.active).sort(byUnitNumber);
+export function receiptVehicles(units: readonly Unit[]): Vehicle[] {
+  return vehiclesOf(units)
+    .filter((unit) => unit.active)
+    .sort(byUnitNumber);
 }
 
 export const vehiclesPath = (driverHat: boolean): string => `/units${queryString({ active: "true", mine: driverHat ? "true" : "" })}`;

@@ -37,15 +37,14 @@ import {
   READ_PATIENCE_MS,
   nextReadMs,
   odometerHint,
-  readVehicles,
   receiptForm,
   receiptVehicles,
   unfinishedDoneText,
   vehiclesPath,
   type Vehicle,
 } from "./receipts-model";
-import recordStyles from "./records.module.css";
-import styles from "./receipts.module.css";
+import styles from "./records.module.css";
+import { readUnits } from "./unit-model";
 
 type Step =
   | { kind: "photo" }
@@ -69,7 +68,7 @@ export function NewReceiptPage() {
     if (!known) return;
     let gone = false;
     apiFetch(vehiclesPath(driverScreen)).then(
-      (answer) => !gone && setVehicles({ state: "read", list: receiptVehicles(readVehicles(answer)) }),
+      (answer) => !gone && setVehicles({ state: "read", list: receiptVehicles(readUnits(answer)) }),
       (failure: unknown) => !gone && setVehicles({ state: "failed", message: errorText(failure, VEHICLES_FAILED) }),
     );
     return () => {
@@ -430,14 +429,14 @@ function ReadingAndConfirm({ step, onStep }: { step: Extract<Step, { kind: "read
           <dd>{formatUsd(record.cost ?? record.extraction?.data?.totalCost)}</dd>
         </div>
       </dl>
-      <fieldset className={recordStyles.chipsField}>
+      <fieldset className={styles.chipsField}>
         <legend>What work was done?</legend>
         <div className="chip-list">
           {active.map((category) => (
             <button
               key={category.slug}
               type="button"
-              className={`chip ${work.includes(category.slug) ? "tone-brand" : "tone-grey"} ${recordStyles.toggle}`}
+              className={`chip ${work.includes(category.slug) ? "tone-brand" : "tone-grey"} ${styles.toggle}`}
               aria-pressed={work.includes(category.slug)}
               onClick={() => setChosen(toggled(work, category.slug))}
             >

@@ -27,7 +27,7 @@ import {
   skippedText,
   type BulkResult,
 } from "./receipts-model";
-import styles from "./receipts.module.css";
+import styles from "./records.module.css";
 
 const REFUSAL = "Bulk upload is available to the office — dispatchers, managers and administrators.";
 

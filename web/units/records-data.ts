@@ -6,7 +6,8 @@
 import { useEffect, useState } from "react";
 import { apiFetch, fetchAllPages, queryString } from "@/core/api-client";
 import { CATEGORIES_PATH, readCategories, type ServiceCategory } from "./records-model";
-import { readPhoneBook, readVehicles, type Vehicle } from "./receipts-model";
+import { readPhoneBook, vehiclesOf, type Vehicle } from "./receipts-model";
+import { readUnits } from "./unit-model";
 
 let categories: Promise<ServiceCategory[]> | null = null;
 
@@ -54,7 +55,7 @@ export function useVehicles(query: Record<string, unknown>, enabled = true): Veh
     if (!enabled) return;
     let gone = false;
     fetchAllPages(path).then(
-      (rows) => !gone && setVehicles(readVehicles(rows)),
+      (rows) => !gone && setVehicles(vehiclesOf(readUnits(rows))),
       () => undefined,
     );
     return () => {
@@ -79,13 +80,4 @@ export function usePhoneBook(enabled: boolean): ReadonlyMap<string, string> {
     };
   }, [enabled]);
   return book;
-}
-
-/** Calls `refresh` whenever the page becomes visible again. */
-export function useRefreshOnVisible(refresh: () => void): void {
-  useEffect(() => {
-    const visible = () => document.visibilityState === "visible" && refresh();
-    document.addEventListener("visibilitychange", visible);
-    return () => document.removeEventListener("visibilitychange", visible);
-  }, [refresh]);
 }

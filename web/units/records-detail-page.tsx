@@ -5,7 +5,7 @@
 // and its return, and the rest of a receipt that is still coming.
 
 import Link from "next/link";
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useState } from "react";
 import { apiFetch } from "@/core/api-client";
 import { Dialog } from "@/shell/dialog";
 import { errorText } from "@/shell/error-text";
@@ -18,9 +18,11 @@ import { isAuditor } from "@/shell/roles";
 import { useShell } from "@/shell/shell-context";
 import { StatusChip } from "@/shell/status-chip";
 import { UnitLink } from "@/shell/unit-link";
+import { useRead } from "@/shell/use-read";
+import { useVisibleAgain } from "@/shell/visible-again";
 import { ContactLineView } from "./receipts-contact";
 import { ageOf, contactLine, driverPhone, recordSince, unfinishedUploadMessage, unfinishedUploadText } from "./receipts-model";
-import { useCategories, usePhoneBook, useRefreshOnVisible, useVehicles } from "./records-data";
+import { useCategories, usePhoneBook, useVehicles } from "./records-data";
 import { RecordDetails } from "./records-details";
 import {
   INCOMPLETE_ROUTE,
@@ -54,52 +56,35 @@ export function RecordDetailPage() {
   const id = useQueryParam("id");
   const { role, user } = useShell();
   const known = user !== null;
-  const [record, setRecord] = useState<MaintenanceRecord | null>(null);
-  const [loadError, setLoadError] = useState<string | null>(null);
-  const [round, setRound] = useState(0);
+  const read = useRead(
+    async () => {
+      if (!known) return new Promise<never>(() => undefined);
+      const found = id ? readRecord(await apiFetch(recordPath(id))) : null;
+      if (!found) throw new Error(LOAD_FAILED);
+      return found;
+    },
+    [id, known],
+    { fallback: LOAD_FAILED },
+  );
+  const record = read.value;
+  const reload = read.reload;
+  useVisibleAgain(reload);
   const [error, setError] = useState<string | null>(null);
   const [busy, setBusy] = useState<string | null>(null);
   const [box, setBox] = useState<"reject" | "remove" | null>(null);
   const [held, setHeld] = useState(false);
   const notice = useNotice();
-  const ticket = useRef(0);
-
-  const reload = useCallback(() => setRound((n) => n + 1), []);
-  useRefreshOnVisible(reload);
-  useEffect(() => {
-    if (!known) return;
-    const mine = ++ticket.current;
-    if (!id) {
-      setLoadError(LOAD_FAILED);
-      return;
-    }
-    apiFetch(recordPath(id)).then(
-      (answer) => {
-        if (mine !== ticket.current) return;
-        const read = readRecord(answer);
-        setRecord(read);
-        setLoadError(read ? null : LOAD_FAILED);
-      },
-      (failure: unknown) => {
-        if (mine !== ticket.current) return;
-        setLoadError(errorText(failure, LOAD_FAILED));
-      },
-    );
-    return () => {
-      ticket.current++;
-    };
-  }, [id, known, round]);
 
   const rights = record ? recordRights(record, { role, userId: user?.id ?? null }) : null;
   const categories = useCategories(known);
   const vehicles = useVehicles({}, Boolean(rights?.manager));
   const book = usePhoneBook(Boolean(rights?.manager && record?.awaitingPages));
 
-  if (loadError && !record) {
+  if (read.error && !record) {
     return (
       <div className="page">
         <p className="notice notice-error" role="alert">
-          {loadError}
+          {read.error}
         </p>
         <Link href={RECORDS_ROUTE} className="back-link">
           ← Back to records
@@ -218,9 +203,9 @@ export function RecordDetailPage() {
       ) : null}
 
       <PageNotice notice={notice.notice} onDismiss={notice.clear} />
-      {error ? (
+      {error || read.error ? (
         <p className="notice notice-error" role="alert">
-          {error}
+          {error ?? read.error}
         </p>
       ) : null}
 
@@ -257,7 +242,7 @@ export function RecordDetailPage() {
         />
       ) : null}
 
-      <div className={styles.columns}>
+      <div className="two-columns">
         <ReceiptPages record={record} mayTurn={rights.turnPages} onTurned={reload} />
         <RecordDetails record={record} rights={rights} role={role} categories={categories.list} vehicles={vehicles} onSaved={(text) => {
             notice.show(text);

@@ -5,19 +5,21 @@
 
 import Link from "next/link";
 import { useRouter } from "next/navigation";
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useEffect, useState } from "react";
 import { apiFetch } from "@/core/api-client";
 import { DataTable, type Column } from "@/shell/data-table";
-import { errorText } from "@/shell/error-text";
 import { ExpandableHint } from "@/shell/expandable-hint";
 import { DayFilterField, Field } from "@/shell/form-kit";
 import { NONE, formatDate, formatUsd } from "@/shell/formats";
 import { useQuery } from "@/shell/query";
 import { driverOrManager, isAuditor, isManager } from "@/shell/roles";
 import { useShell } from "@/shell/shell-context";
+import { Pager } from "@/shell/pager";
 import { StatusChip } from "@/shell/status-chip";
 import { UnitLink } from "@/shell/unit-link";
-import { useCategories, useRefreshOnVisible, useVehicles } from "./records-data";
+import { useRead } from "@/shell/use-read";
+import { useVisibleAgain } from "@/shell/visible-again";
+import { useCategories, useVehicles } from "./records-data";
 import {
   categoryLabels,
   filtersOfQuery,
@@ -41,11 +43,6 @@ const AUDITOR_HINT = {
     "The record of repairs kept for each vehicle under 49 CFR 396.3(b)(3) — every repair approved into the maintenance file, with the invoice behind it. Open a row to read the invoice.",
 };
 
-interface Shown {
-  rows: MaintenanceRecord[];
-  total: number;
-}
-
 export function RecordsListPage() {
   const { role, driverScreen, user } = useShell();
   const router = useRouter();
@@ -58,11 +55,6 @@ export function RecordsListPage() {
   const [filters, setFilters] = useState<RecordFilters>(() => filtersOfQuery(query));
   const [searchBox, setSearchBox] = useState(filters.search);
   const [page, setPage] = useState(1);
-  const [shown, setShown] = useState<Shown | null>(null);
-  const [error, setError] = useState<string | null>(null);
-  const [loading, setLoading] = useState(false);
-  const [round, setRound] = useState(0);
-  const ticket = useRef(0);
 
   // A link to this page with another state or vehicle sets the filters again.
   useEffect(() => {
@@ -73,30 +65,8 @@ export function RecordsListPage() {
 
   const known = user !== null;
   const path = recordListPath(filters, page, { role, driverHat });
-  useEffect(() => {
-    if (!known) return;
-    const mine = ++ticket.current;
-    setLoading(true);
-    apiFetch(path).then(
-      (answer) => {
-        if (mine !== ticket.current) return;
-        setShown(readRecordList(answer));
-        setError(null);
-        setLoading(false);
-      },
-      (failure: unknown) => {
-        if (mine !== ticket.current) return;
-        setShown({ rows: [], total: 0 });
-        setError(errorText(failure, LIST_FAILED));
-        setLoading(false);
-      },
-    );
-    return () => {
-      ticket.current++;
-    };
-  }, [path, known, round]);
-  const reload = useCallback(() => setRound((n) => n + 1), []);
-  useRefreshOnVisible(reload);
+  const list = useRead(() => (known ? apiFetch(path).then(readRecordList) : new Promise<never>(() => undefined)), [path, known], { fallback: LIST_FAILED });
+  useVisibleAgain(list.reload);
 
   const categories = useCategories(known);
   const vehicles = useVehicles(driverHat && !auditor ? { mine: "true" } : {}, known);
@@ -119,7 +89,7 @@ export function RecordsListPage() {
     { key: "status", header: "Status", cell: (row) => <RecordBadges record={row} /> },
   );
 
-  const total = shown?.total ?? 0;
+  const total = list.value?.total ?? 0;
   const pages = pageCountOf(total);
   const hint = auditor ? null : driverView ? "Receipts you sent, and the service history of your vehicles" : "Review, edit and approve receipts submitted by drivers";
 
@@ -145,7 +115,7 @@ export function RecordsListPage() {
       </header>
 
       <form
-        className={styles.filters}
+        className={`filter-panel ${styles.filters}`}
         role="search"
         aria-label="Filter the records"
         onSubmit={(event) => {
@@ -209,23 +179,23 @@ export function RecordsListPage() {
         </Field>
       </form>
 
-      <div className={styles.wide}>
+      <div className="list-wide">
         <DataTable
           label="Maintenance records"
           columns={columns}
-          rows={error ? null : (shown?.rows ?? null)}
+          rows={list.value?.rows ?? null}
           rowKey={(row) => row.id}
-          loading={loading}
-          error={error}
-          onRetry={reload}
+          loading={list.loading}
+          error={list.error}
+          onRetry={list.reload}
           empty="No records found."
           onRowClick={open}
         />
       </div>
-      <ul className={styles.cards} aria-label="Maintenance records">
-        {(shown?.rows ?? []).map((row) => (
+      <ul className="list-cards" aria-label="Maintenance records">
+        {(list.value?.rows ?? []).map((row) => (
           <li key={row.id}>
-            <button type="button" className={`card ${styles.card}`} onClick={() => open(row)}>
+            <button type="button" className="card list-card" onClick={() => open(row)}>
               <span>
                 <strong>{row.unitNumber ? `Unit ${row.unitNumber}` : "No vehicle"}</strong> · {formatDate(row.date)}
               </span>
@@ -239,18 +209,7 @@ export function RecordsListPage() {
         ))}
       </ul>
 
-      <nav className={styles.pager} aria-label="Pages">
-        <span>{recordCountText(total)}</span>
-        <button type="button" className="button button-small" disabled={page <= 1} onClick={() => setPage(page - 1)}>
-          Previous
-        </button>
-        <span>
-          Page {Math.min(page, pages)} of {pages}
-        </span>
-        <button type="button" className="button button-small" disabled={page >= pages} onClick={() => setPage(page + 1)}>
-          Next
-        </button>
-      </nav>
+      <Pager count={recordCountText(total)} page={page} pages={pages} onPage={setPage} />
     </div>
   );
 }

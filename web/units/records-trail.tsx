@@ -19,25 +19,31 @@ import {
 } from "./records-model";
 import styles from "./records.module.css";
 
-export function RecordHistory({ record }: { record: MaintenanceRecord }) {
-  const history = historyOf(record);
-  if (!history.length) return null;
+interface TrailLine {
+  text: string;
+  /** Said in quotes after the line: a history note, a removal's reason. */
+  quoted: string | null;
+  at: string | null;
+}
+
+function TrailSection({ title, lines }: { title: string; lines: readonly TrailLine[] }) {
+  if (!lines.length) return null;
   return (
-    <section className={`card ${styles.trail}`} aria-label="History">
-      <h2 className="card-title">History</h2>
+    <section className={`card ${styles.trail}`} aria-label={title}>
+      <h2 className="card-title">{title}</h2>
       <ul className={styles.trailList}>
-        {history.map((entry, index) => (
+        {lines.map((line, index) => (
           <li key={index}>
             <span>
-              {historyLine(entry)}
-              {entry.note ? (
+              {line.text}
+              {line.quoted ? (
                 <>
                   {" "}
-                  <NoteText note={entry.note} />
+                  <Quoted text={line.quoted} />
                 </>
               ) : null}
             </span>
-            <span className={styles.small}>{formatFleetDateTime(entry.at)}</span>
+            <span className={styles.small}>{formatFleetDateTime(line.at)}</span>
           </li>
         ))}
       </ul>
@@ -45,9 +51,10 @@ export function RecordHistory({ record }: { record: MaintenanceRecord }) {
   );
 }
 
-function NoteText({ note }: { note: string }) {
-  const explained = explainNote(note);
-  if (!explained.detail) return <span className={styles.note}>“{note}”</span>;
+/** In quotes; a long note keeps what stands behind its first lines folded away. */
+function Quoted({ text }: { text: string }) {
+  const explained = explainNote(text);
+  if (!explained.detail) return <span className={styles.note}>“{text}”</span>;
   return (
     <span className={styles.note}>
       “<Explanation explained={explained} />”
@@ -55,30 +62,12 @@ function NoteText({ note }: { note: string }) {
   );
 }
 
+export function RecordHistory({ record }: { record: MaintenanceRecord }) {
+  return <TrailSection title="History" lines={historyOf(record).map((entry) => ({ text: historyLine(entry), quoted: entry.note, at: entry.at }))} />;
+}
+
 export function RecordRemovals({ record }: { record: MaintenanceRecord }) {
-  const removals = removalsOf(record);
-  if (!removals.length) return null;
-  return (
-    <section className={`card ${styles.trail}`} aria-label="Removals">
-      <h2 className="card-title">Removals</h2>
-      <ul className={styles.trailList}>
-        {removals.map((entry, index) => (
-          <li key={index}>
-            <span>
-              {removalLine(entry)}
-              {entry.reason ? (
-                <>
-                  {" "}
-                  <span className={styles.note}>“{entry.reason}”</span>
-                </>
-              ) : null}
-            </span>
-            <span className={styles.small}>{formatFleetDateTime(entry.at)}</span>
-          </li>
-        ))}
-      </ul>
-    </section>
-  );
+  return <TrailSection title="Removals" lines={removalsOf(record).map((entry) => ({ text: removalLine(entry), quoted: entry.reason, at: entry.at }))} />;
 }
 
 export function RecordValidations({ record }: { record: MaintenanceRecord }) {

@@ -6,6 +6,7 @@ import { asRecord, numberOf, trimmedOf } from "@/documents/document-model";
 import { readStored, writeStored } from "@/core/storage";
 import { fleetTimezone } from "@/shell/fleet-time";
 import { NONE } from "@/shell/formats";
+import { randomId } from "@/shell/random-id";
 
 // Trailer numbers.
 
@@ -79,14 +80,7 @@ export function trailerSuggestions(recent: readonly string[], known: readonly st
 }
 
 /** A random identifier for a hook-up request, made on the device. */
-export function hookUpRequestId(random: { getRandomValues?: Crypto["getRandomValues"]; randomUUID?: () => string } | undefined = globalThis.crypto): string {
-  if (typeof random?.randomUUID === "function") return random.randomUUID();
-  if (typeof random?.getRandomValues === "function") {
-    const bytes = random.getRandomValues(new Uint8Array(16));
-    return [...bytes].map((byte) => byte.toString(16).padStart(2, "0")).join("");
-  }
-  return `${Date.now().toString(36)}-${Math.random().toString(36).slice(2)}`;
-}
+export const hookUpRequestId = randomId;
 
 // Who said it.
 
