@@ -25,7 +25,16 @@ const person = (fields) => ({
 // One user for each role; the office user's password can be set on the command line.
 // The last two cannot sign in: they are on the roster only.
 export const USERS = [
-  person({ id: 'u1', name: 'Olive Office', email: 'office@stand-in.test', role: 'admin', phone: '+16025550101' }),
+  // The firm's owner: trucks 101 and 106 are hers, so she has her own truck costs.
+  person({
+    id: 'u1',
+    name: 'Olive Office',
+    email: 'office@stand-in.test',
+    role: 'admin',
+    phone: '+16025550101',
+    ownerViewAvailable: true,
+    ownedUnitNumbers: ['101', '106'],
+  }),
   person({
     id: 'u2',
     name: 'Mona Manager',
@@ -448,3 +457,120 @@ export const SIGNATURES = [
   { templateCode: 'HOS_POLICY', templateVersion: 2, driverUserId: 'u4', status: 'sent', requestedDaysAgo: 2 },
   { templateCode: 'HOS_POLICY', templateVersion: 2, driverUserId: 'u2', status: 'signed', requestedDaysAgo: 60, signedDaysAgo: 59, byName: 'Mona Manager' },
 ];
+
+// Maintenance records: the service categories receipts are filed under, the records in
+// every state (times are days before the stand-in starts), and the phones still holding
+// receipts they have not sent (times in minutes). A record's `file` names its pages'
+// contents: 'photo' a picture, 'pdf' a one-page PDF, 'heic' an iPhone photograph.
+
+export const SERVICE_CATEGORIES = [
+  { id: 'sc1', slug: 'pm_service', label: 'PM service', active: true, sortOrder: 1 },
+  { id: 'sc2', slug: 'tires', label: 'Tires', active: true, sortOrder: 2 },
+  { id: 'sc3', slug: 'brakes', label: 'Brakes', active: true, sortOrder: 3 },
+  { id: 'sc4', slug: 'engine', label: 'Engine & drivetrain', active: true, sortOrder: 4 },
+  { id: 'sc5', slug: 'electrical', label: 'Electrical', active: true, sortOrder: 5 },
+  { id: 'sc6', slug: 'annual_inspection', label: 'Annual inspection', active: true, sortOrder: 6 },
+  { id: 'sc7', slug: 'body_glass', label: 'Body & glass', active: false, sortOrder: 7 },
+];
+
+// The PIN asked before a maintenance record is removed from the file.
+export const DELETION_PIN = '1357';
+
+const record = (fields) => ({
+  unitId: 'v1',
+  driverId: 'u4',
+  daysAgo: 1,
+  queuedDaysAgo: null,
+  approvedDaysAgo: null,
+  reviewStatus: 'pending_review',
+  serviceCategories: [],
+  odometerReading: null,
+  odometerSource: 'manual',
+  vendor: null,
+  cost: null,
+  descriptionOfService: null,
+  driverNotes: null,
+  files: ['photo'],
+  awaitingPages: false,
+  awaitingDriverConfirmation: false,
+  rejectedReason: null,
+  extraction: null,
+  history: [['uploaded', 'Dora Driver']],
+  ...fields,
+});
+
+const read = (data, fields = {}) => ({ model: 'stand-in-reader-2', attempts: 1, error: null, blocked: false, validations: [], data, ...fields });
+
+export const RECORDS = [
+  record({
+    id: 'r1', daysAgo: 40, approvedDaysAgo: 39, reviewStatus: 'approved', serviceCategories: ['pm_service'],
+    odometerReading: 388_500, odometerSource: 'motive', vendor: 'Desert Diesel Service', cost: 612.4,
+    descriptionOfService: 'PM A: oil and filters, grease, belts checked.',
+    extraction: read({
+      vendorName: 'Desert Diesel Service', vendorAddress: '2201 S 7th St, Phoenix, AZ 85034', invoiceNumber: 'DD-44172', invoiceDate: 40,
+      totalCost: 612.4, currency: 'USD', odometerOnReceipt: 388_512, unitNumberOnReceipt: '101', suggestedCategories: ['pm_service'],
+      categoryConfidence: 'high', isLegible: true, pagesRead: 1, documentPageCount: 1, documentSummary: 'Preventive maintenance on a 2021 Cascadia.',
+      lineItems: [
+        { description: 'Engine oil 15W-40, 11 gal', quantity: 11, unitPrice: 24.5, amount: 269.5 },
+        { description: 'Oil, fuel and air filters', quantity: 1, unitPrice: 188.9, amount: 188.9 },
+        { description: 'Labour', quantity: 2, unitPrice: 77, amount: 154 },
+      ],
+    }),
+    history: [['uploaded', 'Dora Driver'], ['approved', 'Olive Office']],
+  }),
+  // Read, the odometer worked out rather than read, and the driver has not confirmed it.
+  record({
+    id: 'r2', daysAgo: 3, queuedDaysAgo: 4, serviceCategories: ['tires'], odometerReading: 410_020, odometerSource: 'inferred',
+    odometerInference: {
+      explanation:
+        'The truck reported 409,880 mi on its ELD the morning of the repair and 410,140 mi that evening, so the shop saw it at about 410,020 mi. 2 readings were left out of this because they came from another truck’s log.',
+      evidence: [{ odometer: 409_880, label: 'ELD reading', daysAgo: 3 }, { odometer: 410_140, label: 'DVIR', daysAgo: 3 }],
+    },
+    vendor: 'Love’s Truck Care', cost: 1184, awaitingDriverConfirmation: true, files: ['photo', 'pdf'],
+    extraction: read(
+      { vendorName: 'Love’s Truck Care', invoiceNumber: 'LTC-88201', invoiceDate: 3, totalCost: 1184, suggestedCategories: ['tires'], categoryConfidence: 'medium', isLegible: true, pagesRead: 2, documentPageCount: 3 },
+      { validations: [{ type: 'odometer_inferred', severity: 'warning', message: 'The odometer was not on the receipt; it was worked out from the ELD.' }] },
+    ),
+  }),
+  // Nothing read of vendor and cost: it cannot be approved yet.
+  record({
+    id: 'r3', unitId: 'v2', driverId: 'u2', daysAgo: 1, files: ['photo'],
+    extraction: read({ suggestedCategory: 'brakes', categoryConfidence: 'low', isLegible: false, pagesRead: 1 }, { validations: [{ type: 'missing_total', severity: 'error', message: 'No total could be read.' }] }),
+    history: [['uploaded', 'Mona Manager']],
+  }),
+  // More pages were promised and never came.
+  record({ id: 'r4', daysAgo: 2, queuedDaysAgo: 2, reviewStatus: 'pending_extraction', awaitingPages: true, vendor: null, files: ['photo'] }),
+  record({
+    id: 'r5', unitId: 'v7', driverId: null, daysAgo: 70, approvedDaysAgo: 68, reviewStatus: 'approved', serviceCategories: ['engine'],
+    vendor: 'Valley Truck & Engine', cost: 2450, files: ['pdf'], odometerReading: 701_300,
+    extraction: read({ vendorName: 'Valley Truck & Engine', totalCost: 2450, invoiceDate: 70, pagesRead: 1, documentPageCount: 1 }),
+    history: [['uploaded', 'Olive Office'], ['approved', 'Olive Office']],
+  }),
+  record({
+    id: 'r6', daysAgo: 5, reviewStatus: 'extraction_failed', files: ['photo'],
+    extraction: read(null, { error: 'The photo is too dark to read.', attempts: 3 }),
+  }),
+  record({ id: 'r7', unitId: 'v2', driverId: 'u2', daysAgo: 20, reviewStatus: 'rejected', vendor: 'Truck Stop Diner', cost: 38.2, rejectedReason: 'A meal, not a repair.', history: [['uploaded', 'Mona Manager'], ['rejected', 'Olive Office']] }),
+  // Taken out of the file, with the trail of it.
+  record({
+    id: 'r8', daysAgo: 60, approvedDaysAgo: 59, reviewStatus: 'voided', serviceCategories: ['pm_service'], vendor: 'Desert Diesel Service', cost: 612.4,
+    voided: { userName: 'Olive Office', daysAgo: 10, reason: 'Duplicate of the Feb invoice — same vendor, same total.', previousStatus: 'approved' },
+  }),
+  // Nothing is reading it.
+  record({ id: 'r9', unitId: 'v7', driverId: null, daysAgo: 1, reviewStatus: 'extracting', files: ['pdf'], extraction: read(null, { blocked: true, error: 'The reader stopped answering.' }), history: [['uploaded', 'Olive Office']] }),
+  // An iPhone photograph the webview cannot draw.
+  record({
+    id: 'r10', daysAgo: 100, approvedDaysAgo: 99, reviewStatus: 'approved', serviceCategories: ['annual_inspection'], vendor: 'AZ Fleet Inspections', cost: 150,
+    files: ['heic'], history: [['uploaded', 'Dora Driver'], ['approved', 'Olive Office']],
+  }),
+  record({ id: 'r11', unitId: 'v7', driverId: null, daysAgo: 6, serviceCategories: ['electrical'], vendor: 'Sparks Auto Electric', cost: 310, files: ['pdf'], history: [['uploaded', 'Olive Office']] }),
+];
+
+// What each phone last said of the receipts it holds.
+export const PHONE_QUEUES = [
+  { userId: 'u4', driverName: 'Dora Driver', phone: '+16025550104', pending: 2, capacity: 20, oldestMinutesAgo: 30 * 60, reportedMinutesAgo: 10, platform: 'android' },
+  { userId: 'u2', driverName: 'Mona Manager', phone: '+16025550102', pending: 1, capacity: 20, oldestMinutesAgo: 20, reportedMinutesAgo: 5, platform: 'android' },
+  { userId: 'u8', driverName: 'Luis Ortiz', phone: null, pending: 3, capacity: 20, oldestMinutesAgo: 4 * 24 * 60, reportedMinutesAgo: 2 * 24 * 60, platform: null, stale: true },
+  { userId: 'u9', driverName: 'Ray Ortega', phone: '+16025550109', pending: 20, capacity: 20, full: true, oldestMinutesAgo: 6 * 60, reportedMinutesAgo: 30, platform: 'android' },
+];
+

@@ -14,6 +14,8 @@ import { BatchStore, routes as batchRoutes } from './batches.mjs';
 import { TemplateStore, routes as templateRoutes } from './templates.mjs';
 import { AlertStore, routes as alertRoutes } from './alerts.mjs';
 import { QuarroStore, routes as quarroRoutes } from './quarro.mjs';
+import { RecordStore, routes as recordRoutes } from './records.mjs';
+import { routes as costRoutes } from './costs.mjs';
 import { RouteTable, forbidden, noRoute, readOnlyView, unauthorized } from './routes.mjs';
 
 export const ROUTES = new RouteTable([
@@ -28,6 +30,8 @@ export const ROUTES = new RouteTable([
   ...templateRoutes,
   ...alertRoutes,
   ...quarroRoutes,
+  ...recordRoutes,
+  ...costRoutes,
 ]);
 
 export class Service {
@@ -45,6 +49,7 @@ export class Service {
     this.units = new UnitStore(now);
     this.combinations = new CombinationStore(now);
     this.cameras = new CameraStore(now);
+    this.records = new RecordStore(now);
   }
 
   userById(id) {

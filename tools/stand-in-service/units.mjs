@@ -79,7 +79,9 @@ function problemsOf(body, { adding }) {
 function list({ service, me, query }) {
   // A driver sees the units assigned to him; anybody else with mine=true too.
   const mine = query.get('mine') === 'true' || me.role === 'driver';
-  const units = service.units.units.filter((unit) => !mine || me.assignedUnitNumbers.includes(unit.unitNumber));
+  // active=true: only the units in service, as a receipt's truck is picked from them.
+  const active = query.get('active') === 'true';
+  const units = service.units.units.filter((unit) => (!mine || me.assignedUnitNumbers.includes(unit.unitNumber)) && (!active || unit.active));
   return answer(200, paged(units.map((unit) => service.units.shown(unit)), query));
 }
 

@@ -6,7 +6,7 @@
 
 import { useEffect, useRef, useState, type ReactNode } from "react";
 import { apiFetch } from "@/core/api-client";
-import { cannotShowText, normalMime } from "@/shell/document-viewer-item";
+import { cannotShowText, isHeic } from "@/shell/document-viewer-item";
 import { useDocumentViewer } from "@/shell/document-viewer";
 import { objectAddress, releaseObjectAddress } from "@/shell/object-address";
 import { randomId } from "@/shell/random-id";
@@ -39,7 +39,7 @@ export interface HeldPhoto {
   submissionId: string;
 }
 
-const isHeic = (file: File) => ["image/heic", "image/heif"].includes(normalMime(file.type)) || /\.hei[cf]$/i.test(file.name);
+const heicPhoto = (file: File) => isHeic(file.type) || /\.hei[cf]$/i.test(file.name);
 
 /** A photograph taken or chosen on this page: its address for the preview, and its own id. */
 export function useHeldPhoto() {
@@ -52,7 +52,7 @@ export function useHeldPhoto() {
 /** The photograph on screen; a press opens it full screen. A HEIC the page cannot draw says so. */
 export function HeldPreview({ photo, alt, title, caption }: { photo: HeldPhoto; alt: string; title: string; caption: string }) {
   const viewer = useDocumentViewer();
-  if (isHeic(photo.file)) return <p className={styles.small}>{cannotShowText("image/heic")}</p>;
+  if (heicPhoto(photo.file)) return <p className={styles.small}>{cannotShowText("image/heic")}</p>;
   return (
     <button type="button" className={styles.heldPhoto} aria-label={alt} onClick={() => viewer.openImage({ src: photo.address, title, caption, fileName: photo.file.name })}>
       <img src={photo.address} alt={alt} />

@@ -8,7 +8,7 @@ import { useEffect, useRef, useState } from "react";
 import { apiFetch } from "@/core/api-client";
 import { saveApiFile } from "@/core/save-api-file";
 import { useApiFile } from "@/shell/api-file";
-import { cannotShowText, mediaKind } from "@/shell/document-viewer-item";
+import { cannotShowText, isHeic, mediaKind } from "@/shell/document-viewer-item";
 import { useDocumentViewer } from "@/shell/document-viewer";
 import { errorText } from "@/shell/error-text";
 import { PdfView } from "@/shell/pdf-view";
@@ -106,6 +106,8 @@ function ReceiptPage({ record, page, count, mayTurn, onTurned }: { record: Maint
 
   let body: React.ReactNode;
   if (!drawable) body = <p className={styles.small}>{cannotShowText(page.mimeType)}</p>;
+  // A HEIC photograph stored under another type is known by its bytes once they arrive.
+  else if (file.state === "shown" && !pdf && isHeic(file.mimeType)) body = <p className={styles.small}>{cannotShowText(file.mimeType)}</p>;
   else if (file.state === "failed" || broken) body = <p className={styles.bad}>{PAGE_NOT_LOADED}</p>;
   else if (file.state !== "shown") body = <p className="muted">Loading…</p>;
   else if (pdf) {
