@@ -7,6 +7,8 @@ export interface SeenRequest {
   path: string;
   authorization: string | null;
   body: unknown;
+  /** A multipart body as it was sent; absent for any other. */
+  form?: FormData;
 }
 
 export type Answer = Response | "unreachable";
@@ -29,6 +31,7 @@ export function fakeServer(route: Route, origin = "https://fleet.example.com") {
       path: url.pathname.slice("/api/v1".length) + url.search,
       authorization: headers.get("Authorization"),
       body: text === null ? null : JSON.parse(text),
+      ...(init.body instanceof FormData ? { form: init.body } : {}),
     };
     seen.push(request);
     const answer = await route(request);
