@@ -163,6 +163,7 @@ export function UnitsPage() {
     {
       key: "unit",
       header: "Unit #",
+      className: styles.nowrap,
       cell: (unit) => (
         <span className={styles.stack}>
           <UnitLink unitNumber={unit.unitNumber ?? ""} unitId={unit.id ?? undefined}>
@@ -178,7 +179,7 @@ export function UnitsPage() {
       header: "VIN / Plate",
       cell: (unit) => (
         <span className={styles.stack}>
-          <span className={styles.code}>{unit.vin ?? NONE}</span>
+          {unit.vin ? <span className={styles.code}>{unit.vin}</span> : <span>{NONE}</span>}
           <span className={styles.under}>{unit.plate ?? NONE}</span>
         </span>
       ),
@@ -189,7 +190,7 @@ export function UnitsPage() {
     key: "owner",
     header: "Owner",
     cell: (unit) => (
-      <span className={styles.stack}>
+      <span className={`${styles.stack} ${styles.owner}`}>
         <span>{unit.ownerName ?? NONE}</span>
         <HoldingBadge unit={unit} />
       </span>
@@ -199,6 +200,7 @@ export function UnitsPage() {
     columns.push({
       key: "odometer",
       header: "Odometer",
+      className: styles.nowrap,
       cell: (unit) => {
         const reading = odometerText(unit);
         return (
@@ -214,6 +216,7 @@ export function UnitsPage() {
     {
       key: "pm",
       header: "Next PM",
+      className: styles.nowrap,
       cell: (unit) => {
         const pm = nextPmText(unit);
         return (
@@ -224,7 +227,7 @@ export function UnitsPage() {
         );
       },
     },
-    { key: "status", header: "Status", cell: (unit) => (unit.active ? "Active" : "Inactive") },
+    { key: "status", header: "Status", cell: (unit) => (unit.active ? "Active" : <span className={styles.slate}>Inactive</span>) },
   );
   if (access.editor) {
     columns.push({
@@ -246,6 +249,7 @@ export function UnitsPage() {
   }
 
   const table = (
+    <div className={styles.compact}>
     <DataTable
       label="Units"
       columns={columns}
@@ -256,6 +260,7 @@ export function UnitsPage() {
       onRetry={list.reload}
       empty={emptyText(role, (units?.length ?? 0) > 0, access.editor ? tab : null)}
     />
+    </div>
   );
 
   const body = (
