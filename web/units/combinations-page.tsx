@@ -33,7 +33,7 @@ import {
   type Position,
   type TrailerSource,
 } from "./trailer-model";
-import styles from "./fleet.module.css";
+import styles from "./units.module.css";
 
 export const COMBINATIONS_NOT_LOADED = "Failed to load the combinations";
 
@@ -47,7 +47,7 @@ function Where({ source, hasTrailer, saidAt, position, now }: { source: TrailerS
   if (view.kind === "text") return <span className={styles.muted}>{view.text}</span>;
   if (view.kind === "unusable") return <span className={styles.warning}>{view.text}</span>;
   return (
-    <span className={styles.stack}>
+    <span className={`${styles.stack} ${styles.narrow}`}>
       {view.href ? (
         <a href={view.href} target="_blank" rel="noopener noreferrer">
           {view.place} ↗

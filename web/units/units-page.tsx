@@ -3,7 +3,7 @@
 // "/units": the carrier's trucks and trailers, the driver's own in the driver view;
 // the office adds and edits them, and builds one maintenance-file PDF of a selection.
 
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useRef, useState, type ReactNode } from "react";
 import { apiFetch } from "@/core/api-client";
 import { saveApiFile } from "@/core/save-api-file";
 import { DataTable, type Column } from "@/shell/data-table";
@@ -203,12 +203,7 @@ export function UnitsPage() {
       className: styles.nowrap,
       cell: (unit) => {
         const reading = odometerText(unit);
-        return (
-          <span className={styles.stack}>
-            <span>{reading.text}</span>
-            {reading.note ? <span className={styles.under}>{reading.note}</span> : null}
-          </span>
-        );
+        return <TwoLines first={reading.text} second={reading.note} />;
       },
     });
   }
@@ -219,12 +214,7 @@ export function UnitsPage() {
       className: styles.nowrap,
       cell: (unit) => {
         const pm = nextPmText(unit);
-        return (
-          <span className={styles.stack}>
-            <span>{pm.text}</span>
-            {pm.left ? <span className={`${styles.under} ${PM_TONE_CLASS[pm.left.tone]}`}>{pm.left.text}</span> : null}
-          </span>
-        );
+        return <TwoLines first={pm.text} second={pm.left?.text} secondClass={pm.left ? PM_TONE_CLASS[pm.left.tone] : undefined} />;
       },
     },
     { key: "status", header: "Status", cell: (unit) => (unit.active ? "Active" : <span className={styles.slate}>Inactive</span>) },
@@ -350,6 +340,16 @@ export function UnitsPage() {
         body
       )}
     </div>
+  );
+}
+
+/** A cell's value with a smaller line under it. */
+function TwoLines({ first, second, secondClass }: { first: ReactNode; second?: ReactNode; secondClass?: string }) {
+  return (
+    <span className={styles.stack}>
+      <span>{first}</span>
+      {second ? <span className={secondClass ? `${styles.under} ${secondClass}` : styles.under}>{second}</span> : null}
+    </span>
   );
 }
 
