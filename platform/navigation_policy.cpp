@@ -32,6 +32,8 @@ MainFrameNavigation main_frame_navigation(std::string_view address) {
   if (call_allowed(config::kMainWindow.label, address)) return MainFrameNavigation::proceed;
   const std::string scheme = address_scheme(address);
   if ((scheme == "http" || scheme == "https") && openable_address(address)) return MainFrameNavigation::open_outside;
+  // Nothing from a data: address is shown in the main view.
+  if (scheme == "data") return MainFrameNavigation::download;
   return MainFrameNavigation::refuse;
 }
 
@@ -152,6 +154,10 @@ gboolean WebviewHost::on_main_view_policy(WebKitWebView*, WebKitPolicyDecision* 
         if (refused) base::log_line("[window] could not open an address outside the app: " + *refused);
       });
       break;
+    case MainFrameNavigation::download:
+      // A link with the download attribute looks like any other navigation here.
+      webkit_policy_decision_download(decision);
+      return TRUE;
     case MainFrameNavigation::refuse:
       base::log_line("[window] the main view stays on the app; not going to " + internal::address_for_log(address));
       break;

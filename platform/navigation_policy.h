@@ -8,6 +8,7 @@ namespace pommeray::platform {
 enum class MainFrameNavigation {
   proceed,       // one of our own pages
   open_outside,  // an http or https address elsewhere: the default browser shows it
+  download,      // a data: address: the page's own bytes, saved as a download (page_downloads.h)
   refuse,        // anything else
 };
 
