@@ -30,7 +30,7 @@ import {
   type Camera,
   type Cameras,
 } from "./cameras-model";
-import styles from "./fleet.module.css";
+import styles from "./units.module.css";
 
 function Picture({ camera }: { camera: Camera }) {
   const viewer = useDocumentViewer();
@@ -77,7 +77,7 @@ function CameraCard({ camera, now }: { camera: Camera; now: number }) {
   const age = pictureAge(camera.takenAt, now);
   const line = cardLine(camera);
   return (
-    <li className={styles.card}>
+    <li className={`card ${styles.cameraCard}`}>
       <div className={styles.cardHead}>
         <UnitLink unitNumber={number} unitId={camera.unitId ?? undefined}>{`Truck ${number}`}</UnitLink>
         {age ? (

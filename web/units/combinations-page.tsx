@@ -33,7 +33,7 @@ import {
   type Position,
   type TrailerSource,
 } from "./trailer-model";
-import styles from "./fleet.module.css";
+import styles from "./units.module.css";
 
 export const COMBINATIONS_NOT_LOADED = "Failed to load the combinations";
 
@@ -47,7 +47,7 @@ function Where({ source, hasTrailer, saidAt, position, now }: { source: TrailerS
   if (view.kind === "text") return <span className={styles.muted}>{view.text}</span>;
   if (view.kind === "unusable") return <span className={styles.warning}>{view.text}</span>;
   return (
-    <span className={styles.stack}>
+    <span className={`${styles.stack} ${styles.narrow}`}>
       {view.href ? (
         <a href={view.href} target="_blank" rel="noopener noreferrer">
           {view.place} ↗
@@ -94,6 +94,7 @@ export function CombinationsPage() {
     {
       key: "trailer",
       header: "Trailer",
+      className: styles.trailerCell,
       sort: () => 0,
       cell: (row) => {
         if (!row.trailer) {
@@ -115,20 +116,20 @@ export function CombinationsPage() {
             {row.claims ? (
               <>
                 <span className="chip tone-red">claimed twice today</span>
-                <span className={styles.warning}>{contestedText(row.claims)}</span>
+                <span className={styles.claims}>{contestedText(row.claims)}</span>
               </>
             ) : null}
           </span>
         );
       },
     },
-    { key: "since", header: "Since", sort: () => 0, cell: (row) => (row.since ? formatFleetDateTime(row.since) : NONE) },
+    { key: "since", header: "Since", className: styles.nowrap, sort: () => 0, cell: (row) => (row.since ? formatFleetDateTime(row.since) : NONE) },
     {
       key: "where",
       header: "Where it was left",
       cell: (row) => <Where source={row.source} hasTrailer={row.trailer !== null} saidAt={row.since} position={row.position} now={now} />,
     },
-    { key: "said", header: "Said by", cell: (row) => <SaidBy source={row.source} label={row.sourceLabel} at={row.since} now={now} /> },
+    { key: "said", header: "Said by", className: styles.saidCell, cell: (row) => <SaidBy source={row.source} label={row.sourceLabel} at={row.since} now={now} /> },
   ];
 
   const trailers: Column<TrailerSeen>[] = [
@@ -171,7 +172,7 @@ export function CombinationsPage() {
       header: "Where it was left",
       cell: (row) => <Where source={row.source} hasTrailer saidAt={row.at} position={row.position} now={now} />,
     },
-    { key: "said", header: "Said by", cell: (row) => <SaidBy source={row.source} label={row.sourceLabel} at={row.at} now={now} /> },
+    { key: "said", header: "Said by", className: styles.saidCell, cell: (row) => <SaidBy source={row.source} label={row.sourceLabel} at={row.at} now={now} /> },
   ];
 
   // A first read that failed leaves nothing to draw the tables with.

@@ -3,7 +3,7 @@
 // "/units": the carrier's trucks and trailers, the driver's own in the driver view;
 // the office adds and edits them, and builds one maintenance-file PDF of a selection.
 
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useRef, useState, type ReactNode } from "react";
 import { apiFetch } from "@/core/api-client";
 import { saveApiFile } from "@/core/save-api-file";
 import { DataTable, type Column } from "@/shell/data-table";
@@ -163,6 +163,7 @@ export function UnitsPage() {
     {
       key: "unit",
       header: "Unit #",
+      className: styles.nowrap,
       cell: (unit) => (
         <span className={styles.stack}>
           <UnitLink unitNumber={unit.unitNumber ?? ""} unitId={unit.id ?? undefined}>
@@ -178,7 +179,7 @@ export function UnitsPage() {
       header: "VIN / Plate",
       cell: (unit) => (
         <span className={styles.stack}>
-          <span className={styles.code}>{unit.vin ?? NONE}</span>
+          {unit.vin ? <span className={styles.code}>{unit.vin}</span> : <span>{NONE}</span>}
           <span className={styles.under}>{unit.plate ?? NONE}</span>
         </span>
       ),
@@ -189,7 +190,7 @@ export function UnitsPage() {
     key: "owner",
     header: "Owner",
     cell: (unit) => (
-      <span className={styles.stack}>
+      <span className={`${styles.stack} ${styles.owner}`}>
         <span>{unit.ownerName ?? NONE}</span>
         <HoldingBadge unit={unit} />
       </span>
@@ -199,14 +200,10 @@ export function UnitsPage() {
     columns.push({
       key: "odometer",
       header: "Odometer",
+      className: styles.nowrap,
       cell: (unit) => {
         const reading = odometerText(unit);
-        return (
-          <span className={styles.stack}>
-            <span>{reading.text}</span>
-            {reading.note ? <span className={styles.under}>{reading.note}</span> : null}
-          </span>
-        );
+        return <TwoLines first={reading.text} second={reading.note} />;
       },
     });
   }
@@ -214,17 +211,13 @@ export function UnitsPage() {
     {
       key: "pm",
       header: "Next PM",
+      className: styles.nowrap,
       cell: (unit) => {
         const pm = nextPmText(unit);
-        return (
-          <span className={styles.stack}>
-            <span>{pm.text}</span>
-            {pm.left ? <span className={`${styles.under} ${PM_TONE_CLASS[pm.left.tone]}`}>{pm.left.text}</span> : null}
-          </span>
-        );
+        return <TwoLines first={pm.text} second={pm.left?.text} secondClass={pm.left ? PM_TONE_CLASS[pm.left.tone] : undefined} />;
       },
     },
-    { key: "status", header: "Status", cell: (unit) => (unit.active ? "Active" : "Inactive") },
+    { key: "status", header: "Status", cell: (unit) => (unit.active ? "Active" : <span className={styles.slate}>Inactive</span>) },
   );
   if (access.editor) {
     columns.push({
@@ -246,6 +239,7 @@ export function UnitsPage() {
   }
 
   const table = (
+    <div className={styles.compact}>
     <DataTable
       label="Units"
       columns={columns}
@@ -256,6 +250,7 @@ export function UnitsPage() {
       onRetry={list.reload}
       empty={emptyText(role, (units?.length ?? 0) > 0, access.editor ? tab : null)}
     />
+    </div>
   );
 
   const body = (
@@ -345,6 +340,16 @@ export function UnitsPage() {
         body
       )}
     </div>
+  );
+}
+
+/** A cell's value with a smaller line under it. */
+function TwoLines({ first, second, secondClass }: { first: ReactNode; second?: ReactNode; secondClass?: string }) {
+  return (
+    <span className={styles.stack}>
+      <span>{first}</span>
+      {second ? <span className={secondClass ? `${styles.under} ${secondClass}` : styles.under}>{second}</span> : null}
+    </span>
   );
 }
 

@@ -11,11 +11,11 @@ export const SCREEN_SIZE = { width: 1280, height: 860 };
 // By role ("signed-out" for the pages before signing in): the routes to picture.
 export const SCREENS = {
   'signed-out': ['/login/', '/forgot-password/'],
-  admin: ['/', '/account/', '/documents/', '/documents/batches/', '/documents/batches/?batch=b1', '/documents/upload/', '/documents/templates/'],
+  admin: ['/', '/account/', '/documents/', '/documents/batches/', '/documents/batches/?batch=b1', '/documents/upload/', '/documents/templates/', '/units/', '/units/?kind=trailer&edit=v4', '/combinations/', '/cameras/'],
   manager: ['/'],
   dispatcher: ['/'],
-  driver: ['/', '/dispatch/', '/my-documents/'],
-  auditor: ['/documents/'],
+  driver: ['/', '/dispatch/', '/my-documents/', '/units/'],
+  auditor: ['/documents/', '/units/'],
 };
 
 export function screensFolder() {

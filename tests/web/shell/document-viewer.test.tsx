@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { act } from "react";
-import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
+import { afterEach, beforeAll, beforeEach, describe, expect, test, vi } from "vitest";
 import { DocumentViewerProvider, useDocumentViewer, type DocumentViewer } from "@/shell/document-viewer";
 import { ImageView } from "@/shell/image-view";
 import { fakeDesktop, fakeServer, json, removeDesktop, type Answer, type SeenRequest } from "../fakes";
@@ -41,6 +41,11 @@ const dialog = () => document.querySelector('[role="dialog"]');
 const fileRequests = (seen: SeenRequest[]) => seen.filter((r) => r.path.endsWith("/file"));
 
 let addresses: ReturnType<typeof fakeObjectAddresses>;
+
+// The dialog loads when the viewer first opens; loaded once here, it opens at once.
+beforeAll(async () => {
+  await import("@/shell/viewer-dialog");
+});
 
 beforeEach(() => {
   localStorage.clear();
