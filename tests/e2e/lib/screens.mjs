@@ -11,11 +11,11 @@ export const SCREEN_SIZE = { width: 1280, height: 860 };
 // By role ("signed-out" for the pages before signing in): the routes to picture.
 export const SCREENS = {
   'signed-out': ['/login/', '/forgot-password/'],
-  admin: ['/', '/account/', '/documents/', '/documents/batches/', '/documents/batches/?batch=b1', '/documents/upload/', '/documents/templates/', '/units/', '/units/?kind=trailer&edit=v4', '/combinations/', '/cameras/'],
+  admin: ['/', '/account/', '/documents/', '/documents/batches/', '/documents/batches/?batch=b1', '/documents/upload/', '/documents/templates/', '/units/', '/units/?kind=trailer&edit=v4', '/combinations/', '/cameras/', '/records/', '/records/detail/?id=r2', '/records/new/', '/records/upload/', '/records/incomplete/', '/costs/'],
   manager: ['/'],
-  dispatcher: ['/'],
-  driver: ['/', '/dispatch/', '/my-documents/', '/units/'],
-  auditor: ['/documents/', '/units/'],
+  dispatcher: ['/', '/records/detail/?id=r4'],
+  driver: ['/', '/dispatch/', '/my-documents/', '/units/', '/records/', '/records/new/'],
+  auditor: ['/documents/', '/units/', '/records/'],
 };
 
 export function screensFolder() {
