@@ -7,7 +7,7 @@ import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { samplePng } from '../../tools/stand-in-service/sample-files.mjs';
-import { signedInApp } from './lib/suite.mjs';
+import { OFFICE, signedInApp } from './lib/suite.mjs';
 import { open } from './lib/sign-in.mjs';
 
 const app = signedInApp();
@@ -39,6 +39,17 @@ async function press(page, label) {
 }
 
 const unitNumbers = "[...document.querySelectorAll('main tbody tr td a')].map((a) => a.textContent)";
+// A read of the stand-in's own, as the office user.
+async function asOffice(apiPath) {
+  const login = await fetch(`${app.standIn.origin}/api/v1/auth/login`, {
+    method: 'POST',
+    headers: { 'content-type': 'application/json' },
+    body: JSON.stringify(OFFICE),
+  });
+  const { accessToken } = await login.json();
+  return (await fetch(`${app.standIn.origin}/api/v1${apiPath}`, { headers: { Authorization: `Bearer ${accessToken}` } })).json();
+}
+
 const mainHas = (words) => `(document.querySelector('main')?.innerText ?? '').includes(${JSON.stringify(words)})`;
 
 suite('units', () => {
@@ -68,7 +79,8 @@ suite('units', () => {
   test('a receipt is photographed for a truck, read, and its work confirmed by hand', { timeout: 120_000 }, async () => {
     const page = app.session;
     const photo = path.join(folder, 'receipt.png');
-    writeFileSync(photo, samplePng(120, 180));
+    // A picture of its own: the fixture's receipts are filed already, and the same file is not filed twice.
+    writeFileSync(photo, samplePng(150, 220));
     await open(page, '/records/new/');
     await page.waitUntil(mainHas('Which truck?'), { what: 'the receipt page with its trucks' });
     const since = await lastSeq();
@@ -81,12 +93,17 @@ suite('units', () => {
     const [sentReceipt] = await sent(since, 'POST', '/records');
     assert.ok(sentReceipt, 'the receipt went to the service');
     const chosen = "[...document.querySelectorAll('main button[aria-pressed=\"true\"]')].map((b) => b.textContent)";
-    assert.deepEqual(await page.executeScript(`return ${chosen};`), ['Truck 101', 'Tires']);
+    // The work the reader suggested is chosen already.
+    assert.deepEqual(await page.executeScript(`return ${chosen};`), ['Tires']);
     await press(page, 'Brakes');
     await press(page, 'Done — send it in');
     await page.waitUntil(mainHas('Receipt sent. Thank you!'), { what: 'the receipt sent' });
     const [confirm] = (await app.standIn.requests()).filter((r) => r.seq > since && r.method === 'PATCH' && r.path.startsWith('/api/v1/records/'));
     assert.deepEqual(confirm.body, { serviceCategories: ['tires', 'brakes'], driverNotes: 'Flat on the steer tire' });
+    // Sent for the first truck by number, the one chosen at first.
+    const id = confirm.path.split('/').at(-1);
+    const filed = await asOffice(`/records/${id}`);
+    assert.deepEqual([filed.unitNumber, filed.driverNotes, filed.awaitingDriverConfirmation], ['101', 'Flat on the steer tire', false]);
   });
 
   test('a record without a vendor is completed and approved', { timeout: 120_000 }, async () => {
