@@ -4,10 +4,12 @@
 import { after, suite, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdir, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { samplePng } from '../../tools/stand-in-service/sample-files.mjs';
 import { OFFICE, signedInApp } from './lib/suite.mjs';
+import { SCREEN_SIZE, screensFolder } from './lib/screens.mjs';
 import { open } from './lib/sign-in.mjs';
 
 const app = signedInApp();
@@ -93,6 +95,9 @@ suite('units', () => {
     const [sentReceipt] = await sent(since, 'POST', '/records');
     assert.ok(sentReceipt, 'the receipt went to the service');
     const chosen = "[...document.querySelectorAll('main button[aria-pressed=\"true\"]')].map((b) => b.textContent)";
+    await page.setWindowRect(SCREEN_SIZE);
+    await mkdir(screensFolder(), { recursive: true });
+    await writeFile(path.join(screensFolder(), 'admin--records-new-confirm.png'), await page.screenshot());
     // The work the reader suggested is chosen already.
     assert.deepEqual(await page.executeScript(`return ${chosen};`), ['Tires']);
     await press(page, 'Brakes');

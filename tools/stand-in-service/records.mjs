@@ -33,6 +33,38 @@ const FILES = {
   heic: () => ({ mimeType: 'image/heic', originalName: 'IMG_4471.HEIC', data: heic() }),
 };
 
+// A record as it is made by an upload: processing, nothing read yet, with its first page.
+function freshRecord(fields) {
+  return {
+    unitId: null,
+    driverId: null,
+    queuedAt: null,
+    approvedAt: null,
+    reviewStatus: 'pending_extraction',
+    serviceCategories: [],
+    odometerReading: null,
+    odometerSource: 'manual',
+    motiveOdometerAt: null,
+    odometerInference: null,
+    vendor: null,
+    cost: null,
+    descriptionOfService: null,
+    driverNotes: null,
+    awaitingPages: false,
+    awaitingDriverConfirmation: false,
+    inMaintenanceFile: false,
+    rejectedReason: null,
+    voided: null,
+    voidTrail: [],
+    previousStatus: null,
+    extraction: null,
+    audit: [],
+    submissions: new Set(),
+    readAt: null,
+    ...fields,
+  };
+}
+
 export class RecordStore {
   constructor(now) {
     this.now = now;
@@ -230,37 +262,22 @@ function send({ service, upload, me }) {
     return answer(422, { message: `Unit ${unit.unitNumber} did not report its odometer. Type the reading and send again.` });
   }
   const now = new Date(service.now()).toISOString();
-  const record = {
+  const record = freshRecord({
     id: `r${++records.count}`,
     unitId: unit.id,
     driverId: me.id,
     date,
     createdAt: now,
-    queuedAt: null,
-    approvedAt: null,
-    reviewStatus: 'pending_extraction',
-    serviceCategories: [],
     odometerReading: odometer === null ? unit.lastOdometer : Number(odometer),
     odometerSource: odometer === null ? 'motive' : 'manual',
     motiveOdometerAt: odometer === null ? unit.lastOdometerAt : null,
-    odometerInference: null,
-    vendor: null,
-    cost: null,
-    descriptionOfService: null,
     driverNotes: text(parts, 'driverNotes')?.trim() || null,
     pages: [{ page: 1, rotationDeg: 0, mimeType: receipt.contentType ?? 'image/jpeg', originalName: receipt.filename, data: receipt.data }],
     awaitingPages: text(parts, 'morePages') === 'true',
     awaitingDriverConfirmation: true,
-    inMaintenanceFile: false,
-    rejectedReason: null,
-    voided: null,
-    voidTrail: [],
-    previousStatus: null,
-    extraction: null,
-    audit: [],
     submissions: new Set(submissionId ? [submissionId] : []),
-    readAt: null,
-  };
+  });
+
   records.note(record, me, 'uploaded');
   if (!record.awaitingPages) records.startReading(record);
   records.records.push(record);
@@ -444,37 +461,13 @@ function bulk({ service, upload, me }) {
       continue;
     }
     const now = new Date(service.now()).toISOString();
-    const record = {
+    const record = freshRecord({
       id: `r${++records.count}`,
-      unitId: null,
-      driverId: null,
       date: now,
       createdAt: now,
-      queuedAt: null,
-      approvedAt: null,
-      reviewStatus: 'pending_extraction',
-      serviceCategories: [],
-      odometerReading: null,
-      odometerSource: 'manual',
-      motiveOdometerAt: null,
-      odometerInference: null,
-      vendor: null,
-      cost: null,
-      descriptionOfService: null,
-      driverNotes: null,
       pages: [{ page: 1, rotationDeg: 0, mimeType: file.contentType ?? 'application/pdf', originalName: file.filename, data: file.data }],
-      awaitingPages: false,
-      awaitingDriverConfirmation: false,
-      inMaintenanceFile: false,
-      rejectedReason: null,
-      voided: null,
-      voidTrail: [],
-      previousStatus: null,
-      extraction: null,
-      audit: [],
-      submissions: new Set(),
-      readAt: null,
-    };
+    });
+
     records.note(record, me, 'uploaded');
     records.startReading(record);
     records.records.push(record);

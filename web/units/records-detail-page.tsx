@@ -299,18 +299,22 @@ function NotConfirmed({ record, sender }: { record: MaintenanceRecord; sender: b
   if (sender) {
     const when = record.queuedAt ? ` after you photographed it on ${formatLocalDate(record.queuedAt, fleetTimezone())}` : "";
     return (
-      <p className="notice notice-warning">
-        This one is still waiting on you. It was sent from your phone{when}. Check what was read off it, then press Edit and Save — that is all confirming it takes, even if
-        nothing needs changing.
-      </p>
+      <div className="notice notice-warning">
+        <p>
+          This one is still waiting on you. It was sent from your phone{when}. Check what was read off it, then press Edit and Save — that is all confirming it takes, even if
+          nothing needs changing.
+        </p>
+      </div>
     );
   }
   const when = record.queuedAt ? `, photographed ${formatFleetDateTime(record.queuedAt)} and sent ${formatFleetDateTime(record.createdAt)}` : "";
   return (
-    <p className="notice notice-warning">
-      {record.driverName ?? NONE} has not confirmed this yet. It came out of his phone's queue{when}, and he has not been back to say the reading is right.{" "}
-      <Link href={INCOMPLETE_ROUTE}>Unfinished receipts</Link> has his telephone number.
-    </p>
+    <div className="notice notice-warning">
+      <p>
+        {record.driverName ?? NONE} has not confirmed this yet. It came out of his phone's queue{when}, and he has not been back to say the reading is right.{" "}
+        <Link href={INCOMPLETE_ROUTE}>Unfinished receipts</Link> has his telephone number.
+      </p>
+    </div>
   );
 }
 

@@ -112,7 +112,7 @@ function ReadOnly({ record, auditor, categories }: { record: MaintenanceRecord; 
       <Row label="Cost">{formatUsd(record.cost)}</Row>
       <Row label="Approved at">{formatFleetDateTime(record.approvedAt)}</Row>
       <Row label="Description of service">{record.descriptionOfService}</Row>
-      <Row label="Driver notes" className={styles.amberRow}>
+      <Row label="Driver notes" className={record.driverNotes ? styles.amberRow : undefined}>
         {record.driverNotes}
       </Row>
     </dl>

@@ -78,10 +78,10 @@ export function RecordsListPage() {
   const open = (row: MaintenanceRecord) => router.push(recordHref(row.id));
 
   const columns: Column<MaintenanceRecord>[] = [
-    { key: "date", header: "Date", cell: (row) => formatDate(row.date) },
+    { key: "date", header: "Date", cell: (row) => formatDate(row.date), className: styles.nowrap },
     { key: "unit", header: "Unit", cell: (row) => (row.unitNumber ? <UnitLink unitNumber={row.unitNumber} unitId={row.unitId ?? undefined} nested /> : null) },
   ];
-  if (!auditor) columns.push({ key: "driver", header: "Driver", cell: (row) => row.driverName });
+  if (!auditor) columns.push({ key: "driver", header: "Driver", cell: (row) => row.driverName, className: styles.nowrap });
   columns.push(
     { key: "category", header: "Category", cell: (row) => categoryLabels(categories.list, row.serviceCategories) },
     { key: "vendor", header: "Vendor", cell: (row) => row.vendor },

@@ -1,21 +1,12 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { started } from './started.mjs';
+import { multipartForm, started } from './started.mjs';
 import { DELETION_PIN, PASSWORDS } from '../fixture.mjs';
 import { READING_MS } from '../records.mjs';
 
 const BOUNDARY = '----stand-in-records';
 
-function form(parts) {
-  const pieces = [];
-  for (const part of parts) {
-    let head = `--${BOUNDARY}\r\nContent-Disposition: form-data; name="${part.name}"`;
-    if (part.filename) head += `; filename="${part.filename}"\r\nContent-Type: ${part.type}`;
-    pieces.push(Buffer.from(`${head}\r\n\r\n`), Buffer.from(part.data), Buffer.from('\r\n'));
-  }
-  pieces.push(Buffer.from(`--${BOUNDARY}--\r\n`));
-  return Buffer.concat(pieces);
-}
+const form = (parts) => multipartForm(parts, BOUNDARY);
 
 const photo = (name, fill) => ({ name, filename: `${name}-${fill}.jpg`, type: 'image/jpeg', data: Buffer.alloc(300, fill) });
 const field = (name, data) => ({ name, data });
