@@ -1,0 +1,5 @@
+"use client";
+
+export function BankTab() {
+  return <p className="muted">Not built yet.</p>;
+}

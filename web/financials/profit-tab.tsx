@@ -1,0 +1,5 @@
+"use client";
+
+export function ProfitTab() {
+  return <p className="muted">Not built yet.</p>;
+}

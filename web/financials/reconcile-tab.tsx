@@ -1,0 +1,5 @@
+"use client";
+
+export function ReconcileTab() {
+  return <p className="muted">Not built yet.</p>;
+}
