@@ -1,7 +1,8 @@
 "use client";
 
 import { useEffect, useRef, useState, type FormEvent } from "react";
-import { ApiError, apiFetch, getUser } from "@/core/api-client";
+import { apiFetch, getUser } from "@/core/api-client";
+import { serviceSentence } from "@/shell/error-text";
 import { useReadOnlyView } from "@/shell/read-only-view";
 import { ErrorBox, Field } from "./parts";
 import { asRecord, nonBlank, type Json } from "./public-api";
@@ -36,10 +37,7 @@ function unitNumbers(value: unknown): string[] {
 
 // The client's own fallback stands for "the service said nothing".
 function changeFailure(error: unknown): string {
-  if (error instanceof ApiError && error.message !== "" && error.message !== `Request failed (${error.status})`) {
-    return error.message;
-  }
-  return CHANGE_FAILED;
+  return serviceSentence(error) ?? CHANGE_FAILED;
 }
 
 export function AccountPage() {

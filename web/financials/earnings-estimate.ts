@@ -5,7 +5,7 @@
 import { daysInclusive, parseCalendarDate } from "@/shell/calendar";
 import { MONTH_NAMES } from "@/shell/formats";
 import { paysTruckCosts, periodLabel, type DriverStatement, type PayLoad, type PayPeriod } from "./pay-model";
-import { planCosts, termsOf, type PayPlans } from "./pay-plans";
+import { MOST_COST, planCosts, termsOf, type NumberRule, type PayPlans } from "./pay-plans";
 import { centsMoney, counted, percentNumber, toCents, wholeNumber } from "./pay-words";
 
 export interface EstimateTerms {
@@ -264,6 +264,12 @@ export const READING_PLANS = "Reading the pay plans…";
 export const ESTIMATE_PERCENT_MESSAGE = "A number from 0 to 100, or empty to pay it as the statement did.";
 export const ESTIMATE_COST_MESSAGE = "A dollar amount from 0 to 100,000.";
 export const OFFER_PERCENT_MESSAGE = "A number from 0 to 100.";
+export const ESTIMATE_RULES: Record<"percent" | "cost" | "offerPercent" | "offerCost", NumberRule> = {
+  percent: { max: 100, empty: "none", message: ESTIMATE_PERCENT_MESSAGE },
+  cost: { max: MOST_COST, empty: "zero", message: ESTIMATE_COST_MESSAGE },
+  offerPercent: { max: 100, empty: "keep", message: OFFER_PERCENT_MESSAGE },
+  offerCost: { max: MOST_COST, empty: "zero", message: ESTIMATE_COST_MESSAGE },
+};
 export const BEFORE_TAXES = "before taxes and other deductions";
 export const DISCLAIMER = "Estimate based on past loads. Actual earnings vary and are not guaranteed.";
 export const OFFER_ASSUMPTION = "The other offer’s costs are the amounts entered here. Ask that company for its actual list.";

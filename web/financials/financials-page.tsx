@@ -11,10 +11,7 @@ import { ReceivablesTab } from "./receivables-tab";
 import { ProfitTab } from "./profit-tab";
 import { BankTab } from "./bank-tab";
 import { ReconcileTab } from "./reconcile-tab";
-
-function DriverPayPlaceholder() {
-  return <p className="muted">Driver pay is not built yet.</p>;
-}
+import { DriverPayTab } from "./driver-pay-tab";
 
 const PANELS: Record<FinancialTabKey, () => ReactNode> = {
   summary: () => <SummaryTab />,
@@ -22,7 +19,7 @@ const PANELS: Record<FinancialTabKey, () => ReactNode> = {
   profit: () => <ProfitTab />,
   bank: () => <BankTab />,
   reconcile: () => <ReconcileTab />,
-  "driver-pay": () => <DriverPayPlaceholder />,
+  "driver-pay": () => <DriverPayTab />,
 };
 
 function FinancialsTabs({ role }: { role: string }) {

@@ -272,26 +272,42 @@ export const TERMS_PERCENT_MESSAGE = "A number from 0 to 100, or empty to follow
 export const TERMS_COST_MESSAGE = "A dollar amount from 0 to 100,000, or empty to follow the plan.";
 
 export type BoxKind = "percent" | "cost" | "trucks" | "termsPercent" | "termsCost";
-export type BoxRead = { ok: true; value: number | null } | { ok: false; message: string };
+/** A box's value, or its message; a null message keeps the last value without one. */
+export type BoxRead = { ok: true; value: number | null } | { ok: false; message: string | null };
 
-const MESSAGES: Record<BoxKind, string> = {
-  percent: PLAN_PERCENT_MESSAGE,
-  cost: PLAN_COST_MESSAGE,
-  trucks: TRUCKS_MESSAGE,
-  termsPercent: TERMS_PERCENT_MESSAGE,
-  termsCost: TERMS_COST_MESSAGE,
+export interface NumberRule {
+  max: number;
+  whole?: boolean;
+  /** What an empty box means: none, 0, or keep the last value. */
+  empty: "none" | "zero" | "keep";
+  message: string;
+}
+
+export const BOX_RULES: Record<BoxKind, NumberRule> = {
+  percent: { max: 100, empty: "none", message: PLAN_PERCENT_MESSAGE },
+  cost: { max: MOST_COST, empty: "zero", message: PLAN_COST_MESSAGE },
+  trucks: { max: MOST_TRUCKS, whole: true, empty: "none", message: TRUCKS_MESSAGE },
+  termsPercent: { max: 100, empty: "none", message: TERMS_PERCENT_MESSAGE },
+  termsCost: { max: MOST_COST, empty: "none", message: TERMS_COST_MESSAGE },
 };
+
+/** A number box's text under its rule: from 0 (1 for whole numbers) to the rule's most. */
+export function readNumberBox(text: string, rule: NumberRule): BoxRead {
+  const trimmed = text.trim();
+  if (trimmed === "") {
+    if (rule.empty === "keep") return { ok: false, message: null };
+    return { ok: true, value: rule.empty === "zero" ? 0 : null };
+  }
+  const refused: BoxRead = { ok: false, message: rule.message };
+  if (!/^(\d+\.?\d*|\.\d+)$/.test(trimmed)) return refused;
+  const value = Number(trimmed);
+  if (rule.whole && !(Number.isInteger(value) && value >= 1)) return refused;
+  return value >= 0 && value <= rule.max ? { ok: true, value } : refused;
+}
 
 /** A box's text: its value (null for empty where empty means none), or its message. */
 export function readBox(kind: BoxKind, text: string): BoxRead {
-  const trimmed = text.trim();
-  const refused: BoxRead = { ok: false, message: MESSAGES[kind] };
-  if (trimmed === "") return { ok: true, value: kind === "cost" ? 0 : null };
-  if (!/^(\d+\.?\d*|\.\d+)$/.test(trimmed)) return refused;
-  const value = Number(trimmed);
-  if (kind === "trucks") return Number.isInteger(value) && value >= 1 && value <= MOST_TRUCKS ? { ok: true, value } : refused;
-  if (kind === "percent" || kind === "termsPercent") return isPercent(value) ? { ok: true, value } : refused;
-  return isCost(value) ? { ok: true, value } : refused;
+  return readNumberBox(text, BOX_RULES[kind]);
 }
 
 /** What a box shows for a value. */
