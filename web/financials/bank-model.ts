@@ -269,17 +269,24 @@ function cents(amount: number): number {
   return Math.round(Math.abs(amount) * 100);
 }
 
+function shifted(sums: Sums, line: BankLine, sign: 1 | -1): Sums {
+  const size = sign * cents(line.amount);
+  return {
+    total: Math.max(0, sums.total + sign),
+    inCents: Math.max(0, sums.inCents + (line.amount > 0 ? size : 0)),
+    outCents: Math.max(0, sums.outCents + (line.amount > 0 ? 0 : size)),
+  };
+}
+
 /** The status sums after a line changed: the old one out when it matched, the new one in when it matches. */
 export function adjustSums(sums: Sums, before: BankLine, after: BankLine, filter: BankLineFilter): Sums {
-  let { total, inCents, outCents } = sums;
-  const apply = (line: BankLine, sign: 1 | -1) => {
-    total += sign;
-    if (line.amount > 0) inCents += sign * cents(line.amount);
-    else outCents += sign * cents(line.amount);
-  };
-  if (matchesFilter(before, filter)) apply(before, -1);
-  if (matchesFilter(after, filter)) apply(after, 1);
-  return { total: Math.max(0, total), inCents: Math.max(0, inCents), outCents: Math.max(0, outCents) };
+  const out = matchesFilter(before, filter) ? shifted(sums, before, -1) : sums;
+  return matchesFilter(after, filter) ? shifted(out, after, 1) : out;
+}
+
+/** The status sums once a line has gone. */
+export function withoutLine(sums: Sums, line: BankLine, filter: BankLineFilter): Sums {
+  return matchesFilter(line, filter) ? shifted(sums, line, -1) : sums;
 }
 
 export function sumsOf(page: { total: number; inflow: number; outflow: number }): Sums {
@@ -288,10 +295,14 @@ export function sumsOf(page: { total: number; inflow: number; outflow: number })
 
 const MONTH_NAMES_LONG = ["January", "February", "March", "April", "May", "June", "July", "August", "September", "October", "November", "December"];
 
+/** "March" of 2025-03. */
+export function monthOfYear(month: string): string {
+  return MONTH_NAMES_LONG[Number(month.slice(5, 7)) - 1] ?? month;
+}
+
 /** "March 2025". */
 export function monthName(month: string): string {
-  const number = Number(month.slice(5, 7));
-  return `${MONTH_NAMES_LONG[number - 1] ?? month} ${month.slice(0, 4)}`;
+  return `${monthOfYear(month)} ${month.slice(0, 4)}`;
 }
 
 /** Every year the coverage reaches, newest first, plus the chosen one. */
@@ -412,7 +423,7 @@ export function originText(line: BankLine): string {
   return line.fileName ? `From ${line.fileName}` : "From a statement";
 }
 
-export function rowDetails(line: BankLine): string {
+export function rowDetails(line: { reference: string | null; filedAs: string | null }): string {
   return [line.reference ? `Check #${line.reference}` : null, line.filedAs ? `Your sheet: ${line.filedAs}` : null].filter(Boolean).join(" · ");
 }
 
