@@ -69,3 +69,63 @@ export const UNITS = [
 export function drivesNow(user) {
   return user.active && (user.role === 'driver' || user.alsoDrives);
 }
+
+// Financials: the figures read from Quarro and the bank record, laid out around the day
+// the stand-in starts so that "this year" and "last month" always have content.
+
+// The calendar date `days` after the UTC day of `ms`, as YYYY-MM-DD.
+export function isoDay(ms, days = 0) {
+  return new Date(ms + days * 86_400_000).toISOString().slice(0, 10);
+}
+
+// YYYY-MM of the month `back` months before the one holding `ms`.
+export function monthBack(ms, back) {
+  const date = new Date(ms);
+  const first = new Date(Date.UTC(date.getUTCFullYear(), date.getUTCMonth() - back, 1));
+  return first.toISOString().slice(0, 7);
+}
+
+// Quarro's revenue, driver settlements and fuel for a month, by its place in the year.
+export function quarroMonth(month) {
+  const n = Number(month.slice(5, 7));
+  const revenue = 41_250 + n * 1_375.5;
+  return { revenue, settlements: Math.round(revenue * 0.62 * 100) / 100, fuel: 6_180 + (n % 3) * 412.25 };
+}
+
+// Unpaid invoices: customer, number, total, open, days past due.
+export const INVOICES = [
+  ['Redline Produce Co.', '1041', 4_850, 4_850, -12],
+  ['Redline Produce Co.', '1029', 5_200, 5_200, 18],
+  ['Redline Produce Co.', '1017', 3_975.5, 3_975.5, 47],
+  ['Redline Produce Co.', '1003', 2_400, 1_200, 96],
+  ['Desert Sun Grocers', '1038', 3_100, 3_100, 3],
+  ['Desert Sun Grocers', '1022', 2_650, 2_650, 72],
+  ['Mesa Building Supply', '1040', 1_980, 1_980, -5],
+  ['Mesa Building Supply', '1011', 1_450.25, 1_450.25, 121],
+  ['', '1035', 900, 900, 33],
+];
+
+// Bank lines each month: day, description, amount, category (null: still to be filed).
+export const MONTHLY_BANK_LINES = [
+  [2, 'QUARRO FREIGHT SETTLEMENT DEPOSIT', 38_400, 'grossFreightRevenue'],
+  [5, 'DRIVER SETTLEMENT ACH', -11_800, 'settlements'],
+  [9, 'PILOT FLYING J FLEET CARD', -1_215.4, 'fleetSupportFuel'],
+  [12, 'TA TRUCK SERVICE REPAIR', -860.75, 'fleetRepairs'],
+  [15, 'PROGRESSIVE COMMERCIAL INS', -2_450, 'insurance'],
+  [16, 'DRIVER SETTLEMENT ACH', -11_650, 'settlements'],
+  [18, 'MESA YARD RENT', -1_100, 'yardRent'],
+  [20, 'QUARRO FREIGHT SETTLEMENT DEPOSIT', 36_925.5, 'grossFreightRevenue'],
+  [22, 'ELD SUBSCRIPTION MOTIVE', -389, 'softwareAdmin'],
+  [25, 'ONLINE TRANSFER TO OWNER', -4_000, 'ownerDraws'],
+  [27, 'CHECK 1187', -642.18, null],
+];
+
+export const QUICKBOOKS_STATUS = {
+  configured: true,
+  environment: 'production',
+  connected: true,
+  companyName: 'Stand-in Freight LLC',
+  connectedByName: 'Olive Office',
+  lastError: null,
+  bankAccount: { id: '35', name: 'Operating checking ··1234' },
+};

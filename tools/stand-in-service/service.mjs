@@ -11,6 +11,7 @@ import { DocumentStore, routes as documentRoutes } from './documents.mjs';
 import { BatchStore, routes as batchRoutes } from './batches.mjs';
 import { AlertStore, routes as alertRoutes } from './alerts.mjs';
 import { QuarroStore, routes as quarroRoutes } from './quarro.mjs';
+import { FinancialsStore, routes as financialsRoutes } from './financials.mjs';
 import { RouteTable, forbidden, noRoute, readOnlyView, unauthorized } from './routes.mjs';
 
 export const ROUTES = new RouteTable([
@@ -22,6 +23,7 @@ export const ROUTES = new RouteTable([
   ...batchRoutes,
   ...alertRoutes,
   ...quarroRoutes,
+  ...financialsRoutes,
 ]);
 
 export class Service {
@@ -35,6 +37,7 @@ export class Service {
     this.batches = new BatchStore(now);
     this.alerts = new AlertStore();
     this.quarro = new QuarroStore(now);
+    this.financials = new FinancialsStore(now);
   }
 
   userById(id) {
