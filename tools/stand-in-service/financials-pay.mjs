@@ -1,6 +1,6 @@
 // Driver pay: the pay statements by period, the pay check and its marks, and the pay
 // plans saved for everyone who opens Financials. The marks and plans written are kept.
-import { PAY_CHECK, PAY_PERIODS, PAY_PLANS, PAY_PLANS_UPDATED, PAY_UPDATED_AT } from './fixture.mjs';
+import { PAY_PLANS, payCheck, payPeriods, payPlansSaved } from './fixture.mjs';
 import { answer, badRequest, notFound } from './routes.mjs';
 
 // Who opens Financials.
@@ -16,9 +16,13 @@ const inRange = (value, most) => typeof value === 'number' && Number.isFinite(va
 export class PayStore {
   constructor(now) {
     this.now = now;
-    this.check = copy(PAY_CHECK);
+    const start = now();
+    this.periods = payPeriods(start);
+    // Quarro was read an hour before the start.
+    this.updatedAt = new Date(start - 3_600_000).toISOString();
+    this.check = payCheck(start);
     this.plans = copy(PAY_PLANS);
-    this.plansUpdated = { ...PAY_PLANS_UPDATED };
+    this.plansUpdated = payPlansSaved(start);
   }
 
   item(key) {
@@ -129,14 +133,14 @@ export const routes = [
     path: '/financials/driver-pay',
     roles: MONEY,
     readOnlyView: true,
-    handler: () => answer(200, { linked: true, updatedAt: PAY_UPDATED_AT, periods: copy(PAY_PERIODS) }),
+    handler: ({ service }) => answer(200, { linked: true, updatedAt: service.pay.updatedAt, periods: copy(service.pay.periods) }),
   },
   {
     method: 'GET',
     path: '/financials/pay-check',
     roles: MONEY,
     readOnlyView: true,
-    handler: ({ service }) => answer(200, { linked: true, updatedAt: PAY_UPDATED_AT, check: service.pay.counted() }),
+    handler: ({ service }) => answer(200, { linked: true, updatedAt: service.pay.updatedAt, check: service.pay.counted() }),
   },
   {
     method: 'PUT',

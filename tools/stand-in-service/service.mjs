@@ -11,6 +11,7 @@ import { DocumentStore, routes as documentRoutes } from './documents.mjs';
 import { BatchStore, routes as batchRoutes } from './batches.mjs';
 import { AlertStore, routes as alertRoutes } from './alerts.mjs';
 import { QuarroStore, routes as quarroRoutes } from './quarro.mjs';
+import { FinancialsStore, routes as financialsRoutes } from './financials.mjs';
 import { PayStore, routes as payRoutes } from './financials-pay.mjs';
 import { RouteTable, forbidden, noRoute, readOnlyView, unauthorized } from './routes.mjs';
 
@@ -23,6 +24,7 @@ export const ROUTES = new RouteTable([
   ...batchRoutes,
   ...alertRoutes,
   ...quarroRoutes,
+  ...financialsRoutes,
   ...payRoutes,
 ]);
 
@@ -37,6 +39,7 @@ export class Service {
     this.batches = new BatchStore(now);
     this.alerts = new AlertStore();
     this.quarro = new QuarroStore(now);
+    this.financials = new FinancialsStore(now);
     this.pay = new PayStore(now);
   }
 

@@ -81,6 +81,13 @@ export function roundCents(value: unknown): number {
   return rounded === 0 ? 0 : rounded;
 }
 
+const counts = new Intl.NumberFormat("en-US", { maximumFractionDigits: 0 });
+
+/** "1 invoice", "2 invoices", "1,204 lines": the word singular only at 1. */
+export function countText(count: number, one: string, many = `${one}s`): string {
+  return `${counts.format(count)} ${count === 1 ? one : many}`;
+}
+
 export const financialFormats = {
   formatMoney,
   formatSignedMoney,

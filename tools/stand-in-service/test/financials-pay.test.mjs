@@ -31,7 +31,7 @@ test('the pay statements come by period, newest first, with their loads', async 
   assert.equal(body.linked, true);
   assert.deepEqual(
     body.periods.map((period) => period.id),
-    ['pp-0302', 'pp-0216', 'pp-0202', 'pp-0119'],
+    ['pp-1', 'pp-2', 'pp-3', 'pp-4'],
   );
   for (const period of body.periods) {
     const sum = (field) => Math.round(period.drivers.reduce((total, driver) => total + driver[field] * 100, 0)) / 100;
