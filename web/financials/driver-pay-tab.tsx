@@ -117,8 +117,7 @@ function PayTable({ period }: { period: PayPeriod }) {
   const money = (value: number, loss = false) => <span className={loss && value < 0 ? shared.loss : undefined}>{formatSignedMoney(value)}</span>;
   return (
     <div className="table-wrap">
-      <table className="table" aria-label="Pay by driver">
-        <caption className="sr-only">Pay by driver</caption>
+      <table className={`table ${styles.rows}`} aria-label="Pay by driver">
         <thead>
           <tr>
             <th scope="col">Driver</th>

@@ -277,7 +277,7 @@ function OfferComparison({
         ))}
       </div>
       <div className="table-wrap">
-        <table className="table" aria-label="Our terms and the other offer, side by side">
+        <table className={`table ${styles.rows}`} aria-label="Our terms and the other offer, side by side">
           <thead>
             <tr>
               <th scope="col">Figure</th>
@@ -406,7 +406,7 @@ function EachLoad({ estimate }: { estimate: Estimate }) {
   const [allCards, setAllCards] = useState(false);
   const { loads, list } = estimate;
   const table = (
-    <table className="table">
+    <table className={`table ${styles.rows}`}>
       <caption className="sr-only">Each load, with its money and what the driver earns on it</caption>
       <thead>
         <tr>

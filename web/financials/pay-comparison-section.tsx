@@ -318,7 +318,7 @@ function DriversTable({
 }) {
   return (
     <div className={`table-wrap ${styles.wideTable}`}>
-      <table className="table" aria-label="The current and the proposed plan, driver by driver">
+      <table className={`table ${styles.rows}`} aria-label="The current and the proposed plan, driver by driver">
         <thead>
           <tr>
             <th scope="col" rowSpan={2} className={styles.stickyColumn}>
@@ -492,7 +492,7 @@ function CompanyLedger({ comparison }: { comparison: Comparison }) {
         What the company is left with, all drivers together
       </h3>
       <div className="table-wrap">
-        <table className="table" aria-labelledby={titleId}>
+        <table className={`table ${styles.rows}`} aria-labelledby={titleId}>
           <thead>
             <tr>
               <th scope="col">

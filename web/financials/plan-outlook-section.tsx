@@ -84,22 +84,29 @@ export function PlanOutlook({ periods, plans }: { periods: readonly PayPeriod[];
 
 function EvenCost({ outlook }: { outlook: Outlook }) {
   const { even, list } = outlook;
-  const scale = even.kind === "at" ? Math.max(even.cents, list, 1) : 1;
+  // Both marks inside the bar, the larger short of its end.
+  const scale = even.kind === "at" ? Math.max(even.cents, list, 1) * 1.1 : 1;
   const at = (cents: number) => ({ "--mark-at": `${Math.min(100, (cents / scale) * 100)}%` }) as CSSProperties;
   return (
     <div className={styles.block}>
       <h3 className={styles.cardTitle}>The truck cost that comes out even</h3>
       <p>{evenSentence(outlook)}</p>
       {even.kind === "at" ? (
-        <div className={styles.evenBar} aria-hidden="true">
-          <span className={styles.evenTrack} />
-          <span className={`${styles.evenMark} ${styles.evenList}`} style={at(list)}>
-            Plan’s list {centsMoney(list)}
-          </span>
-          <span className={`${styles.evenMark} ${styles.evenAt}`} style={at(even.cents)}>
-            Even {centsMoney(even.cents)}
-          </span>
-        </div>
+        <>
+          <div className={styles.evenBar} aria-hidden="true">
+            <span className={styles.evenTrack} />
+            <span className={`${styles.evenMark} ${styles.evenList}`} style={at(list)} />
+            <span className={`${styles.evenMark} ${styles.evenAt}`} style={at(even.cents)} />
+          </div>
+          <ul className={styles.evenLegend} aria-hidden="true">
+            <li>
+              <span className={`${styles.evenMark} ${styles.evenList}`} /> Plan’s list {centsMoney(list)}
+            </li>
+            <li>
+              <span className={`${styles.evenMark} ${styles.evenAt}`} /> Even {centsMoney(even.cents)}
+            </li>
+          </ul>
+        </>
       ) : null}
     </div>
   );
