@@ -3,7 +3,7 @@
 
 import { dayLabel } from "@/shell/calendar";
 import { formatFleetDateTime } from "@/shell/formats";
-import { amountOf, countOf, fieldsOf, isTrue, numberOrNone, recordsOf, textOf, textOrNone, type Fields } from "./answer-fields";
+import { amountOf, countOf, fieldsOf, idOf, isTrue, numberOrNone, recordsOf, textOf, textOrNone, type Fields } from "./answer-fields";
 import { calendarOrNone, periodLabel } from "./pay-model";
 import { centsChange, centsMoney, centsSize, counted, joinWords, percentNumber, quoted, toCents } from "./pay-words";
 
@@ -107,10 +107,7 @@ export interface PayCheckAnswer {
   check: PayCheck | null;
 }
 
-const textId = (value: unknown): string | null => {
-  if (typeof value === "number" && Number.isFinite(value)) return String(value);
-  return textOrNone(value)?.trim() ?? null;
-};
+const textId = (value: unknown): string | null => idOf(value)?.trim() ?? null;
 
 const texts = (value: unknown): string[] => (Array.isArray(value) ? value.filter((entry): entry is string => typeof entry === "string") : []);
 

@@ -11,7 +11,7 @@ export const SCREEN_SIZE = { width: 1280, height: 860 };
 // By role ("signed-out" for the pages before signing in): the routes to picture.
 export const SCREENS = {
   'signed-out': ['/login/', '/forgot-password/'],
-  admin: ['/', '/account/'],
+  admin: ['/', '/account/', '/financials/?tab=driver-pay'],
   manager: ['/'],
   dispatcher: ['/'],
   driver: ['/', '/dispatch/'],
