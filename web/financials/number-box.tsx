@@ -38,7 +38,9 @@ export function NumberBox({ label, hint, value, rule, onValue, step, placeholder
 
   const onText = (typed: string, badInput: boolean) => {
     setText(typed);
-    const read: ReturnType<typeof readNumberBox> = badInput ? { ok: false, message: rule.message } : readNumberBox(typed, rule);
+    // A number half typed ("80.") reads as nothing yet: it is judged when the box is left.
+    if (badInput) return setMessage(null);
+    const read = readNumberBox(typed, rule);
     if (read.ok) {
       setMessage(null);
       if (read.value !== value) onValue(read.value);
@@ -60,6 +62,9 @@ export function NumberBox({ label, hint, value, rule, onValue, step, placeholder
             disabled={disabled}
             value={text}
             onChange={(event) => onText(event.target.value, event.target.validity?.badInput === true)}
+            onBlur={(event) => {
+              if (event.target.validity?.badInput === true) setMessage(rule.message);
+            }}
           />
         );
         return dollars ? (
