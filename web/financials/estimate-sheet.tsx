@@ -20,12 +20,12 @@ export function SheetView({ sheet }: { sheet: EstimateSheet }) {
           {sheet.ledger.map((line) => (
             <tr key={line.label}>
               <th scope="row">{line.label}</th>
-              <td>{line.value}</td>
+              <td className={styles.sheetNumber}>{line.value}</td>
             </tr>
           ))}
           <tr className={styles.sheetTotal}>
             <th scope="row">Estimated take-home</th>
-            <td>{sheet.takeHome}</td>
+            <td className={styles.sheetNumber}>{sheet.takeHome}</td>
           </tr>
         </tbody>
       </table>
@@ -38,16 +38,20 @@ export function SheetView({ sheet }: { sheet: EstimateSheet }) {
             <thead>
               <tr>
                 <th scope="col">Figure</th>
-                <th scope="col">Our terms</th>
-                <th scope="col">The other offer</th>
+                <th scope="col" className={styles.sheetNumber}>
+                  Our terms
+                </th>
+                <th scope="col" className={styles.sheetNumber}>
+                  The other offer
+                </th>
               </tr>
             </thead>
             <tbody>
               {c.rows.map((row) => (
                 <tr key={row.label} className={row.strong ? styles.sheetTotal : undefined}>
                   <th scope="row">{row.label}</th>
-                  <td>{row.ours}</td>
-                  <td>{row.theirs}</td>
+                  <td className={styles.sheetNumber}>{row.ours}</td>
+                  <td className={styles.sheetNumber}>{row.theirs}</td>
                 </tr>
               ))}
             </tbody>
@@ -67,10 +71,11 @@ export function SheetView({ sheet }: { sheet: EstimateSheet }) {
               <tr>
                 <th scope="col">Date</th>
                 <th scope="col">Route</th>
-                <th scope="col">Miles</th>
-                <th scope="col">Load</th>
-                <th scope="col">Driver pay</th>
-                <th scope="col">Driver $/mi</th>
+                {["Miles", "Load", "Driver pay", "Driver $/mi"].map((name) => (
+                  <th key={name} scope="col" className={styles.sheetNumber}>
+                    {name}
+                  </th>
+                ))}
               </tr>
             </thead>
             <tbody>
@@ -78,10 +83,10 @@ export function SheetView({ sheet }: { sheet: EstimateSheet }) {
                 <tr key={i}>
                   <td>{load.day}</td>
                   <td>{load.route}</td>
-                  <td>{load.milesKnown ? load.miles : "—"}</td>
-                  <td>{load.money}</td>
-                  <td>{load.driverPay}</td>
-                  <td>{load.driverPerMile ?? "—"}</td>
+                  <td className={styles.sheetNumber}>{load.milesKnown ? load.miles : "—"}</td>
+                  <td className={styles.sheetNumber}>{load.money}</td>
+                  <td className={styles.sheetNumber}>{load.driverPay}</td>
+                  <td className={styles.sheetNumber}>{load.driverPerMile ?? "—"}</td>
                 </tr>
               ))}
             </tbody>
