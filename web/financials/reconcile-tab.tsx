@@ -205,7 +205,7 @@ function MonthChoice({ today, month, onChoose }: { today: string; month: string;
   const at = months.indexOf(month);
   return (
     <div className={styles.monthChoice}>
-      <button type="button" className="button button-small" disabled={at >= months.length - 1} onClick={() => onChoose(months[at + 1])}>
+      <button type="button" className="button" disabled={at >= months.length - 1} onClick={() => onChoose(months[at + 1])}>
         Previous month
       </button>
       <div className={`field ${styles.inlineField}`}>
@@ -218,7 +218,7 @@ function MonthChoice({ today, month, onChoose }: { today: string; month: string;
           ))}
         </select>
       </div>
-      <button type="button" className="button button-small" disabled={at <= 0} onClick={() => onChoose(months[at - 1])}>
+      <button type="button" className="button" disabled={at <= 0} onClick={() => onChoose(months[at - 1])}>
         Next month
       </button>
     </div>
