@@ -43,8 +43,10 @@ export class FinancialsStore {
     const start = now();
     for (let back = BANK_MONTHS; back >= 1; back--) {
       const month = monthBack(start, back);
+      // Months differ a little, as real ones do.
+      const swing = 1 + ((back - 1) % 4) * 0.025;
       for (const [day, description, amount, category] of MONTHLY_BANK_LINES) {
-        this.addLine({ date: `${month}-${String(day).padStart(2, '0')}`, description, amount, category, categorizedBy: category ? 'file' : null, source: 'import', fileName: 'Bank Statement Log.csv' });
+        this.addLine({ date: `${month}-${String(day).padStart(2, '0')}`, description, amount: cents(amount * swing), category, categorizedBy: category ? 'file' : null, source: 'import', fileName: 'Bank Statement Log.csv' });
       }
     }
   }

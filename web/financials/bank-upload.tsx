@@ -369,13 +369,8 @@ function Preview({ preview, onFiles, onCancel, onClose, onAdded }: PreviewProps)
         </div>
       ) : (
         <>
-          {summary || preview.aiNote ? (
-            <p>
-              {summary}
-              {summary && preview.aiNote ? " " : ""}
-              {preview.aiNote}
-            </p>
-          ) : null}
+          {summary ? <p>{summary}</p> : null}
+          {preview.aiNote ? <p className="muted">{preview.aiNote}</p> : null}
           {lookAt.length > 0 ? (
             <section className={styles.section} aria-label="Lines to look at">
               <h4 className={styles.subTitle}>{linesText(lookAt.length)} to look at</h4>

@@ -94,7 +94,8 @@ export function ReconcileTab() {
   const [month, setMonth] = useState(() => monthBefore(today));
   const [status, setStatus] = useState<QuickBooksStatus | null>(null);
   const [blocker, setBlocker] = useState<Blocker | null>(null);
-  const [report, setReport] = useState<ReconcileReport | null>(null);
+  // The report and the month it was asked for (the answer may name its month otherwise).
+  const [report, setReport] = useState<{ asked: string; report: ReconcileReport } | null>(null);
   const [error, setError] = useState<string | null>(null);
   const [loading, setLoading] = useState(true);
   const [marks, setMarks] = useState<ReadonlyMap<string, Resolution | null>>(new Map());
@@ -123,11 +124,11 @@ export function ReconcileTab() {
       try {
         const read = await readReport(asked);
         if (!current()) return;
-        setReport(read);
+        setReport({ asked, report: read });
       } catch (failure) {
         if (!current()) return;
         setError((failure as Error).message);
-        setReport((held) => (held && held.month === asked ? held : null));
+        setReport((held) => (held && held.asked === asked ? held : null));
         // A connection that has just run out shows as its blocker.
         readStatus().then(
           (again) => {
@@ -165,7 +166,7 @@ export function ReconcileTab() {
     timer.current = setTimeout(() => void load(next), MONTH_WAIT_MS);
   };
 
-  const shownReport = report && report.month === month ? report : null;
+  const shownReport = report && report.asked === month ? report.report : null;
   const line = loading ? (status ? `Reading QuickBooks for ${monthName(month)}…` : "Loading…") : shownReport ? reportReadLine(shownReport, fleetTimezone()) : null;
 
   if (blocker) {
@@ -205,7 +206,7 @@ function MonthChoice({ today, month, onChoose }: { today: string; month: string;
   const at = months.indexOf(month);
   return (
     <div className={styles.monthChoice}>
-      <button type="button" className="button button-small" disabled={at >= months.length - 1} onClick={() => onChoose(months[at + 1])}>
+      <button type="button" className="button" disabled={at >= months.length - 1} onClick={() => onChoose(months[at + 1])}>
         Previous month
       </button>
       <div className={`field ${styles.inlineField}`}>
@@ -218,7 +219,7 @@ function MonthChoice({ today, month, onChoose }: { today: string; month: string;
           ))}
         </select>
       </div>
-      <button type="button" className="button button-small" disabled={at <= 0} onClick={() => onChoose(months[at - 1])}>
+      <button type="button" className="button" disabled={at <= 0} onClick={() => onChoose(months[at - 1])}>
         Next month
       </button>
     </div>

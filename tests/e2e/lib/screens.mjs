@@ -11,8 +11,17 @@ export const SCREEN_SIZE = { width: 1280, height: 860 };
 // By role ("signed-out" for the pages before signing in): the routes to picture.
 export const SCREENS = {
   'signed-out': ['/login/', '/forgot-password/'],
-  admin: ['/', '/account/', '/financials/?tab=driver-pay'],
-  manager: ['/'],
+  admin: [
+    '/',
+    '/account/',
+    '/financials/',
+    '/financials/?tab=profit',
+    '/financials/?tab=bank',
+    '/financials/?tab=reconcile',
+    '/financials/?tab=receivables',
+    '/financials/?tab=driver-pay',
+  ],
+  manager: ['/', '/financials/'],
   dispatcher: ['/'],
   driver: ['/', '/dispatch/'],
   auditor: ['/documents/'],
