@@ -1,8 +1,7 @@
 "use client";
 
 import { useEffect, useRef, useState, type FormEvent } from "react";
-import { apiFetch, getUser } from "@/core/api-client";
-import { serviceSentence } from "@/shell/error-text";
+import { ApiError, apiFetch, getUser } from "@/core/api-client";
 import { useReadOnlyView } from "@/shell/read-only-view";
 import { ErrorBox, Field } from "./parts";
 import { asRecord, nonBlank, type Json } from "./public-api";
@@ -37,7 +36,10 @@ function unitNumbers(value: unknown): string[] {
 
 // The client's own fallback stands for "the service said nothing".
 function changeFailure(error: unknown): string {
-  return serviceSentence(error) ?? CHANGE_FAILED;
+  if (error instanceof ApiError && error.message !== "" && error.message !== `Request failed (${error.status})`) {
+    return error.message;
+  }
+  return CHANGE_FAILED;
 }
 
 export function AccountPage() {

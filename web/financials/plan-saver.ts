@@ -3,7 +3,6 @@
 // and in order, and an unconfirmed write kept for the rest of the page's life.
 
 import { ApiError } from "@/core/api-client";
-import { serviceSentence } from "@/shell/error-text";
 import { formatFleetDateTime } from "@/shell/formats";
 import { DEFAULT_PROPOSED, plansBody, readPayPlansAnswer, samePlan, samePlans, type PayPlan, type PayPlans } from "./pay-plans";
 
@@ -56,6 +55,12 @@ export function idleStatus(updatedAt: string | null, updatedByName: string | nul
 }
 
 const withReason = (text: string, reason: string | null) => (reason ? `${text} ${reason}` : text);
+
+/** The service's own sentence with a refusal; null when it gave none (the API client's "Request failed (…)"). */
+function serviceSentence(error: unknown): string | null {
+  if (!(error instanceof ApiError) || error.message === "" || error.message === `Request failed (${error.status})`) return null;
+  return error.message;
+}
 
 // What outlives the section for the rest of the page's life: the chain of writes, the
 // plans of a write not yet confirmed, and a refusal to save.
