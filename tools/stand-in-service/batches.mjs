@@ -1,7 +1,7 @@
 // Upload batches: scanned files filed into batches by multipart POSTs, the waiting-pages
 // summary worked out from them, and a record of every upload taken in.
 import { createHash } from 'node:crypto';
-import { boundaryOf, parseMultipart, MultipartError } from './multipart.mjs';
+import { formParts } from './multipart.mjs';
 import { OFFICE, answer, badRequest, notFound } from './routes.mjs';
 
 // The most a whole upload body may be; the server stops reading past it.
@@ -27,15 +27,8 @@ export class BatchStore {
   // The answer to an upload: a new batch (`batchId` null) or a file into one.
   // `upload` is { contentType, raw } of the body.
   take(batchId, upload) {
-    const boundary = boundaryOf(upload.contentType);
-    if (!boundary) return badRequest('The body is not multipart/form-data with a boundary.');
-    let parts;
-    try {
-      parts = parseMultipart(upload.raw, boundary);
-    } catch (error) {
-      if (error instanceof MultipartError) return badRequest(error.message);
-      throw error;
-    }
+    const parts = formParts(upload);
+    if (typeof parts === 'string') return badRequest(parts);
     const newBatch = batchId === null;
     const form = checkForm(parts, newBatch);
     if (form.problems.length) return badRequest(form.problems);

@@ -1,7 +1,7 @@
 // Financials: the summary and receivables read from Quarro, the income statement the
 // service reckons from Quarro's figures, the dispatcher settings and the bank record, the
 // bank record itself with its statement uploads, and the QuickBooks reconciliation.
-import { boundaryOf, parseMultipart, MultipartError } from './multipart.mjs';
+import { formParts } from './multipart.mjs';
 import { INVOICES, MONTHLY_BANK_LINES, QUICKBOOKS_STATUS, isoDay, monthBack, quarroMonth } from './fixture.mjs';
 import { ADMIN, answer, badRequest, notFound } from './routes.mjs';
 
@@ -484,15 +484,8 @@ function readStatement(store, fileName, bytes) {
 }
 
 function takeUpload(store, me, upload) {
-  const boundary = boundaryOf(upload.contentType);
-  if (!boundary) return badRequest('The body is not multipart/form-data with a boundary.');
-  let parts;
-  try {
-    parts = parseMultipart(upload.raw, boundary);
-  } catch (error) {
-    if (error instanceof MultipartError) return badRequest(error.message);
-    throw error;
-  }
+  const parts = formParts(upload);
+  if (typeof parts === 'string') return badRequest(parts);
   const key = parts.find((part) => part.name === 'clientKey' && part.filename === null)?.data.toString('utf8') ?? '';
   const file = parts.find((part) => part.name === 'file' && part.filename !== null);
   const problems = [];

@@ -4,7 +4,10 @@
 
 import { useEffect, useRef, useState } from "react";
 import { apiFetch } from "@/core/api-client";
-import { ConfirmDialog, PageNotice, apiErrorText, formatFleetDateTime, useNotice } from "@/shell/kit";
+import { ConfirmDialog } from "@/shell/dialog";
+import { apiErrorText } from "@/shell/error-text";
+import { formatFleetDateTime } from "@/shell/formats";
+import { PageNotice, useNotice } from "@/shell/page-notice";
 import { IMPORT_BADGES, importLine, linesText, readImportRecords, readRemoved, type ImportRecord } from "./bank-model";
 import styles from "./financials.module.css";
 
@@ -69,7 +72,7 @@ export function BankImports({ refresh, onUndone }: { refresh: number; onUndone: 
       ) : records.length === 0 ? (
         <p className="muted">No statement has been uploaded yet.</p>
       ) : (
-        <ul className={styles.imports}>
+        <ul className={styles.recordList}>
           {records.map((record) => (
             <li key={record.id} className={styles.importRow}>
               <div className={styles.importText}>

@@ -5,7 +5,9 @@
 
 import { useId, useRef, useState, type FormEvent } from "react";
 import { apiFetch } from "@/core/api-client";
-import { DateField, Field, MoneyField, SubmitButton, apiErrorText } from "@/shell/kit";
+import { apiErrorText } from "@/shell/error-text";
+import { DateField, Field, MoneyField, SubmitButton } from "@/shell/form-kit";
+import { PageNotice } from "@/shell/page-notice";
 import { EMPTY_LINE_FORM, checkLineForm, lineFormFrom, linePatch, readBankLine, type BankLine, type LineForm, type LineFormErrors, type LineFormField } from "./bank-model";
 import { CategorySelect } from "./category-select";
 import styles from "./financials.module.css";
@@ -161,11 +163,7 @@ export function BankLineForm({ line, onDone, onCancel }: BankLineFormProps) {
           {(control) => <textarea {...control} rows={2} maxLength={1000} value={form.notes} onChange={(event) => set("notes", event.target.value)} />}
         </Field>
       </div>
-      {failure ? (
-        <p className="notice notice-error" role="alert">
-          {failure}
-        </p>
-      ) : null}
+      <PageNotice notice={failure ? { text: failure, tone: "error" } : null} />
       <div className="form-actions">
         <SubmitButton busy={busy} busyLabel="Saving…">
           {editing ? "Save changes" : "Add the line"}

@@ -5,7 +5,9 @@
 
 import { useCallback, useEffect, useRef, useState, type KeyboardEvent } from "react";
 import { apiFetch } from "@/core/api-client";
-import { ConfirmDialog, apiErrorText, useNotice, PageNotice } from "@/shell/kit";
+import { ConfirmDialog } from "@/shell/dialog";
+import { apiErrorText } from "@/shell/error-text";
+import { PageNotice, useNotice } from "@/shell/page-notice";
 import {
   adjustSums,
   categoryLabel,
@@ -18,9 +20,7 @@ import {
   originText,
   readBankLine,
   readBankLinePage,
-  rowDetails,
   shortText,
-  signedAmount,
   sumsOf,
   sumsLine,
   transactionsPath,
@@ -31,8 +31,8 @@ import {
   type Sums,
 } from "./bank-model";
 import { BankLineForm } from "./bank-line-form";
+import { BankLineHead } from "./bank-line-head";
 import { CategoryOptions, CategorySelect } from "./category-select";
-import { dayLabel } from "./financial-formats";
 import type { BankCoverage } from "./statement-model";
 import styles from "./financials.module.css";
 
@@ -192,7 +192,7 @@ export function BankTransactions({ coverage, filter, onFilter, linesCounter, onL
       {lines === null || lines.length === 0 ? (
         <EmptyList reading={state.reading} filter={filter} shown={lines !== null} onClear={() => onFilter(NO_FILTER)} />
       ) : (
-        <ul className={styles.bankLines} aria-label="Bank lines">
+        <ul className={styles.recordList} aria-label="Bank lines">
           {lines.map((line) => (
             <BankLineRow key={line.id} line={line} filter={filter} onChanged={changed} onDeleted={deleted} />
           ))}
@@ -395,15 +395,7 @@ function BankLineRow({ line, filter, onChanged, onDeleted }: RowProps) {
 
   return (
     <li className={styles.bankLine}>
-      <div className={styles.bankLineHead}>
-        <span className={styles.bankLineDate}>{line.date ? dayLabel(line.date) : "—"}</span>
-        <span className={styles.bankLineText}>
-          <span className={styles.strong}>{line.description || "No description"}</span>
-          {line.payee ? <span className="muted">{line.payee}</span> : null}
-          {rowDetails(line) ? <span className="muted">{rowDetails(line)}</span> : null}
-        </span>
-        <span className={`${styles.number} ${line.amount > 0.005 ? styles.gain : ""}`}>{signedAmount(line.amount)}</span>
-      </div>
+      <BankLineHead {...line} />
       <div className={styles.bankLineControls}>
         <div className={`field ${styles.inlineField}`}>
           <label htmlFor={`category-${line.id}`}>Category</label>
@@ -426,11 +418,7 @@ function BankLineRow({ line, filter, onChanged, onDeleted }: RowProps) {
         ) : null}
         {line.category ? <span className="sr-only">{categoryLabel(line.category)}</span> : null}
       </p>
-      {categoryError ? (
-        <p className="notice notice-error" role="alert">
-          {categoryError}
-        </p>
-      ) : null}
+      <PageNotice notice={categoryError ? { text: categoryError, tone: "error" } : null} />
       {leaves ? (
         <p className="muted">
           {filter.category === "none" && line.category !== null

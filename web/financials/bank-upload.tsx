@@ -7,7 +7,9 @@
 
 import { useEffect, useRef, useState } from "react";
 import { ApiError, apiFetch } from "@/core/api-client";
-import { FileDrop, apiErrorText } from "@/shell/kit";
+import { apiErrorText } from "@/shell/error-text";
+import { FileDrop } from "@/shell/file-drop";
+import { PageNotice } from "@/shell/page-notice";
 import {
   addedText,
   categoryLabel,
@@ -26,9 +28,7 @@ import {
   readCommit,
   readImportPreview,
   readWaiting,
-  rowDetails,
   shortText,
-  signedAmount,
   sourceSummary,
   tooLargeText,
   toLookAt,
@@ -37,8 +37,8 @@ import {
   type ImportPreview,
   type PreviewLine,
 } from "./bank-model";
+import { BankLineHead } from "./bank-line-head";
 import { CategorySelect } from "./category-select";
-import { dayLabel } from "./financial-formats";
 import styles from "./financials.module.css";
 
 export const NOT_FROM_DEVICE =
@@ -178,20 +178,16 @@ export function BankUpload({ onClose, onAdded }: BankUploadProps) {
       {stage.kind === "choosing" ? (
         <Choosing error={stage.error} onFiles={(files) => void upload(files)} onReview={(preview) => setStage({ kind: "preview", preview })} />
       ) : null}
-      {stage.kind === "reading" ? (
+      {stage.kind === "reading" || stage.kind === "checking" ? (
         <div className={styles.uploadState} role="status">
-          <p>Reading {stage.fileName ?? "the file"}…</p>
-          <p className="muted">Lines your history cannot file may be asked of the AI, which can take up to a minute.</p>
-          <div>
-            <button type="button" className="button" onClick={stop}>
-              Stop
-            </button>
-          </div>
-        </div>
-      ) : null}
-      {stage.kind === "checking" ? (
-        <div className={styles.uploadState} role="status">
-          <p>{CONNECTION_DROPPED}</p>
+          {stage.kind === "reading" ? (
+            <>
+              <p>Reading {stage.fileName ?? "the file"}…</p>
+              <p className="muted">Lines your history cannot file may be asked of the AI, which can take up to a minute.</p>
+            </>
+          ) : (
+            <p>{CONNECTION_DROPPED}</p>
+          )}
           <div>
             <button type="button" className="button" onClick={stop}>
               Stop
@@ -269,11 +265,7 @@ function Choosing({ error, onFiles, onReview }: { error: string | null; onFiles:
       <FileDrop onFiles={onFiles} accept={ACCEPT}>
         <p className="muted">CSV or .xlsx, up to 5 MB.</p>
       </FileDrop>
-      {error ? (
-        <p className="notice notice-error" role="alert">
-          {error}
-        </p>
-      ) : null}
+      <PageNotice notice={error ? { text: error, tone: "error" } : null} />
     </div>
   );
 }
@@ -392,11 +384,7 @@ function Preview({ preview, onFiles, onCancel, onClose, onAdded }: PreviewProps)
           ) : null}
           {adding.length === 0 ? <p className="muted">Nothing here is new. Check “Add anyway” on a line to add it.</p> : null}
           {uncategorised > 0 ? <p className="muted">{uncategorisedText(uncategorised)}</p> : null}
-          {failure ? (
-            <p className="notice notice-error" role="alert">
-              {failure}
-            </p>
-          ) : null}
+          <PageNotice notice={failure ? { text: failure, tone: "error" } : null} />
           <div className="form-actions">
             <button type="button" className="button button-primary" disabled={busy || adding.length === 0} onClick={() => void commit()}>
               {busy ? "Adding…" : adding.length === 0 ? "Nothing to add" : `Add ${linesText(adding.length)}`}
@@ -425,7 +413,7 @@ function PreviewLines({ lines, choices, ticked, onChoose, onTick }: PreviewLines
   const left = lines.length - shown;
   return (
     <>
-      <ul className={styles.bankLines}>
+      <ul className={styles.recordList}>
         {lines.slice(0, shown).map((line) => (
           <PreviewLineRow key={line.key} line={line} chosen={chosenCategory(line, choices)} ticked={ticked.has(line.key)} onChoose={onChoose} onTick={onTick} />
         ))}
@@ -456,18 +444,9 @@ function PreviewLineRow({
 }) {
   const short = shortText(line);
   const mark = lineMark(line, chosen);
-  const details = rowDetails(line);
   return (
     <li className={styles.bankLine}>
-      <div className={styles.bankLineHead}>
-        <span className={styles.bankLineDate}>{line.date ? dayLabel(line.date) : "—"}</span>
-        <span className={styles.bankLineText}>
-          <span className={styles.strong}>{line.description || "No description"}</span>
-          {line.payee ? <span className="muted">{line.payee}</span> : null}
-          {details ? <span className="muted">{details}</span> : null}
-        </span>
-        <span className={`${styles.number} ${line.amount > 0.005 ? styles.gain : ""}`}>{signedAmount(line.amount)}</span>
-      </div>
+      <BankLineHead {...line} />
       <div className={styles.bankLineControls}>
         <div className={`field ${styles.inlineField}`}>
           <label htmlFor={`preview-category-${line.key}`}>Category</label>

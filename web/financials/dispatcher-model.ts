@@ -2,8 +2,8 @@
 // and the form's reading and checks.
 
 import { addDays, parseCalendarDate } from "@/shell/calendar";
-import { MONTH_NAMES, formatFleetDateTime } from "@/shell/formats";
-import { dayLabel, formatMoney, monthLong } from "./financial-formats";
+import { formatFleetDateTime } from "@/shell/formats";
+import { dayLabel, formatMoney, monthDayLabel, monthLong } from "./financial-formats";
 import { realMonth, type DispatcherSettings, type StatementYear } from "./statement-model";
 
 const percentFormat = new Intl.NumberFormat("en-US", { maximumFractionDigits: 2 });
@@ -40,18 +40,13 @@ export function nextPayDays(anchor: string | null, today: string, every = 14): [
   return [first, addDays(first, every)];
 }
 
-function monthDay(day: string): string {
-  const date = parseCalendarDate(day)!;
-  return `${MONTH_NAMES[date.getUTCMonth()]} ${date.getUTCDate()}`;
-}
-
 /** "12.5% of revenue · $250 every 2 weeks · pay days Mar 1, Mar 15 · from Jan 2025". */
 export function settingsSummary(settings: DispatcherSettings, today: string): string {
   const days = nextPayDays(settings.payDateAnchor, today, settings.payEveryDays);
   return [
     `${percentText(settings.dispatcherPercent)} of revenue`,
     `${feeText(settings.agentFee)} ${everyText(settings.payEveryDays)}`,
-    days ? `pay days ${days.map(monthDay).join(", ")}` : "no pay day yet",
+    days ? `pay days ${days.map(monthDayLabel).join(", ")}` : "no pay day yet",
     settings.countFrom ? `from ${monthLong(settings.countFrom)}` : null,
   ]
     .filter(Boolean)

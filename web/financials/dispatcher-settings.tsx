@@ -5,7 +5,11 @@
 
 import { useRef, useState, type FormEvent } from "react";
 import { apiFetch } from "@/core/api-client";
-import { DateField, Field, SubmitButton, apiErrorText, fleetTimezone, fleetToday } from "@/shell/kit";
+import { fleetToday } from "@/shell/calendar";
+import { apiErrorText } from "@/shell/error-text";
+import { fleetTimezone } from "@/shell/fleet-time";
+import { DateField, Field, SubmitButton } from "@/shell/form-kit";
+import { PageNotice } from "@/shell/page-notice";
 import { changeLine, checkSettings, countFromMonths, formFrom, payDayHint, settingsSummary, sourceLine, type SettingsField, type SettingsForm } from "./dispatcher-model";
 import { monthLong } from "./financial-formats";
 import { readSettings, type DispatcherSettings, type StatementYear } from "./statement-model";
@@ -179,11 +183,7 @@ function SettingsFormView({
           </select>
         )}
       </Field>
-      {failure ? (
-        <p className="notice notice-error" role="alert">
-          {failure}
-        </p>
-      ) : null}
+      <PageNotice notice={failure ? { text: failure, tone: "error" } : null} />
       <div className="form-actions">
         <SubmitButton busy={busy} busyLabel="Saving…">
           Save

@@ -4,7 +4,9 @@
 // through the document download.
 
 import { saveApiFile } from "@/core/save-api-file";
-import { fleetToday, useAction } from "@/shell/kit";
+import { fleetToday } from "@/shell/calendar";
+import { useAction } from "@/shell/form-kit";
+import { PageNotice } from "@/shell/page-notice";
 import { exportFileName } from "./statement-model";
 import styles from "./financials.module.css";
 
@@ -17,11 +19,7 @@ export function ExportButton({ view }: { view: "profit" | "bank" }) {
       <button type="button" className="button" disabled={save.busy} onClick={() => void save.run()}>
         {save.busy ? "Preparing Excel…" : "Download Excel"}
       </button>
-      {save.error ? (
-        <p className="notice notice-error" role="alert">
-          {save.error}
-        </p>
-      ) : null}
+      <PageNotice notice={save.error ? { text: save.error, tone: "error" } : null} />
     </div>
   );
 }

@@ -2,7 +2,7 @@
 // financials cards. Negative money is written with U+2212, never a hyphen.
 
 import { MONTH_NAMES } from "@/shell/formats";
-import { dayLabel as kitDayLabel } from "@/shell/calendar";
+import { dayLabel as kitDayLabel, parseCalendarDate } from "@/shell/calendar";
 
 export const MINUS = "\u2212";
 
@@ -63,6 +63,12 @@ export function monthShort(value: unknown): string {
 export function monthLong(value: unknown): string {
   const parts = monthParts(value);
   return parts ? `${parts.month} ${parts.year}` : unchanged(value);
+}
+
+/** 2025-03-05 gives Mar 5; anything that is not a calendar date unchanged. */
+export function monthDayLabel(value: unknown): string {
+  const date = parseCalendarDate(value);
+  return date ? `${MONTH_NAMES[date.getUTCMonth()]} ${date.getUTCDate()}` : unchanged(value);
 }
 
 /** 2025-03-05 gives Mar 5, 2025; empty stays empty. */

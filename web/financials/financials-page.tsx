@@ -4,7 +4,8 @@
 // Each tab owns its figures and reads them when it is shown.
 
 import { Suspense, type ReactNode } from "react";
-import { Tabs, useQueryTab, useShell } from "@/shell/kit";
+import { Tabs, useQueryTab } from "@/shell/query";
+import { useShell } from "@/shell/shell-context";
 import { chooseTab, tabHref, tabsFor, type FinancialTabKey } from "./financials-model";
 import { SummaryTab } from "./summary-tab";
 import { ReceivablesTab } from "./receivables-tab";

@@ -5,7 +5,7 @@
 
 import Link from "next/link";
 import { useEffect, useState } from "react";
-import { fleetTimezone } from "@/shell/kit";
+import { fleetTimezone } from "@/shell/fleet-time";
 import { DispatcherSettingsSection } from "./dispatcher-settings";
 import { percentText } from "./dispatcher-model";
 import { ExportButton } from "./export-button";

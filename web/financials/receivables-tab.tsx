@@ -4,7 +4,8 @@
 // it, and a reminder e-mail for a customer's past-due invoices.
 
 import { Fragment, useEffect, useRef, useState, type CSSProperties, type MouseEvent } from "react";
-import { fleetTimezone, useShell } from "@/shell/kit";
+import { fleetTimezone } from "@/shell/fleet-time";
+import { useShell } from "@/shell/shell-context";
 import { FigureStates, StateBox } from "./figure-states";
 import { dayLabel, formatMoney, formatSignedMoney } from "./financial-formats";
 import { readLine } from "./financials-model";

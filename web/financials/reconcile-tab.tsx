@@ -7,7 +7,10 @@
 import Link from "next/link";
 import { useCallback, useEffect, useRef, useState, type FormEvent, type ReactNode } from "react";
 import { ApiError, apiFetch } from "@/core/api-client";
-import { apiErrorText, fleetTimezone, fleetToday } from "@/shell/kit";
+import { fleetToday } from "@/shell/calendar";
+import { apiErrorText } from "@/shell/error-text";
+import { fleetTimezone } from "@/shell/fleet-time";
+import { PageNotice } from "@/shell/page-notice";
 import { FigureError, RefreshRow } from "./figure-states";
 import { formatSignedMoney, dayLabel } from "./financial-formats";
 import { tabHref } from "./financials-model";
@@ -284,26 +287,14 @@ function Report({ report, sandbox, marks, onMark }: ReportProps) {
           Open only
         </label>
       </div>
-      <Collapsible
-        title="Only in the bank"
-        summary={sectionSummary(
-          report.bankOnly.map((item) => item.entry.amount),
-          openCount(report.bankOnly),
-        )}
-        text="In the bank’s lines for the month and not in QuickBooks: most often something still to be entered in QuickBooks."
-      >
-        <Discrepancies items={shown(report.bankOnly)} report={report} openOnly={openOnly} resolutionOf={resolutionOf} onMark={mark} />
-      </Collapsible>
-      <Collapsible
-        title="Only in QuickBooks"
-        summary={sectionSummary(
-          report.quickbooksOnly.map((item) => item.entry.amount),
-          openCount(report.quickbooksOnly),
-        )}
-        text="In QuickBooks, dated in the month, and not in the bank’s lines: a check not cashed yet, a deposit not made yet, or an entry to look at."
-      >
-        <Discrepancies items={shown(report.quickbooksOnly)} report={report} openOnly={openOnly} resolutionOf={resolutionOf} onMark={mark} />
-      </Collapsible>
+      {SIDES.map((side) => {
+        const items = side.items(report);
+        return (
+          <Collapsible key={side.title} title={side.title} summary={sectionSummary(items.map((item) => item.entry.amount), openCount(items))} text={side.text}>
+            <Discrepancies items={shown(items)} report={report} openOnly={openOnly} resolutionOf={resolutionOf} onMark={mark} />
+          </Collapsible>
+        );
+      })}
       <Collapsible
         title="Matched"
         summary={sectionSummary(
@@ -325,6 +316,19 @@ function Report({ report, sandbox, marks, onMark }: ReportProps) {
     </>
   );
 }
+
+const SIDES = [
+  {
+    title: "Only in the bank",
+    text: "In the bank’s lines for the month and not in QuickBooks: most often something still to be entered in QuickBooks.",
+    items: (report: ReconcileReport) => report.bankOnly,
+  },
+  {
+    title: "Only in QuickBooks",
+    text: "In QuickBooks, dated in the month, and not in the bank’s lines: a check not cashed yet, a deposit not made yet, or an entry to look at.",
+    items: (report: ReconcileReport) => report.quickbooksOnly,
+  },
+];
 
 function Collapsible({ title, summary, text, children }: { title: string; summary: string; text: string; children: ReactNode }) {
   const [open, setOpen] = useState(false);
@@ -443,11 +447,7 @@ function DiscrepancyRow({ item, report, resolution, onMark }: { item: Discrepanc
           )}
         </div>
       )}
-      {failure ? (
-        <p className="notice notice-error" role="alert">
-          {failure}
-        </p>
-      ) : null}
+      <PageNotice notice={failure ? { text: failure, tone: "error" } : null} />
     </li>
   );
 }
@@ -511,11 +511,7 @@ function ResolveForm({
           Up to {MOST_NOTE} characters.
         </p>
       </div>
-      {refusal ? (
-        <p className="notice notice-error" role="alert">
-          {refusal}
-        </p>
-      ) : null}
+      <PageNotice notice={refusal ? { text: refusal, tone: "error" } : null} />
       <div className="form-actions">
         <button type="submit" className="button button-primary" disabled={busy}>
           {busy ? "Saving…" : "Save"}

@@ -4,9 +4,8 @@
 // free cash flow.
 
 import { parseCalendarDate } from "@/shell/calendar";
-import { MONTH_NAMES } from "@/shell/formats";
 import { amountOf, fieldsOf, isTrue, numberOrNone, recordsOf, textOrNone, type Fields } from "./answer-fields";
-import { formatSignedMoney, monthLong, monthShort, roundCents } from "./financial-formats";
+import { formatSignedMoney, monthDayLabel, monthLong, monthShort, roundCents } from "./financial-formats";
 import { niceCeiling, niceRound, niceTicks } from "./financials-model";
 import type { ChartScale } from "./chart-geometry";
 
@@ -541,18 +540,13 @@ export function needCategoryNotice(need: BankCoverage["needCategory"], money: (v
   return `${head}${parts.length > 0 ? ` — ${parts.join(", ")}` : ""}${tail}`;
 }
 
-function monthDay(day: string): string {
-  const date = parseCalendarDate(day)!;
-  return `${MONTH_NAMES[date.getUTCMonth()]} ${date.getUTCDate()}`;
-}
-
 /** The note of a year column when the bank record starts or ends inside that year. */
 export function yearCoverageNote(year: number, from: string | null, to: string | null): string | null {
   const startsInside = from !== null && Number(from.slice(0, 4)) === year && from.slice(5) !== "01-01";
   const endsInside = to !== null && Number(to.slice(0, 4)) === year && to.slice(5) !== "12-31";
-  if (startsInside && endsInside) return `${monthDay(from)} – ${monthDay(to)}`;
-  if (startsInside) return `from ${monthDay(from)}`;
-  if (endsInside) return `to ${monthDay(to)}`;
+  if (startsInside && endsInside) return `${monthDayLabel(from)} – ${monthDayLabel(to)}`;
+  if (startsInside) return `from ${monthDayLabel(from)}`;
+  if (endsInside) return `to ${monthDayLabel(to)}`;
   return null;
 }
 

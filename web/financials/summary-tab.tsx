@@ -3,7 +3,7 @@
 // The Summary tab: revenue, expenses and net this year to date, by month and by line.
 
 import type { CSSProperties } from "react";
-import { fleetTimezone } from "@/shell/kit";
+import { fleetTimezone } from "@/shell/fleet-time";
 import { FigureStates } from "./figure-states";
 import { formatCompactMoney, formatMoney, formatSignedMoney, monthLong } from "./financial-formats";
 import { barPercents, niceCeiling, niceTicks, readFinancialSummary, readLine, type NamedTotal, type SummaryFigures } from "./financials-model";

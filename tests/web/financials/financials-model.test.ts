@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { labelEvery, tipLeft } from "@/financials/chart-geometry";
+import { chartGeometry, labelEvery, tipLeft } from "@/financials/chart-geometry";
 import {
   barPercents,
   chooseTab,
@@ -88,6 +88,16 @@ describe("the chart scale", () => {
     { font: 12, slot: 0, every: 1 },
   ])("labels of $font px font over $slot px slots go under every $every", ({ font, slot, every }) => {
     expect(labelEvery(font, slot)).toBe(every);
+  });
+
+  it.each([
+    { value: 1000, y: 12, height: 200 },
+    { value: 0.01, y: 211, height: 1 },
+    { value: -500, y: 212, height: 100 },
+  ])("a bar of $value stands from $y, $height px high, on a scale of −1,000 to 1,000", ({ value, y, height }) => {
+    // 400 px high: 12 above the plot, 28 below it, so 0 sits at 212.
+    const bar = chartGeometry(600, 440, 4, 2, { min: -1000, max: 1000, ticks: [] }).bar(0, 0, value);
+    expect({ y: Math.round(bar.y), height: Math.round(bar.height) }).toEqual({ y, height });
   });
 
   it.each([

@@ -3,7 +3,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { FinancialsPage } from "@/financials/financials-page";
 import { NO_SHELL, ShellContextProvider } from "@/shell/shell-context";
 import { fakeServer, json, type Answer } from "../fakes";
-import { button, click, mount, rerender, unmount } from "../harness";
+import { act } from "react";
+import { button, click, mount, rerender, settle, unmount } from "../harness";
 
 const router = vi.hoisted(() => ({ path: "/financials", search: "", replace: vi.fn() }));
 vi.mock("next/navigation", () => ({
@@ -119,6 +120,24 @@ describe("the Summary tab", () => {
     summary = answer;
     await mount(page("admin"));
     expect(text()).toContain(shows);
+  });
+
+  it("takes only the newest answer, and reads again when the page shows again", async () => {
+    const answers: ((response: Response) => void)[] = [];
+    summary = () => new Promise<Response>((resolve) => answers.push(resolve)) as never;
+    await mount(page("admin"));
+    expect(answers).toHaveLength(1);
+    expect(button("Reading…").disabled).toBe(true);
+    // While the first read is out, the page shows again and reads again; the first answer then comes last.
+    Object.defineProperty(document, "visibilityState", { value: "visible", configurable: true });
+    await act(async () => document.dispatchEvent(new Event("visibilitychange")));
+    expect(answers).toHaveLength(2);
+    const figures = (revenue: number) => json({ ...SUMMARY, summary: { ...SUMMARY.summary, totals: { revenue, expenses: 0, net: revenue } } });
+    await act(async () => answers[1](figures(20)));
+    await settle();
+    await act(async () => answers[0](figures(10)));
+    await settle();
+    expect(text()).toContain("Total revenue$20.00");
   });
 
   it("keeps the figures on a failed refresh and says they are the last ones read", async () => {
