@@ -5,7 +5,8 @@
 // of the chosen period.
 
 import { useState } from "react";
-import { Field, fleetTimezone } from "@/shell/kit";
+import { fleetTimezone } from "@/shell/fleet-time";
+import { Field } from "@/shell/form-kit";
 import { FigureError, NoFiguresYet, NotConnected, RefreshRow } from "./figure-states";
 import { formatSignedMoney } from "./financial-formats";
 import { readLine } from "./financials-model";

@@ -4,7 +4,7 @@
 // under terms typed here, against another company's offer. Nothing here is saved.
 
 import { useCallback, useEffect, useId, useRef, useState, type CSSProperties } from "react";
-import { Field } from "@/shell/kit";
+import { Field } from "@/shell/form-kit";
 import { isAndroidWebView } from "@/shell/phone-handoff";
 import {
   BEFORE_TAXES,

@@ -4,7 +4,7 @@
 // the last good value in place and is shown in red with its message.
 
 import { useEffect, useRef, useState, type ReactNode } from "react";
-import { Field } from "@/shell/kit";
+import { Field } from "@/shell/form-kit";
 import { boxText, readNumberBox, type NumberRule } from "./pay-plans";
 
 export interface NumberBoxProps {

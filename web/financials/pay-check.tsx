@@ -5,7 +5,8 @@
 
 import { useId, useState, type FormEvent, type ReactNode } from "react";
 import { errorText } from "@/shell/error-text";
-import { fleetToday, fleetTimezone } from "@/shell/kit";
+import { fleetToday } from "@/shell/calendar";
+import { fleetTimezone } from "@/shell/fleet-time";
 import {
   LATE_COPY,
   LOADS_TO_CHECK,

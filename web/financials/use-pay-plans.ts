@@ -6,7 +6,8 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { apiFetch } from "@/core/api-client";
 import { readStored } from "@/core/storage";
-import { fleetTimezone, useShell } from "@/shell/kit";
+import { fleetTimezone } from "@/shell/fleet-time";
+import { useShell } from "@/shell/shell-context";
 import type { DriverStatement } from "./pay-model";
 import { LOCAL_PLAN_KEY, fallbackPlans, readLocalPlan, type PayPlans } from "./pay-plans";
 import { PlanSaver, READING_SAVED, WRITE_TIMEOUT_MS, type PlanView } from "./plan-saver";
