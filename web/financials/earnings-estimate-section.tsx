@@ -255,7 +255,7 @@ function OfferComparison({
   const rows = offerRows(comparison, terms, offer);
   return (
     <section className={styles.block} aria-labelledby={titleId}>
-      <h3 id={titleId} className={styles.cardTitle}>
+      <h3 id={titleId} className="card-title">
         Against another company’s offer
       </h3>
       <p role="status" aria-live="polite">
@@ -361,7 +361,7 @@ function LoadDollar({ estimate, shares }: { estimate: Estimate; shares: ReturnTy
   ];
   return (
     <section className={styles.block} aria-labelledby={titleId}>
-      <h3 id={titleId} className={styles.cardTitle}>
+      <h3 id={titleId} className="card-title">
         Where each load dollar goes
       </h3>
       <ul className={styles.dollarRows}>
@@ -461,7 +461,7 @@ function EachLoad({ estimate }: { estimate: Estimate }) {
   const cards = allCards ? loads : loads.slice(0, CARDS_AT_FIRST);
   return (
     <section className={styles.block} aria-labelledby={titleId}>
-      <h3 id={titleId} className={styles.cardTitle}>
+      <h3 id={titleId} className="card-title">
         Each load
       </h3>
       <p className="muted">{loadsHeading(estimate)}</p>

@@ -166,7 +166,7 @@ function PlanCard({
   };
   return (
     <section className={`card ${styles.planCard}`} aria-labelledby={titleId}>
-      <h3 id={titleId} className={styles.cardTitle}>
+      <h3 id={titleId} className="card-title">
         {current ? "Current plan" : "Proposed plan"}
       </h3>
       <p className="muted">{current ? CURRENT_PLAN_TEXT : PROPOSED_PLAN_TEXT}</p>
@@ -427,7 +427,7 @@ function TermsEditor({ row, plans, reader }: { row: ComparisonRow; plans: PayPla
   const costs = planCosts(plan);
   return (
     <section className={`card ${styles.termsEditor}`} aria-labelledby={titleId}>
-      <h3 id={titleId} className={styles.cardTitle}>
+      <h3 id={titleId} className="card-title">
         {name}
       </h3>
       <p className="muted">{TERMS_EDITOR_TEXT}</p>
@@ -488,7 +488,7 @@ function CompanyLedger({ comparison }: { comparison: Comparison }) {
   const left = leftWithSentence(comparison);
   return (
     <section className={styles.block} aria-labelledby={titleId}>
-      <h3 id={titleId} className={styles.cardTitle}>
+      <h3 id={titleId} className="card-title">
         What the company is left with, all drivers together
       </h3>
       <div className="table-wrap">
@@ -540,7 +540,7 @@ function BreakEven({ comparison, plans }: { comparison: Comparison; plans: PayPl
   if (lines.length === 0) return null;
   return (
     <section className={styles.block} aria-labelledby={titleId}>
-      <h3 id={titleId} className={styles.cardTitle}>
+      <h3 id={titleId} className="card-title">
         Break-even
       </h3>
       {lines.map((line) => (

@@ -58,7 +58,7 @@ export function PlanOutlook({ periods, plans }: { periods: readonly PayPeriod[];
       <EvenCost outlook={outlook} />
       <WhoComesOutAhead outlook={outlook} />
       <div className={styles.block}>
-        <h3 className={styles.cardTitle}>The line haul where a driver breaks even</h3>
+        <h3 className="card-title">The line haul where a driver breaks even</h3>
         <p>{pooledSentence(outlook)}</p>
       </div>
       {nonPayers ? (
@@ -89,7 +89,7 @@ function EvenCost({ outlook }: { outlook: Outlook }) {
   const at = (cents: number) => ({ "--mark-at": `${Math.min(100, (cents / scale) * 100)}%` }) as CSSProperties;
   return (
     <div className={styles.block}>
-      <h3 className={styles.cardTitle}>The truck cost that comes out even</h3>
+      <h3 className="card-title">The truck cost that comes out even</h3>
       <p>{evenSentence(outlook)}</p>
       {even.kind === "at" ? (
         <>
@@ -116,7 +116,7 @@ function WhoComesOutAhead({ outlook }: { outlook: Outlook }) {
   const largest = Math.max(1, ...outlook.regular.map((driver) => Math.abs(driver.change)));
   return (
     <div className={styles.block}>
-      <h3 className={styles.cardTitle}>Who comes out ahead</h3>
+      <h3 className="card-title">Who comes out ahead</h3>
       {aheadSentences(outlook).map((line) => (
         <p key={line}>{line}</p>
       ))}
