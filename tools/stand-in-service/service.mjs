@@ -12,6 +12,8 @@ import { BatchStore, routes as batchRoutes } from './batches.mjs';
 import { TemplateStore, routes as templateRoutes } from './templates.mjs';
 import { AlertStore, routes as alertRoutes } from './alerts.mjs';
 import { QuarroStore, routes as quarroRoutes } from './quarro.mjs';
+import { FinancialsStore, routes as financialsRoutes } from './financials.mjs';
+import { PayStore, routes as payRoutes } from './financials-pay.mjs';
 import { RouteTable, forbidden, noRoute, readOnlyView, unauthorized } from './routes.mjs';
 
 export const ROUTES = new RouteTable([
@@ -24,6 +26,8 @@ export const ROUTES = new RouteTable([
   ...templateRoutes,
   ...alertRoutes,
   ...quarroRoutes,
+  ...financialsRoutes,
+  ...payRoutes,
 ]);
 
 export class Service {
@@ -38,6 +42,8 @@ export class Service {
     this.templates = new TemplateStore(now);
     this.alerts = new AlertStore();
     this.quarro = new QuarroStore(now);
+    this.financials = new FinancialsStore(now);
+    this.pay = new PayStore(now);
   }
 
   userById(id) {
