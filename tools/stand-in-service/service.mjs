@@ -14,6 +14,8 @@ import { BatchStore, routes as batchRoutes } from './batches.mjs';
 import { TemplateStore, routes as templateRoutes } from './templates.mjs';
 import { AlertStore, routes as alertRoutes } from './alerts.mjs';
 import { QuarroStore, routes as quarroRoutes } from './quarro.mjs';
+import { FinancialsStore, routes as financialsRoutes } from './financials.mjs';
+import { PayStore, routes as payRoutes } from './financials-pay.mjs';
 import { RouteTable, forbidden, noRoute, readOnlyView, unauthorized } from './routes.mjs';
 
 export const ROUTES = new RouteTable([
@@ -28,6 +30,8 @@ export const ROUTES = new RouteTable([
   ...templateRoutes,
   ...alertRoutes,
   ...quarroRoutes,
+  ...financialsRoutes,
+  ...payRoutes,
 ]);
 
 export class Service {
@@ -42,6 +46,8 @@ export class Service {
     this.templates = new TemplateStore(now);
     this.alerts = new AlertStore();
     this.quarro = new QuarroStore(now);
+    this.financials = new FinancialsStore(now);
+    this.pay = new PayStore(now);
     this.units = new UnitStore(now);
     this.combinations = new CombinationStore(now);
     this.cameras = new CameraStore(now);
