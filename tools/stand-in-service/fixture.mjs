@@ -574,3 +574,309 @@ export const PHONE_QUEUES = [
   { userId: 'u9', driverName: 'Ray Ortega', phone: '+16025550109', pending: 20, capacity: 20, full: true, oldestMinutesAgo: 6 * 60, reportedMinutesAgo: 30, platform: 'android' },
 ];
 
+// Financials: the figures read from Quarro and the bank record, laid out around the day
+// the stand-in starts so that "this year" and "last month" always have content.
+
+// The calendar date `days` after the UTC day of `ms`, as YYYY-MM-DD.
+export function isoDay(ms, days = 0) {
+  return new Date(ms + days * 86_400_000).toISOString().slice(0, 10);
+}
+
+// YYYY-MM of the month `back` months before the one holding `ms`.
+export function monthBack(ms, back) {
+  const date = new Date(ms);
+  const first = new Date(Date.UTC(date.getUTCFullYear(), date.getUTCMonth() - back, 1));
+  return first.toISOString().slice(0, 7);
+}
+
+// Quarro's revenue, driver settlements and fuel for a month, by its place in the year.
+export function quarroMonth(month) {
+  const n = Number(month.slice(5, 7));
+  const revenue = 41_250 + n * 1_375.5;
+  return { revenue, settlements: Math.round(revenue * 0.62 * 100) / 100, fuel: 6_180 + (n % 3) * 412.25 };
+}
+
+// Unpaid invoices: customer, number, total, open, days past due.
+export const INVOICES = [
+  ['Redline Produce Co.', '1041', 4_850, 4_850, -12],
+  ['Redline Produce Co.', '1029', 5_200, 5_200, 18],
+  ['Redline Produce Co.', '1017', 3_975.5, 3_975.5, 47],
+  ['Redline Produce Co.', '1003', 2_400, 1_200, 96],
+  ['Desert Sun Grocers', '1038', 3_100, 3_100, 3],
+  ['Desert Sun Grocers', '1022', 2_650, 2_650, 72],
+  ['Mesa Building Supply', '1040', 1_980, 1_980, -5],
+  ['Mesa Building Supply', '1011', 1_450.25, 1_450.25, 121],
+  ['', '1035', 900, 900, 33],
+];
+
+// Bank lines each month: day, description, amount, category (null: still to be filed).
+export const MONTHLY_BANK_LINES = [
+  [2, 'QUARRO FREIGHT SETTLEMENT DEPOSIT', 38_400, 'grossFreightRevenue'],
+  [5, 'DRIVER SETTLEMENT ACH', -11_800, 'settlements'],
+  [9, 'PILOT FLYING J FLEET CARD', -1_215.4, 'fleetSupportFuel'],
+  [12, 'TA TRUCK SERVICE REPAIR', -860.75, 'fleetRepairs'],
+  [15, 'PROGRESSIVE COMMERCIAL INS', -2_450, 'insurance'],
+  [16, 'DRIVER SETTLEMENT ACH', -11_650, 'settlements'],
+  [18, 'MESA YARD RENT', -1_100, 'yardRent'],
+  [20, 'QUARRO FREIGHT SETTLEMENT DEPOSIT', 36_925.5, 'grossFreightRevenue'],
+  [22, 'ELD SUBSCRIPTION MOTIVE', -389, 'softwareAdmin'],
+  [25, 'ONLINE TRANSFER TO OWNER', -4_000, 'ownerDraws'],
+  [27, 'CHECK 1187', -642.18, null],
+];
+
+export const QUICKBOOKS_STATUS = {
+  configured: true,
+  environment: 'production',
+  connected: true,
+  companyName: 'Stand-in Freight LLC',
+  connectedByName: 'Olive Office',
+  lastError: null,
+  bankAccount: { id: '35', name: 'Operating checking ··1234' },
+};
+
+// --- Driver pay: pay statements by period as read from Quarro, the pay check, and the
+// saved pay plans, laid out around the day the stand-in starts (days below count from it).
+// Line haul is paid at 75%, the fuel surcharge at 100%, detention flat.
+
+const roundCents = (value) => Math.round(value * 100) / 100;
+
+// A load: [legId, orderNumber, from, to, startsOn (day), loadedMiles, lineHaul, fuelSurcharge, detention]
+function payLoad(ms, [legId, orderNumber, from, to, day, loadedMiles, lineHaul, fuelSurcharge, detention = 0]) {
+  const lineHaulPaid = roundCents(lineHaul * 0.75);
+  return {
+    legId,
+    orderNumber,
+    from,
+    to,
+    startsOn: isoDay(ms, day),
+    stops: 2,
+    loadedMiles,
+    lineHaul,
+    fuelSurcharge,
+    charges: roundCents(lineHaul + fuelSurcharge + detention),
+    lineHaulPaid,
+    fuelSurchargePaid: fuelSurcharge,
+    otherPaid: detention,
+    earnings: roundCents(lineHaulPaid + fuelSurcharge + detention),
+  };
+}
+
+function payStatement(ms, statementId, name, { status = 'Approved', loads, insurance = 0, license = 0, fuel = 0, reimbursements = 0, bonus = 0, emptyMiles = 0 }) {
+  const held = loads.map((load) => payLoad(ms, load));
+  const sum = (pick) => roundCents(held.reduce((total, load) => total + pick(load), 0));
+  const lineHaul = sum((load) => load.lineHaul);
+  const fuelSurcharge = sum((load) => load.fuelSurcharge);
+  const detention = sum((load) => load.otherPaid);
+  const earnings = roundCents(sum((load) => load.earnings) + bonus);
+  const deductions = roundCents(insurance + license + fuel);
+  return {
+    statementId,
+    name,
+    status,
+    orders: held.length,
+    loadedMiles: sum((load) => load.loadedMiles ?? 0),
+    emptyMiles,
+    earnings,
+    reimbursements,
+    deductions,
+    fuel,
+    pay: roundCents(earnings + reimbursements - deductions),
+    earningsByKind: [
+      { kind: 'lineHaul', base: lineHaul, amount: roundCents(lineHaul * 0.75), fixed: 0 },
+      { kind: 'fuelSurcharge', base: fuelSurcharge, amount: fuelSurcharge, fixed: 0 },
+      ...(detention ? [{ kind: 'detention', base: 0, amount: 0, fixed: detention }] : []),
+      ...(bonus ? [{ kind: 'other', base: 0, amount: 0, fixed: bonus }] : []),
+    ],
+    truckCosts: { insurance, license },
+    loads: held,
+  };
+}
+
+// A period of 14 days ending `end` days from the start, paid 5 days after its end.
+function payPeriod(ms, id, end, drivers) {
+  const sum = (field) => roundCents(drivers.reduce((total, driver) => total + driver[field], 0));
+  return {
+    id,
+    startsOn: isoDay(ms, end - 13),
+    endsOn: isoDay(ms, end),
+    payDate: isoDay(ms, end + 5),
+    drivers,
+    totals: {
+      drivers: drivers.length,
+      orders: sum('orders'),
+      loadedMiles: sum('loadedMiles'),
+      emptyMiles: sum('emptyMiles'),
+      earnings: sum('earnings'),
+      reimbursements: sum('reimbursements'),
+      deductions: sum('deductions'),
+      fuel: sum('fuel'),
+      pay: sum('pay'),
+    },
+  };
+}
+
+const TRUCK_COSTS = { insurance: 527.83, license: 50 };
+
+// The periods, newest first as the service lists them: the newest is paid in 3 days.
+export function payPeriods(ms) {
+  return [
+    payPeriod(ms, 'pp-1', -2, [
+      payStatement(ms, 'st-1-dora', 'Dora Driver', {
+        ...TRUCK_COSTS,
+        fuel: 412.6,
+        emptyMiles: 140,
+        loads: [
+          ['leg-10417', '10417', 'Phoenix, AZ', 'El Paso, TX', -15, 432, 1850, 310, 75],
+          ['leg-10422', '10422', 'El Paso, TX', 'Dallas, TX', -12, 636, 2300, 420],
+          ['leg-10431', '10431', 'Dallas, TX', 'Tucson, AZ', -7, null, 2650, 480],
+        ],
+      }),
+      payStatement(ms, 'st-1-mona', 'Mona Manager', {
+        status: 'Draft',
+        reimbursements: 64.2,
+        emptyMiles: 60,
+        loads: [['leg-10425', '10425', 'Phoenix, AZ', 'Las Vegas, NV', -11, 298, 1200, 190]],
+      }),
+    ]),
+    payPeriod(ms, 'pp-2', -16, [
+      payStatement(ms, 'st-2-dora', 'Dora Driver', {
+        ...TRUCK_COSTS,
+        fuel: 388.1,
+        emptyMiles: 95,
+        bonus: 50,
+        loads: [
+          ['leg-10377', '10377', 'Phoenix, AZ', 'Albuquerque, NM', -28, 421, 1700, 280],
+          ['leg-10389', '10389', 'Albuquerque, NM', 'Denver, CO', -25, 447, 1750, 300, 150],
+        ],
+      }),
+      payStatement(ms, 'st-2-mona', 'Mona Manager', {
+        emptyMiles: 40,
+        loads: [['leg-10391', '10391', 'Phoenix, AZ', 'San Diego, CA', -22, 355, 1400, 220]],
+      }),
+      payStatement(ms, 'st-2-rita', 'Rita Retired', {
+        ...TRUCK_COSTS,
+        fuel: 295.4,
+        loads: [['leg-10380', '10380', 'Tucson, AZ', 'Los Angeles, CA', -27, 487, 1900, 330]],
+      }),
+    ]),
+    payPeriod(ms, 'pp-3', -30, [
+      payStatement(ms, 'st-3-dora', 'Dora Driver', {
+        ...TRUCK_COSTS,
+        fuel: 402.75,
+        loads: [
+          ['leg-10340', '10340', 'Phoenix, AZ', 'Salt Lake City, UT', -42, 651, 2500, 410],
+          ['leg-10352', '10352', 'Salt Lake City, UT', 'Boise, ID', -36, 340, 1300, 210],
+        ],
+      }),
+      payStatement(ms, 'st-3-mona', 'Mona Manager', {
+        loads: [['leg-10348', '10348', 'Phoenix, AZ', 'Flagstaff, AZ', -40, 145, 650, 90]],
+      }),
+      payStatement(ms, 'st-3-rita', 'Rita Retired', {
+        ...TRUCK_COSTS,
+        fuel: 310,
+        loads: [['leg-10344', '10344', 'Tucson, AZ', 'San Antonio, TX', -41, 880, 2900, 520]],
+      }),
+    ]),
+    payPeriod(ms, 'pp-4', -44, [
+      payStatement(ms, 'st-4-dora', 'Dora Driver', {
+        ...TRUCK_COSTS,
+        fuel: 350.3,
+        loads: [['leg-10301', '10301', 'Phoenix, AZ', 'Oklahoma City, OK', -56, 1005, 3100, 560]],
+      }),
+      payStatement(ms, 'st-4-mona', 'Mona Manager', {
+        loads: [['leg-10305', '10305', 'Phoenix, AZ', 'Yuma, AZ', -54, 185, 800, 120]],
+      }),
+    ]),
+  ];
+}
+
+// The pay check: a load whose line haul was billed higher after Dora was paid on it, a
+// lumper checked already, and Mona's statement that changed after its pay day.
+export function payCheck(ms) {
+  return {
+    compared: 14,
+    notComparable: 1,
+    differing: 2,
+    open: 1,
+    loads: [
+      {
+        key: 'load-10389',
+        fingerprint: 'fp-10389-a',
+        orderId: 'ord-10389',
+        number: '10389',
+        drivers: ['Dora Driver'],
+        payDates: [isoDay(ms, -11)],
+        billed: 2350,
+        paidOn: 2050,
+        owed: 225,
+        types: [
+          { name: 'Line Haul', shape: 'changed', billed: 2050, paidOn: 1750, percent: 75, owed: 225 },
+          { name: 'Fuel Surcharge', shape: 'changed', billed: 300, paidOn: 300, percent: 100, owed: 0 },
+        ],
+        hold: null,
+        setLines: [],
+        payDayChange: null,
+        mark: null,
+      },
+      {
+        key: 'load-10352',
+        fingerprint: 'fp-10352-a',
+        orderId: 'ord-10352',
+        number: '10352',
+        drivers: ['Dora Driver'],
+        payDates: [isoDay(ms, -25)],
+        billed: 1585,
+        paidOn: 1510,
+        owed: 75,
+        types: [{ name: 'Lumper', shape: 'notOnStatement', billed: 75, paidOn: 0, percent: 100, owed: 75 }],
+        hold: null,
+        setLines: [],
+        payDayChange: null,
+        mark: { note: 'Lumper paid by the company at the dock.', checkedAt: `${isoDay(ms, -21)}T17:05:00Z`, checkedByName: 'Olive Office' },
+      },
+    ],
+    statements: [
+      {
+        key: 'statement-st-2-mona',
+        fingerprint: 'fp-st-2-mona-a',
+        statementId: 'st-2-mona',
+        driver: 'Mona Manager',
+        periodId: 'pp-2',
+        startsOn: isoDay(ms, -29),
+        endsOn: isoDay(ms, -16),
+        payDate: isoDay(ms, -11),
+        late: true,
+        copiedAt: `${isoDay(ms, -10)}T14:00:00Z`,
+        was: { pay: 1270, earnings: 1270, reimbursements: 0, deductions: 0 },
+        now: { pay: 1345, earnings: 1345, reimbursements: 0, deductions: 0 },
+        difference: 75,
+        lines: [
+          {
+            change: 'added',
+            id: 'line-88121',
+            orderNumber: '10391',
+            description: 'Detention - 3 hours at the receiver',
+            was: null,
+            now: { payType: 'detention', unit: 'hour', rate: 25, quantity: 3, splitRatio: 1, amount: 75 },
+          },
+        ],
+        mark: null,
+      },
+    ],
+  };
+}
+
+// The plans saved for everyone who opens Financials, four days before the start.
+export const PAY_PLANS = {
+  current: {
+    percents: { lineHaul: 75, drops: null, detention: null, fuelSurcharge: 100 },
+    truckCosts: { insurance: 527.83, license: 50, eld: 0, prepass: 0, fuelTax: 0, maintenance: 0 },
+  },
+  proposed: {
+    percents: { lineHaul: 80, drops: 80, detention: null, fuelSurcharge: 100 },
+    truckCosts: { insurance: 527.83, license: 50, eld: 25.85, prepass: 7.75, fuelTax: 48, maintenance: 0 },
+  },
+  trucks: 3,
+  driverTerms: [{ name: 'Mona Manager', lineHaul: 78, fuelSurcharge: null, truckCosts: null }],
+};
+export const payPlansSaved = (ms) => ({ updatedAt: `${isoDay(ms, -4)}T18:30:00Z`, updatedByName: 'Olive Office' });

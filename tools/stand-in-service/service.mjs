@@ -16,6 +16,8 @@ import { AlertStore, routes as alertRoutes } from './alerts.mjs';
 import { QuarroStore, routes as quarroRoutes } from './quarro.mjs';
 import { RecordStore, routes as recordRoutes } from './records.mjs';
 import { routes as costRoutes } from './costs.mjs';
+import { FinancialsStore, routes as financialsRoutes } from './financials.mjs';
+import { PayStore, routes as payRoutes } from './financials-pay.mjs';
 import { RouteTable, forbidden, noRoute, readOnlyView, unauthorized } from './routes.mjs';
 
 export const ROUTES = new RouteTable([
@@ -32,6 +34,8 @@ export const ROUTES = new RouteTable([
   ...quarroRoutes,
   ...recordRoutes,
   ...costRoutes,
+  ...financialsRoutes,
+  ...payRoutes,
 ]);
 
 export class Service {
@@ -46,6 +50,8 @@ export class Service {
     this.templates = new TemplateStore(now);
     this.alerts = new AlertStore();
     this.quarro = new QuarroStore(now);
+    this.financials = new FinancialsStore(now);
+    this.pay = new PayStore(now);
     this.units = new UnitStore(now);
     this.combinations = new CombinationStore(now);
     this.cameras = new CameraStore(now);
