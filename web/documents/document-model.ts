@@ -35,7 +35,7 @@ export function numberOf(value: unknown): number | null {
   return typeof value === "number" && Number.isFinite(value) ? value : null;
 }
 
-function oneOf<T extends string>(value: unknown, known: readonly T[]): T | null {
+export function oneOf<T extends string>(value: unknown, known: readonly T[]): T | null {
   return typeof value === "string" && (known as readonly string[]).includes(value) ? (value as T) : null;
 }
 
