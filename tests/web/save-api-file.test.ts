@@ -68,6 +68,18 @@ describe("saveApiFile in the desktop program", () => {
     expect(page.announced).toEqual([SAVED]);
   });
 
+  test("a name that came from outside goes to the save dialog as a bare name", async () => {
+    const page = await desktopPage([SAVED]);
+    stop = page.stop;
+    const { saveApiFile } = await import("@/core/save-api-file");
+    await saveApiFile("/accidents/a1/media/m1", "C:\\Users\\dora\\DCIM\\IMG_0001.HEIC");
+    await saveApiFile("/accidents/a1/media/m2", "../..");
+    expect(page.desktop.calls.filter(([command]) => command === "save_api_document").map(([, args]) => (args as { fileName: string }).fileName)).toEqual([
+      "IMG_0001.HEIC",
+      "document",
+    ]);
+  });
+
   test("a cancelled dialog gives null and shows nothing", async () => {
     const page = await desktopPage([null]);
     stop = page.stop;
@@ -130,6 +142,7 @@ describe("saveApiFile as a browser download", () => {
     ["the given name for a path in the header", true, 'attachment; filename="../../x.pdf"', "given.pdf"],
     ["the given name without a header", true, null, "given.pdf"],
     ["the given name unless asked to take the server's", false, 'attachment; filename="Unit 12.pdf"', "given.pdf"],
+    ["a given name with folders, as a bare name", false, null, "scan 7.pdf"],
   ])("%s", async (_, serverName, disposition, name) => {
     localStorage.setItem("druvo_api_base", ORIGIN);
     localStorage.setItem("accessToken", "a1");
@@ -139,7 +152,8 @@ describe("saveApiFile as a browser download", () => {
     await (await import("@/core/api-client")).initApiClient();
     const { saveApiFile } = await import("@/core/save-api-file");
 
-    expect(await saveApiFile("/documents/d1/file", "given.pdf", { serverName })).toBeNull();
+    const given = name === "scan 7.pdf" ? "../../uploads/scan 7.pdf" : "given.pdf";
+    expect(await saveApiFile("/documents/d1/file", given, { serverName })).toBeNull();
     expect(names).toEqual([name]);
     expect(server.seen.map((request) => [request.path, request.authorization])).toEqual([["/documents/d1/file", "Bearer a1"]]);
     expect(URL.revokeObjectURL).toHaveBeenCalledWith("blob:download");
@@ -178,5 +192,21 @@ describe("the file name in Content-Disposition", () => {
   ])("%j names the file %j", async (header, name) => {
     const { dispositionFileName } = await import("@/core/save-api-file");
     expect(dispositionFileName(header)).toBe(name);
+  });
+});
+
+describe("a bare file name", () => {
+  test.each<[string, string | null]>([
+    ["report.pdf", "report.pdf"],
+    ["/home/dora/Pictures/IMG_1.jpg", "IMG_1.jpg"],
+    ["C:\\fakepath\\estimate.pdf", "estimate.pdf"],
+    ['  "quoted name.pdf"  ', "quoted name.pdf"],
+    ["bad\u0000na\u001fme\u007f.pdf", "badname.pdf"],
+    ["folder/", null],
+    ["..", null],
+    [" . ", null],
+  ])("%j is %j", async (name, bare) => {
+    const { bareFileName } = await import("@/core/save-api-file");
+    expect(bareFileName(name)).toBe(bare);
   });
 });

@@ -38,11 +38,26 @@ export function dispositionFileName(header: string | null): string | null {
   return name;
 }
 
-/** Hands an address to the browser as a download under `fileName`. */
+const FALLBACK_NAME = "document";
+
+/**
+ * A file name as a bare name: the folders before it, control characters and
+ * surrounding blanks and quotes taken away; null when nothing usable is left.
+ * Names that come from outside (an upload's own name) are saved only this way.
+ */
+export function bareFileName(name: string): string | null {
+  const last = name.split(/[/\\]/).pop() ?? "";
+  const bare = last.replace(/[\u0000-\u001f\u007f]/g, "").trim().replace(/^"+|"+$/g, "").trim();
+  return bare === "" || bare === "." || bare === ".." ? null : bare;
+}
+
+const savedName = (fileName: string) => bareFileName(fileName) ?? FALLBACK_NAME;
+
+/** Hands an address to the browser as a download under `fileName`, reduced to a bare name. */
 export function handOverDownload(address: string, fileName: string): void {
   const link = document.createElement("a");
   link.href = address;
-  link.download = fileName;
+  link.download = savedName(fileName);
   link.rel = "noopener";
   document.body.appendChild(link);
   link.click();
@@ -63,13 +78,13 @@ export async function saveApiFile(path: string, fileName: string, options: SaveA
   if (isDesktop() && !readView()) {
     let saved: SavedFile | null;
     try {
-      saved = await saveApiDocument(path, fileName);
+      saved = await saveApiDocument(path, savedName(fileName));
     } catch (first) {
       // The desktop side renews nothing for a download: an expired sign-in is renewed here, once.
       if (refusalStatus(first) !== 401 || !(await renewSession())) throw new Error(refusalText(first));
       await credentialWrites();
       try {
-        saved = await saveApiDocument(path, fileName);
+        saved = await saveApiDocument(path, savedName(fileName));
       } catch (second) {
         throw new Error(refusalText(second));
       }
