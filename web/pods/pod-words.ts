@@ -288,3 +288,12 @@ export function sentCell(lastSentAt: string | null): string {
   }
   return format.format(date);
 }
+
+export const PDF_FAILED = "The PDF could not be made just now. Try again.";
+
+/** What the PDF button says when it failed: the error's own sentence, unless it says nothing a person can use. */
+export function pdfFailureText(error: unknown): string {
+  if (!(error instanceof Error) || error instanceof TypeError) return PDF_FAILED;
+  const message = error.message.trim();
+  return message === "" || /[([]\d{3}[)\]]$/.test(message) ? PDF_FAILED : message;
+}

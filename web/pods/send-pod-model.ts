@@ -2,7 +2,7 @@
 // came from, the form and the photos it carries, the checks before sending, and what
 // the dialog says about size and the way the photos travel.
 
-import { asRecord, idOf, oneOf, textOf, trimmedOf } from "@/documents/document-model";
+import { asRecord, idOf, textOf, trimmedOf } from "@/documents/document-model";
 import { formatFleetDateTime } from "@/shell/formats";
 import { LINK_LIMIT_BYTES, isValidAddress, normaliseAddress, notAnAddress, sizeNote, sizeText, type SizeNote } from "@/outbox/outbox-model";
 import { confirmedNumber, podDate, podTime, validTime, type Pod } from "./pod-record";
@@ -277,7 +277,3 @@ export const PREPARE_FAILED = "The message could not be prepared just now.";
 export const SEND_FAILED = "Could not send it";
 export const REPLIES_NOTE = "Replies go to your company’s contact e-mail.";
 
-/** The dialog's mode, as the user picks it. */
-export function readMode(value: unknown): SendMode {
-  return oneOf(value, ["pdf", "attachment", "link"] as const) ?? "pdf";
-}
