@@ -345,3 +345,188 @@ export const SIGNATURES = [
   { templateCode: 'HOS_POLICY', templateVersion: 2, driverUserId: 'u4', status: 'sent', requestedDaysAgo: 2 },
   { templateCode: 'HOS_POLICY', templateVersion: 2, driverUserId: 'u2', status: 'signed', requestedDaysAgo: 60, signedDaysAgo: 59, byName: 'Mona Manager' },
 ];
+
+// Sending and messages: what the outbox can send and has sent, the phone book with its
+// calls and texts, and the messages to drivers. Times are minutes before the stand-in
+// starts (`minutesAgo`). `file` names one of the outbox's sample files: pdf, png, video,
+// audio, or pinned (a PDF behind the document PIN).
+export const OUTBOX_ACCIDENT_ID = 'acc1';
+
+export const OUTBOX_FILES = [
+  { source: 'document', sourceId: 'd1', fileName: 'dora-cdl-2025.pdf', about: 'CDL licence — Dora Driver', typeCode: 'CDL', typeLabel: 'CDL licence', driverUserId: 'u4', driverName: 'Dora Driver', unitNumber: null, minutesAgo: 380 * 1440, file: 'pdf' },
+  { source: 'document', sourceId: 'd3', fileName: 'dora-medical-card.pdf', about: 'Medical card — Dora Driver', typeCode: 'MEC', typeLabel: 'Medical card', driverUserId: 'u4', driverName: 'Dora Driver', unitNumber: null, minutesAgo: 700 * 1440, file: 'pinned' },
+  { source: 'document', sourceId: 'd5', fileName: 'unit-101-registration.png', about: 'Registration — unit 101', typeCode: 'REG', typeLabel: 'Registration', driverUserId: null, driverName: null, unitNumber: '101', minutesAgo: 360 * 1440, file: 'png' },
+  { source: 'document', sourceId: 'd10', fileName: 'acme-verification.pdf', about: null, typeCode: 'PEV', typeLabel: 'Previous employer verification', driverUserId: 'u2', driverName: 'Mona Manager', unitNumber: null, minutesAgo: 900 * 1440, file: 'pdf' },
+  { source: 'company', sourceId: 'k1', fileName: 'operating-authority.pdf', about: 'Operating authority (MC)', typeCode: 'AUTH', typeLabel: 'Operating authority', driverUserId: null, driverName: null, unitNumber: null, minutesAgo: 200 * 1440, file: 'pdf' },
+  { source: 'accident', sourceId: 'ad1', parentId: OUTBOX_ACCIDENT_ID, fileName: 'front-bumper.png', about: 'Accident photo — front bumper, unit 101', typeCode: 'ACC_PHOTO', typeLabel: 'Accident photo', driverUserId: 'u4', driverName: 'Dora Driver', unitNumber: '101', minutesAgo: 3 * 1440, file: 'png' },
+  { source: 'accident', sourceId: 'ad2', parentId: OUTBOX_ACCIDENT_ID, fileName: 'police-report.pdf', about: 'Police report — unit 101', typeCode: 'POLICE', typeLabel: 'Police report', driverUserId: 'u4', driverName: 'Dora Driver', unitNumber: '101', minutesAgo: 2 * 1440, file: 'pdf' },
+  { source: 'accident', sourceId: 'ad3', parentId: OUTBOX_ACCIDENT_ID, fileName: 'dashcam.webm', about: 'Dashcam clip — unit 101', typeCode: 'DASHCAM', typeLabel: 'Dashcam clip', driverUserId: 'u4', driverName: 'Dora Driver', unitNumber: '101', minutesAgo: 3 * 1440, file: 'video' },
+  { source: 'accident', sourceId: 'ad4', parentId: 'acc2', fileName: 'voice-note.wav', about: 'Voice note from the driver', typeCode: 'VOICE', typeLabel: 'Voice note', driverUserId: 'u2', driverName: 'Mona Manager', unitNumber: '102', minutesAgo: 40 * 1440, file: 'audio' },
+  { source: 'roadside', sourceId: 'ri1', fileName: 'inspection-level-2.pdf', about: 'DOT inspection — Level 2, unit 102', typeCode: 'INSPECTION', typeLabel: 'Inspection report', driverUserId: 'u2', driverName: 'Mona Manager', unitNumber: '102', minutesAgo: 12 * 1440, file: 'pdf' },
+  { source: 'pod', sourceId: 'pp1', fileName: 'POD-55120-truck101-p1.png', about: 'POD — Load 55120', typeCode: 'POD', typeLabel: 'POD', driverUserId: 'u4', driverName: 'Dora Driver', unitNumber: '101', minutesAgo: 1440, file: 'png' },
+];
+
+export const SENT_MESSAGES = [
+  {
+    id: 'om1',
+    subject: 'Accident documents — unit 101',
+    body: 'Good afternoon,\nplease find the documents for the claim.',
+    to: ['claims@harbor-mutual.example'],
+    cc: [],
+    sentByName: 'Olive Office',
+    minutesAgo: 60,
+    status: 'delivered',
+    mode: 'attachment',
+    files: [
+      { source: 'accident', sourceId: 'ad1', shared: false, opened: 0 },
+      { source: 'accident', sourceId: 'ad2', shared: false, opened: 0 },
+    ],
+    events: [
+      { type: 'Send', minutesAgo: 60, recipients: ['claims@harbor-mutual.example'] },
+      { type: 'Delivery', minutesAgo: 59, recipients: ['claims@harbor-mutual.example'], detail: '250 2.0.0 OK queued as 7F3A2' },
+    ],
+  },
+  {
+    id: 'om2',
+    subject: 'Driver file — Dora Driver',
+    body: '',
+    to: ['hr@acme-staffing.example', 'ann.lee@acme-staffing.example'],
+    cc: ['office@stand-in.test'],
+    sentByName: 'Mona Manager',
+    minutesAgo: 3 * 1440,
+    status: 'sent',
+    mode: 'link',
+    files: [
+      { source: 'document', sourceId: 'd1', shared: true, opened: 2, lastOpenedMinutesAgo: 2 * 1440 },
+      { source: 'document', sourceId: 'd10', shared: true, opened: 0 },
+    ],
+    events: [{ type: 'Send', minutesAgo: 3 * 1440, recipients: ['hr@acme-staffing.example', 'ann.lee@acme-staffing.example'] }],
+  },
+  {
+    id: 'om3',
+    subject: 'Operating authority',
+    body: 'As asked on the phone.',
+    to: ['permits@state-dot.example'],
+    cc: [],
+    sentByName: 'Dale Dispatcher',
+    minutesAgo: 9 * 1440,
+    status: 'failed',
+    failureDetail: 'the mail service refused the message',
+    mode: 'attachment',
+    fellBackToLinks: true,
+    files: [{ source: 'company', sourceId: 'k1', shared: true, opened: 0 }],
+    events: [{ type: 'Reject', minutesAgo: 9 * 1440, recipients: ['permits@state-dot.example'], detail: 'Message rejected: attachment too large for this account' }],
+  },
+];
+
+export const CONTACTS = [
+  { id: 'ct1', name: 'Dora Driver', phone: '+16025550104', kind: 'driver', company: null, email: 'driver@stand-in.test', unitNumber: '101', notes: 'Prefers a text before 7 am.', active: true },
+  { id: 'ct2', name: 'Accounts payable', phone: '+14805550190', kind: 'customer', company: 'Acme Foods', email: 'ap@acme-foods.example', unitNumber: null, notes: 'PODs within 24 hours or they hold the payment.', active: true },
+  { id: 'ct3', name: 'Claims department', phone: '+18005550143', kind: 'other', company: 'Harbor Mutual Insurance', email: 'claims@harbor-mutual.example', unitNumber: null, notes: null, active: true },
+  { id: 'ct4', name: 'Desert Truck Repair', phone: '+16025550177', kind: 'vendor', company: 'Desert Truck Repair LLC', email: null, unitNumber: null, notes: 'Open 6 am to 10 pm, tows on weekends.', active: true },
+  { id: 'ct5', name: 'Old tyre shop', phone: '+16025550199', kind: 'vendor', company: 'Valley Tyres', email: 'sales@valley-tyres.example', unitNumber: null, notes: 'Closed down in 2025.', active: false },
+];
+
+export const CALLS = [
+  {
+    id: 'cl1',
+    direction: 'outbound',
+    contactName: 'Dora Driver',
+    fromNumber: COMPANY.fleetPhoneNumber,
+    toNumber: '+16025550104',
+    notes: 'Your load at Acme Foods is ready for pick-up at door 4.',
+    status: 'completed',
+    durationSeconds: 42,
+    minutesAgo: 90,
+    recording: true,
+    transcript: [
+      { role: 'assistant', text: 'Hello, this is the office of Stand-in Freight. Your load at Acme Foods is ready for pick-up at door 4.' },
+      { role: 'caller', text: 'Door 4, got it. I will be there in twenty minutes.' },
+      { role: 'assistant', text: '[call ended by the caller]' },
+    ],
+  },
+  {
+    id: 'cl2',
+    direction: 'inbound',
+    contactName: null,
+    fromNumber: '+14805550190',
+    toNumber: COMPANY.fleetPhoneNumber,
+    notes: null,
+    status: 'completed',
+    durationSeconds: 125,
+    minutesAgo: 26 * 60,
+    recording: true,
+    transcript: [{ role: 'assistant', text: '[no speech detected]' }],
+  },
+  { id: 'cl3', direction: 'outbound', contactName: 'Desert Truck Repair', fromNumber: COMPANY.fleetPhoneNumber, toNumber: '+16025550177', notes: 'Unit 102 needs a tow from mile 212.', status: 'no-answer', durationSeconds: 0, minutesAgo: 3 * 1440, recording: false, transcript: [] },
+];
+
+export const TEXTS = [
+  { id: 'sm1', direction: 'outbound', contactId: 'ct1', fromNumber: COMPANY.fleetPhoneNumber, toNumber: '+16025550104', body: 'Please send the POD for load 55120 when you can.', status: 'delivered', deliveryNote: 'Delivered to the handset', provider: 'corvessa', minutesAgo: 45 },
+  { id: 'sm2', direction: 'inbound', contactId: 'ct1', fromNumber: '+16025550104', toNumber: COMPANY.fleetPhoneNumber, body: 'Sent it from the app just now.', status: 'received', deliveryNote: null, provider: 'corvessa', minutesAgo: 40 },
+  { id: 'sm3', direction: 'outbound', contactId: 'ct2', fromNumber: COMPANY.fleetPhoneNumber, toNumber: '+14805550190', body: 'The POD for load 55120 is on its way by e-mail.', status: 'undelivered', deliveryNote: 'The carrier refused the message (30007)', provider: 'twilio', minutesAgo: 30 },
+];
+
+// Trailers on the road now; the numbers are written as the service normalises them.
+export const ACTIVE_TRAILERS = [
+  { number: 'T201', onUnitNumber: '101' },
+  { number: '53R118', onUnitNumber: '102' },
+  { number: 'GD1908', onUnitNumber: null },
+];
+
+// The messages to drivers. A recipient's `ackMinutesAgo` is when he pressed the button.
+export const DRIVER_MESSAGES = [
+  {
+    id: 'ms1',
+    body: 'Bring 101 into the shop tonight after your last drop.\nThe brake job is booked for 6 am.',
+    urgent: true,
+    minutesAgo: 3 * 60,
+    expiresInMinutes: 2 * 1440,
+    createdByName: 'Olive Office',
+    audience: { kind: 'unit', unitId: 'v1', unitNumber: '101' },
+    recipients: [{ userId: 'u4', name: 'Dora Driver', phone: '+16025550104', delivery: 'sent' }],
+  },
+  {
+    id: 'ms2',
+    body: 'The yard gate code changes on Monday to 4471.',
+    urgent: false,
+    minutesAgo: 26 * 60,
+    expiresInMinutes: 6 * 1440,
+    createdByName: 'Mona Manager',
+    audience: { kind: 'people', people: 'all', userIds: [] },
+    recipients: [
+      { userId: 'u4', name: 'Dora Driver', phone: '+16025550104', delivery: null, ackMinutesAgo: 20 * 60 },
+      { userId: 'u2', name: 'Mona Manager', phone: '+16025550102', delivery: null, ackMinutesAgo: 25 * 60 },
+    ],
+    alsoRead: [{ userId: 'u3', name: 'Dale Dispatcher', ackMinutesAgo: 24 * 60 }],
+  },
+  {
+    id: 'ms3',
+    body: 'Weigh station at mile 150 is open and checking logs.',
+    urgent: true,
+    minutesAgo: 5 * 1440,
+    expiresInMinutes: 1440,
+    createdByName: 'Dale Dispatcher',
+    audience: { kind: 'people', people: 'some', userIds: ['u4', 'u6'] },
+    smsBlockedReason: 'Rita Retired has no telephone number on her account.',
+    recipients: [
+      { userId: 'u4', name: 'Dora Driver', phone: '+16025550104', delivery: { status: 'failed', error: 'the number is not reachable' } },
+      { userId: 'u6', name: 'Rita Retired', phone: null, delivery: 'no_phone' },
+    ],
+  },
+  {
+    id: 'ms4',
+    body: 'Holiday schedule: the office is closed on the 25th.',
+    urgent: false,
+    minutesAgo: 10 * 1440,
+    expiresInMinutes: 7 * 1440,
+    createdByName: 'Olive Office',
+    retractedMinutesAgo: 9 * 1440,
+    retractedByName: 'Olive Office',
+    audience: { kind: 'people', people: 'all', userIds: [] },
+    recipients: [
+      { userId: 'u4', name: 'Dora Driver', phone: '+16025550104', delivery: null },
+      { userId: 'u2', name: 'Mona Manager', phone: '+16025550102', delivery: null, ackMinutesAgo: 9.5 * 1440 },
+    ],
+  },
+];

@@ -12,6 +12,9 @@ import { BatchStore, routes as batchRoutes } from './batches.mjs';
 import { TemplateStore, routes as templateRoutes } from './templates.mjs';
 import { AlertStore, routes as alertRoutes } from './alerts.mjs';
 import { QuarroStore, routes as quarroRoutes } from './quarro.mjs';
+import { OutboxStore, routes as outboxRoutes } from './outbox.mjs';
+import { ContactStore, routes as contactRoutes } from './contacts.mjs';
+import { MessageStore, routes as messageRoutes } from './messages.mjs';
 import { RouteTable, forbidden, noRoute, readOnlyView, unauthorized } from './routes.mjs';
 
 export const ROUTES = new RouteTable([
@@ -24,6 +27,9 @@ export const ROUTES = new RouteTable([
   ...templateRoutes,
   ...alertRoutes,
   ...quarroRoutes,
+  ...outboxRoutes,
+  ...contactRoutes,
+  ...messageRoutes,
 ]);
 
 export class Service {
@@ -38,6 +44,9 @@ export class Service {
     this.templates = new TemplateStore(now);
     this.alerts = new AlertStore();
     this.quarro = new QuarroStore(now);
+    this.outbox = new OutboxStore(now);
+    this.contacts = new ContactStore(now);
+    this.messages = new MessageStore(now);
   }
 
   userById(id) {

@@ -4,6 +4,7 @@
 
 import { listItems, queryString } from "@/core/api-client";
 import { asRecord, idOf, numberOf, textOf, trimmedOf } from "@/documents/document-model";
+import { sizeText as viewerSizeText } from "@/shell/document-viewer-item";
 import { NONE } from "@/shell/formats";
 import type { Status, Tone } from "@/shell/statuses";
 
@@ -11,6 +12,9 @@ import type { Status, Tone } from "@/shell/statuses";
 export const LINK_LIMIT_BYTES = 15_728_640;
 /** The most documents one message carries. */
 export const MOST_DOCUMENTS = 20;
+
+/** What the outbox's pages and the contact page say when a read fails without a sentence. */
+export const READ_FAILED = "Could not read it";
 
 // Addresses.
 
@@ -36,19 +40,10 @@ export function withAddress(list: readonly string[], address: string): string[] 
 
 // Sizes.
 
-function decimals(value: number, unit: string): string {
-  const tenth = Math.round(value * 10) / 10;
-  // One decimal below 10, none from 10 up: 9.96 rounds to 10 and reads "10".
-  return tenth < 10 ? `${tenth.toFixed(1)} ${unit}` : `${Math.round(value).toLocaleString("en-US")} ${unit}`;
-}
-
-/** 512 B, 1.5 KB, 12 KB, 3.4 MB; "—" for no size. */
+/** The viewer's size text (512 B, 1.5 KB, 12 KB, 3.4 MB); "—" for no size. */
 export function sizeText(bytes: unknown): string {
   const value = numberOf(bytes);
-  if (value === null || value < 0) return NONE;
-  if (value < 1024) return `${Math.round(value)} B`;
-  if (value < 1024 * 1024) return decimals(value / 1024, "KB");
-  return decimals(value / (1024 * 1024), "MB");
+  return value === null || value < 0 ? NONE : viewerSizeText(Math.round(value));
 }
 
 export type TravelMode = "attachment" | "link";

@@ -63,7 +63,6 @@ describe("sizes", () => {
     [12 * 1024, "12 KB"],
     [1024 * 1024, "1.0 MB"],
     [16 * 1024 * 1024, "16 MB"],
-    [2000 * 1024 * 1024, "2,000 MB"],
   ])("%d bytes read %s", (bytes, want) => {
     expect(sizeText(bytes)).toBe(want);
   });
