@@ -37,6 +37,8 @@ export class OutboxStore {
     });
     // Other areas add the documents they own (a POD's photos) by source.
     this.resolvers = new Map();
+    // The PODs' store, which says whether a POD may go and hears when one went.
+    this.pods = null;
     this.count = SENT_MESSAGES.length;
     this.messages = SENT_MESSAGES.map(({ minutesAgo, files, events, ...message }) => ({
       failureDetail: null,
@@ -105,6 +107,10 @@ export class OutboxStore {
     if (wrong !== undefined) return badRequest([`${wrong || 'An empty address'} is not an email address`]);
     const subject = text(body.subject);
     if (!subject) return badRequest(['subject should not be empty']);
+    // A POD goes only while it is active; the POD pages keep that rule.
+    const podId = text(body.podId) || null;
+    const podRefusal = podId && this.pods ? this.pods.refusal(podId) : null;
+    if (podRefusal) return podRefusal;
     const mode = body.mode ?? 'attachment';
     if (!MODES.includes(mode)) return badRequest([`mode must be one of ${MODES.join(', ')}`]);
     const asked = Array.isArray(body.files) ? body.files : [];
@@ -135,13 +141,14 @@ export class OutboxStore {
       mode: travels,
       fellBackToLinks: false,
       pdf: travels === 'pdf' ? { fileName: `${subject.replace(/[^\w -]+/g, '').trim() || 'documents'}.pdf`, pages: files.length, bytes: total } : null,
-      podId: text(body.podId) || null,
+      podId,
       accidentId: text(body.accidentId) || null,
       files: files.map((file, n) => ({ id: `${id}-f${n + 1}`, fileName: file.fileName, bytes: file.bytes, shared, opened: 0, lastOpenedAt: null })),
       events: [],
       sentMs: this.now(),
     };
     this.messages.unshift(message);
+    if (podId) this.pods?.sent(podId, message);
     return answer(201, { id, status: message.status });
   }
 }
