@@ -68,18 +68,6 @@ describe("saveApiFile in the desktop program", () => {
     expect(page.announced).toEqual([SAVED]);
   });
 
-  test("a name that came from outside goes to the save dialog as a bare name", async () => {
-    const page = await desktopPage([SAVED]);
-    stop = page.stop;
-    const { saveApiFile } = await import("@/core/save-api-file");
-    await saveApiFile("/accidents/a1/media/m1", "C:\\Users\\dora\\DCIM\\IMG_0001.HEIC");
-    await saveApiFile("/accidents/a1/media/m2", "../..");
-    expect(page.desktop.calls.filter(([command]) => command === "save_api_document").map(([, args]) => (args as { fileName: string }).fileName)).toEqual([
-      "IMG_0001.HEIC",
-      "document",
-    ]);
-  });
-
   test("a cancelled dialog gives null and shows nothing", async () => {
     const page = await desktopPage([null]);
     stop = page.stop;
@@ -142,7 +130,7 @@ describe("saveApiFile as a browser download", () => {
     ["the given name for a path in the header", true, 'attachment; filename="../../x.pdf"', "given.pdf"],
     ["the given name without a header", true, null, "given.pdf"],
     ["the given name unless asked to take the server's", false, 'attachment; filename="Unit 12.pdf"', "given.pdf"],
-    ["a given name with folders, as a bare name", false, null, "scan 7.pdf"],
+    ["the given name reduced to its bare name", false, null, "report.pdf"],
   ])("%s", async (_, serverName, disposition, name) => {
     localStorage.setItem("druvo_api_base", ORIGIN);
     localStorage.setItem("accessToken", "a1");
@@ -152,7 +140,7 @@ describe("saveApiFile as a browser download", () => {
     await (await import("@/core/api-client")).initApiClient();
     const { saveApiFile } = await import("@/core/save-api-file");
 
-    const given = name === "scan 7.pdf" ? "../../uploads/scan 7.pdf" : "given.pdf";
+    const given = name === "report.pdf" ? "../../etc/report.pdf" : "given.pdf";
     expect(await saveApiFile("/documents/d1/file", given, { serverName })).toBeNull();
     expect(names).toEqual([name]);
     expect(server.seen.map((request) => [request.path, request.authorization])).toEqual([["/documents/d1/file", "Bearer a1"]]);
@@ -177,6 +165,29 @@ describe("saveApiFile as a browser download", () => {
   });
 });
 
+describe("the bare name a file is saved under", () => {
+  test.each([
+    ["a plain name", "POD 1234.pdf", "POD 1234.pdf"],
+    ["folders before it", "../../.ssh/authorized_keys", "authorized_keys"],
+    ["a Windows path", "C:\\scans\\unit 12.pdf", "unit 12.pdf"],
+    ["control characters and blanks", " bill\u0000\nof lading.pdf ", "billof lading.pdf"],
+    ["only a folder", "scans/", "document"],
+    ["two dots", "..", "document"],
+    ["nothing", "   ", "document"],
+  ])("%s", async (_, name, bare) => {
+    const { bareFileName } = await import("@/core/save-api-file");
+    expect(bareFileName(name)).toBe(bare);
+  });
+
+  test("the desktop program is handed the bare name", async () => {
+    const page = await desktopPage([SAVED]);
+    stop = page.stop;
+    const { saveApiFile } = await import("@/core/save-api-file");
+    await saveApiFile("/outbox/files/pod/p1", "../POD-1234-p1.jpg");
+    expect(page.desktop.calls.filter(([command]) => command === "save_api_document").map(([, args]) => args.fileName)).toEqual(["POD-1234-p1.jpg"]);
+  });
+});
+
 describe("the file name in Content-Disposition", () => {
   test.each<[string | null, string | null]>([
     ['attachment; filename="Unit 12 inspection.pdf"', "Unit 12 inspection.pdf"],
@@ -192,21 +203,5 @@ describe("the file name in Content-Disposition", () => {
   ])("%j names the file %j", async (header, name) => {
     const { dispositionFileName } = await import("@/core/save-api-file");
     expect(dispositionFileName(header)).toBe(name);
-  });
-});
-
-describe("a bare file name", () => {
-  test.each<[string, string | null]>([
-    ["report.pdf", "report.pdf"],
-    ["/home/dora/Pictures/IMG_1.jpg", "IMG_1.jpg"],
-    ["C:\\fakepath\\estimate.pdf", "estimate.pdf"],
-    ['  "quoted name.pdf"  ', "quoted name.pdf"],
-    ["bad\u0000na\u001fme\u007f.pdf", "badname.pdf"],
-    ["folder/", null],
-    ["..", null],
-    [" . ", null],
-  ])("%j is %j", async (name, bare) => {
-    const { bareFileName } = await import("@/core/save-api-file");
-    expect(bareFileName(name)).toBe(bare);
   });
 });

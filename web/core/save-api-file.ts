@@ -38,26 +38,24 @@ export function dispositionFileName(header: string | null): string | null {
   return name;
 }
 
-const FALLBACK_NAME = "document";
+const CONTROL_CHARACTERS = /[\u0000-\u001f\u007f]/g;
 
 /**
- * A file name as a bare name: the folders before it, control characters and
- * surrounding blanks and quotes taken away; null when nothing usable is left.
- * Names that come from outside (an upload's own name) are saved only this way.
+ * A name a file is saved under: what a record or an answer calls it may carry
+ * folders ("../../x.pdf", "C:\\scans\\x.pdf"), so only its last part is kept, without
+ * control characters; `fallback` when nothing usable is left.
  */
-export function bareFileName(name: string): string | null {
+export function bareFileName(name: string, fallback = "document"): string {
   const last = name.split(/[/\\]/).pop() ?? "";
-  const bare = last.replace(/[\u0000-\u001f\u007f]/g, "").trim().replace(/^"+|"+$/g, "").trim();
-  return bare === "" || bare === "." || bare === ".." ? null : bare;
+  const bare = last.replace(CONTROL_CHARACTERS, "").trim();
+  return bare === "" || bare === "." || bare === ".." ? fallback : bare;
 }
 
-const savedName = (fileName: string) => bareFileName(fileName) ?? FALLBACK_NAME;
-
-/** Hands an address to the browser as a download under `fileName`, reduced to a bare name. */
+/** Hands an address to the browser as a download under `fileName` (its bare name). */
 export function handOverDownload(address: string, fileName: string): void {
   const link = document.createElement("a");
   link.href = address;
-  link.download = savedName(fileName);
+  link.download = bareFileName(fileName);
   link.rel = "noopener";
   document.body.appendChild(link);
   link.click();
@@ -74,17 +72,18 @@ function download(bytes: Blob, fileName: string): void {
 }
 
 /** Gives the saved path in the desktop program, or null (cancelled, or a browser download). */
-export async function saveApiFile(path: string, fileName: string, options: SaveApiFileOptions = {}): Promise<string | null> {
+export async function saveApiFile(path: string, givenName: string, options: SaveApiFileOptions = {}): Promise<string | null> {
+  const fileName = bareFileName(givenName);
   if (isDesktop() && !readView()) {
     let saved: SavedFile | null;
     try {
-      saved = await saveApiDocument(path, savedName(fileName));
+      saved = await saveApiDocument(path, fileName);
     } catch (first) {
       // The desktop side renews nothing for a download: an expired sign-in is renewed here, once.
       if (refusalStatus(first) !== 401 || !(await renewSession())) throw new Error(refusalText(first));
       await credentialWrites();
       try {
-        saved = await saveApiDocument(path, savedName(fileName));
+        saved = await saveApiDocument(path, fileName);
       } catch (second) {
         throw new Error(refusalText(second));
       }

@@ -124,7 +124,7 @@ function Photo({ record, media }: { record: Accident; media: Media }) {
     viewer.openImage({
       apiPath: mediaPath(record.id, media.id),
       title,
-      fileName: (media.originalName && bareFileName(media.originalName)) || "accident-photo.jpg",
+      fileName: bareFileName(media.originalName ?? "", "accident-photo.jpg"),
       mimeType: media.mimeType || undefined,
       bytes: media.bytes ?? undefined,
     });

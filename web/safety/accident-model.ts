@@ -534,7 +534,7 @@ const EXTENSIONS: Record<string, string> = {
 
 /** The name a file of the record is saved under: its own name as a bare name, else its kind and type. */
 export function mediaFileName(media: Pick<Media, "originalName" | "kind" | "mimeType">): string {
-  const own = media.originalName ? bareFileName(media.originalName) : null;
+  const own = bareFileName(media.originalName ?? "", "");
   if (own) return own;
   const type = media.mimeType.trim().toLowerCase();
   return MEDIA_LABELS[media.kind] + (Object.hasOwn(EXTENSIONS, type) ? EXTENSIONS[type] : "");

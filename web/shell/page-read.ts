@@ -16,7 +16,12 @@ export interface PageRead<T> {
   reload: () => Promise<void>;
 }
 
-export function usePageRead<T>(read: () => Promise<T>, deps: DependencyList, fallback: string): PageRead<T> {
+export interface PageReadOptions {
+  /** A change of the inputs keeps what is shown until the new answer comes (a filtered list). */
+  keep?: boolean;
+}
+
+export function usePageRead<T>(read: () => Promise<T>, deps: DependencyList, fallback: string, { keep = false }: PageReadOptions = {}): PageRead<T> {
   const [data, setData] = useState<T | null>(null);
   const [error, setError] = useState<string | null>(null);
   const [loading, setLoading] = useState(true);
@@ -40,8 +45,10 @@ export function usePageRead<T>(read: () => Promise<T>, deps: DependencyList, fal
   }, [fallback]);
 
   useEffect(() => {
-    setData(null);
-    setError(null);
+    if (!keep) {
+      setData(null);
+      setError(null);
+    }
     void reload();
     const onVisible = () => {
       if (document.visibilityState === "visible") void reload();

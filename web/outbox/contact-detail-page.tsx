@@ -1,0 +1,116 @@
+"use client";
+
+// "/contacts/detail?id=": one contact, how to reach them, and the documents the
+// outbox has sent to their address.
+
+import Link from "next/link";
+import { apiFetch } from "@/core/api-client";
+import { StatusChip, formatFleetDateTime, useQueryParam } from "@/shell/kit";
+import { usePageRead } from "@/shell/page-read";
+import { contactById, contactLine, readContacts, type Contact } from "./contacts-model";
+import { READ_FAILED, fileNamesLine, outboxHref, readSentMessages, sentMessageHref, sentMessagesPath, sentStatus, type SentMessage } from "./outbox-model";
+import styles from "./outbox.module.css";
+
+export const NO_SUCH_CONTACT = "No such contact.";
+export const NO_ADDRESS = "This contact has no email address, so nothing has been sent to them from here.";
+
+interface Loaded {
+  contact: Contact | null;
+  sent: SentMessage[];
+}
+
+async function readContact(id: string | null): Promise<Loaded> {
+  const contact = contactById(readContacts(await apiFetch("/contacts")), id);
+  const sent = contact?.email ? readSentMessages(await apiFetch(sentMessagesPath({ to: contact.email }))) : [];
+  return { contact, sent };
+}
+
+export function ContactDetailPage() {
+  const id = useQueryParam("id");
+  const read = usePageRead(() => readContact(id), [id], READ_FAILED);
+  const contact = read.data?.contact ?? null;
+  const back = (
+    <Link href="/contacts" className="back-link">
+      ← Contacts
+    </Link>
+  );
+
+  if (!contact) {
+    return (
+      <div className="page">
+        {back}
+        {read.loading && !read.error ? (
+          <p className="muted">Loading…</p>
+        ) : (
+          <div className="notice notice-error" role="alert">
+            <p>{read.error ?? NO_SUCH_CONTACT}</p>
+          </div>
+        )}
+      </div>
+    );
+  }
+
+  const line = contactLine(contact);
+  const sent = read.data?.sent ?? [];
+  return (
+    <div className="page">
+      {back}
+      <header className="page-header">
+        <div className="title-row">
+          <h1 className="page-title">{contact.name || "—"}</h1>
+          {contact.email ? (
+            <Link href={outboxHref({ to: contact.email })} className="button button-primary">
+              Send documents
+            </Link>
+          ) : null}
+        </div>
+        {line ? <p className="page-subline">{line}</p> : null}
+      </header>
+      {read.error ? (
+        <div className="notice notice-error" role="alert">
+          <p>{read.error}</p>
+        </div>
+      ) : null}
+
+      <section className="card">
+        <dl className={styles.facts}>
+          <dt>Email</dt>
+          <dd>{contact.email ?? "—"}</dd>
+          <dt>Phone</dt>
+          <dd className={styles.mono}>{contact.phone ?? "—"}</dd>
+          <dt>Notes</dt>
+          <dd className={styles.body}>{contact.notes ?? "Nothing written down."}</dd>
+        </dl>
+      </section>
+
+      <section className="card" aria-labelledby="contact-sent">
+        <h2 id="contact-sent" className="card-title">
+          Documents sent to them
+        </h2>
+        {!contact.email ? (
+          <p className="muted">{NO_ADDRESS}</p>
+        ) : sent.length === 0 ? (
+          <p className="muted">Nothing sent to {contact.email} yet.</p>
+        ) : (
+          <ul className={styles.sentList}>
+            {sent.map((message) => (
+              <li key={message.id} className={styles.sentRow}>
+                <div className={styles.sentHead}>
+                  <Link href={sentMessageHref(message.id)} className={styles.sentSubject}>
+                    {message.subject.trim() || "—"}
+                  </Link>
+                  <StatusChip status={sentStatus(message)} />
+                </div>
+                <p className="hint">
+                  {message.sentByName ?? "—"} · {formatFleetDateTime(message.sentAt)}
+                  {message.mode === "link" ? " · sent as links" : ""}
+                </p>
+                {message.files.length ? <p className={styles.fileNames}>{fileNamesLine(message.files)}</p> : null}
+              </li>
+            ))}
+          </ul>
+        )}
+      </section>
+    </div>
+  );
+}
