@@ -247,7 +247,15 @@ export const routes = [
     path: '/accidents',
     roles: SIGNED_IN,
     readOnlyView: true,
-    handler: ({ service, me }) => answer(200, service.accidents.records.filter((record) => service.accidents.visible(record, me)).map((record) => service.accidents.view(record))),
+    // Newest first, as the register is read.
+    handler: ({ service, me }) =>
+      answer(
+        200,
+        service.accidents.records
+          .filter((record) => service.accidents.visible(record, me))
+          .sort((a, b) => (a.occurredAt < b.occurredAt ? 1 : -1))
+          .map((record) => service.accidents.view(record)),
+      ),
   },
   { method: 'POST', path: '/accidents', roles: SIGNED_IN, readOnlyView: false, bodyLimit: MAX_UPLOAD_BYTES, handler: multipart(create) },
   { method: 'GET', path: '/accidents/:id', roles: SIGNED_IN, readOnlyView: true, handler: visibleRecord(({ service }, record) => answer(200, service.accidents.view(record))) },

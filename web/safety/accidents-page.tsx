@@ -110,7 +110,7 @@ type Reader = ReturnType<typeof useList<Accident>>;
 function OfficeList({ list, filter, onFilter }: { list: Reader; filter: ListFilter; onFilter: (filter: ListFilter) => void }) {
   // An incident's unanswered cells stay blank rather than dashed.
   const cell = (at: number) => (record: Accident) => registerCells(record)[at] || <span />;
-  const columns: Column<Accident>[] = REGISTER_COLUMNS.map((header, at) => ({ key: header, header, cell: cell(at) }));
+  const columns: Column<Accident>[] = REGISTER_COLUMNS.map((header, at) => ({ key: header, header, cell: cell(at), className: at < 2 ? styles.nowrap : undefined }));
   columns.push({
     key: "actions",
     header: <span className="sr-only">Actions</span>,

@@ -27,10 +27,15 @@ export const SCREENS = {
     '/messages/',
     '/messages/new/',
     '/messages/detail/?id=ms3',
+    '/pods/',
+    '/pods/detail/?id=pd1',
+    '/pods/detail/?id=pd2',
+    '/accidents/',
+    '/accidents/detail/?id=acc1',
   ],
   manager: ['/'],
   dispatcher: ['/'],
-  driver: ['/', '/dispatch/', '/my-documents/'],
+  driver: ['/', '/dispatch/', '/my-documents/', '/accidents/'],
   auditor: ['/documents/'],
 };
 

@@ -102,7 +102,7 @@ test('a driver’s phone files a POD, which Quarro is searched for', async (t) =
 test('accidents are recorded with their files, a second report of the same is asked about, and drivers see their own', async (t) => {
   const s = await standIn(t);
   const driver = await s.as('driver@stand-in.test');
-  assert.deepEqual((await s.api('GET', '/accidents', undefined, driver)).body.map((record) => record.id), ['acc1', 'acc4']);
+  assert.deepEqual((await s.api('GET', '/accidents', undefined, driver)).body.map((record) => record.id), ['acc4', 'acc1']);
   assert.equal((await s.api('GET', '/accidents/acc2', undefined, driver)).status, 404);
 
   const fields = [
