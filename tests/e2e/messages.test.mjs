@@ -1,9 +1,15 @@
 // Sending and messages in the real program against the stand-in, one launch signed in as
 // the office user: two documents sent from the outbox and the mail system's answer seen;
-// a contact added to the phone book; a message written to the drivers and who has read it.
+// a contact added to the phone book; a message written to the drivers and who has read it;
+// a POD a driver's phone sent confirmed and sent to the customer; an accident recorded
+// with a photo and the office's answers.
 import { suite, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { writeFile } from 'node:fs/promises';
+import path from 'node:path';
+import { samplePng } from '../../tools/stand-in-service/sample-files.mjs';
 import { signedInApp } from './lib/suite.mjs';
+import { SCREEN_SIZE, screensFolder } from './lib/screens.mjs';
 import { open } from './lib/sign-in.mjs';
 import { STAND_IN_USERS } from './lib/stand-in.mjs';
 
@@ -23,7 +29,8 @@ async function press(page, label, within = 'main') {
 
 async function type(page, label, text, within) {
   await page.waitUntil(`!!${control(label, within)}`, { what: `the field "${label}"` });
-  const field = await page.executeScript(`return ${control(label, within)};`);
+  // An element comes back as its W3C reference object; the driver's calls take its id.
+  const field = Object.values(await page.executeScript(`return ${control(label, within)};`))[0];
   await page.typeInto(field, text);
 }
 
@@ -112,7 +119,7 @@ suite('sending and messages', () => {
 
     const phone = await page.executeScript(`return ${control('Phone (E.164) *', '[role="dialog"]')};`);
     await page.executeScript('arguments[0].select();', [phone]);
-    await page.typeInto(phone, '+16025550111');
+    await page.typeInto(Object.values(phone)[0], '+16025550111');
     await press(page, 'Save', '[role="dialog"]');
     await page.waitUntil("!document.querySelector('[role=\"dialog\"]')", { what: 'the form to close' });
     const [created] = await sent(before, 'POST', '/contacts');
@@ -139,5 +146,100 @@ suite('sending and messages', () => {
     await driverReads(id);
     await open(page, `/messages/detail/?id=${encodeURIComponent(id)}`);
     await page.waitUntil(mainHas('1 of 2 acknowledged', 'Still waiting (1)', 'Read it (1)', 'Dora Driver'), { what: 'the driver who read it' });
+  });
+
+  test('a driver’s phone sends a POD; the office confirms its load and sends it to the customer', { timeout: 120_000 }, async () => {
+    const page = app.session;
+    const filed = await app.standIn.filePod({ driverUserId: 'u4', unitNumber: '101', photos: 2, expected: 2 });
+    await open(page, '/pods/');
+    // Newest first: the POD that just arrived, with the load Quarro suggests.
+    const firstRow = "document.querySelector('main table tbody tr')";
+    await page.waitUntil(`(${firstRow}?.innerText ?? '').includes('Dora Driver') && ${firstRow}.innerText.includes('55120?')`, { what: 'the new POD at the top' });
+    await page.executeScript(`[...${firstRow}.querySelectorAll('a')].find((a) => a.textContent.trim() === 'Open').click();`);
+    await page.waitUntil(`location.pathname === '/pods/detail/' && location.search === ${JSON.stringify(`?id=${filed.id}`)}`, { what: 'the POD’s page' });
+    await page.waitUntil(mainHas('Suggested from Quarro — check it, not confirmed', 'Load 55120 · Acme Foods'), { what: 'the suggested load' });
+
+    let before = await lastSeq();
+    await press(page, 'Confirm this load');
+    await page.waitUntil(mainHas('Load 55120 · Acme Foods', 'Saved.') + ` && !${mainText}.includes('Suggested from Quarro')`, { what: 'the load confirmed' });
+    const [confirm] = await sent(before, 'PATCH', `/pods/${filed.id}/load`);
+    assert.deepEqual(confirm.body, { confirmLegId: 'leg-55120' });
+
+    await page.setWindowRect(SCREEN_SIZE);
+    await press(page, 'Send');
+    const dialog = "(document.querySelector('[role=\"dialog\"]')?.innerText ?? '')";
+    await page.waitUntil(`${dialog}.includes('Suggested from the last POD sent for Acme Foods, by Dale Dispatcher on') && ${dialog}.includes('One PDF with 2 pages')`, { what: 'the prepared message' });
+    await page.waitUntil(`!!document.querySelector('[role="dialog"] [aria-label="Remove ap@acme-foods.example"]')`, { what: 'the billing address suggested' });
+    await page.executeAsyncScript('const done = arguments[arguments.length - 1]; requestAnimationFrame(() => requestAnimationFrame(() => done(true)));');
+    await writeFile(path.join(screensFolder(), 'admin--pods-send-dialog.png'), await page.screenshot());
+    before = await lastSeq();
+    await press(page, 'Send', '[role="dialog"]');
+    await page.waitUntil(`${dialog}.includes('On its way to ap@acme-foods.example. It shows in Send documents as soon as the mail service answers.')`, { what: 'the message sent' });
+    const [request] = await sent(before, 'POST', '/outbox');
+    assert.equal(request.body.podId, filed.id);
+    assert.deepEqual([request.body.to, request.body.cc, request.body.mode], [['ap@acme-foods.example'], [], 'pdf']);
+    assert.deepEqual(request.body.files, filed.photos.map((photo) => ({ source: 'pod', sourceId: photo.id })));
+
+    await press(page, 'Done', '[role="dialog"]');
+    // Closed after a send, the page reads the POD and its messages again.
+    await page.waitUntil(`!document.querySelector('[role="dialog"]') && ${mainText}.includes('To ap@acme-foods.example')`, { what: 'the message in the Sent section' });
+    assert.ok((await sent(before, 'GET', `/pods/${filed.id}`)).length >= 1);
+  });
+
+  test('an accident is recorded with a photo, and the office answers what the register asks', { timeout: 120_000 }, async () => {
+    const page = app.session;
+    await open(page, '/accidents/');
+    await page.waitUntil(mainHas('Accidents & incidents', 'St. George'), { what: 'the register' });
+    await press(page, 'Record one');
+    await page.waitUntil(`!!${control('When it happened')}`, { what: 'the record form' });
+    // Nowhere said: refused before anything is sent.
+    let before = await lastSeq();
+    await page.executeScript(
+      `const box = ${control('When it happened')};
+       Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(box, arguments[0]);
+       box.dispatchEvent(new Event('input', { bubbles: true }));`,
+      [new Date(Date.now() - 3_600_000).toLocaleString('sv').slice(0, 16).replace(' ', 'T')],
+    );
+    await press(page, 'File it');
+    await page.waitUntil(mainHas('Say where — a town, or something like “I-80 Exit 42” or “Love’s Truck Stop”.'), { what: 'the refusal of a record without a place' });
+    assert.equal((await sent(before, 'POST', '/accidents')).length, 0);
+
+    await type(page, 'Unit (truck or trailer)', '103');
+    await type(page, 'City / town', 'Mesa');
+    await type(page, 'What happened', 'Contact occurred between the trailer and a gate post.');
+    await page.executeScript(
+      `const bytes = Uint8Array.from(atob(arguments[0]), (c) => c.charCodeAt(0));
+       const transfer = new DataTransfer();
+       transfer.items.add(new File([bytes], 'gate-post.png', { type: 'image/png' }));
+       const input = ${control('Photographs, films, voice notes, the estimate')};
+       input.files = transfer.files;
+       input.dispatchEvent(new Event('change', { bubbles: true }));`,
+      [samplePng().toString('base64')],
+    );
+    before = await lastSeq();
+    await press(page, 'File it');
+    await page.waitUntil(mainHas('Filed. It is on the register now.', 'Mesa'), { what: 'the accident filed and listed' });
+    const [filed] = await sent(before, 'POST', '/accidents');
+    assert.ok(filed.bodyBytes > samplePng().length, 'the photo went with it');
+
+    await page.executeScript(
+      "[...document.querySelectorAll('main table tbody tr')].find((row) => row.innerText.includes('Mesa')).querySelector('a').click();",
+    );
+    await page.waitUntil("location.pathname === '/accidents/detail/'", { what: 'the record’s page' });
+    await page.waitUntil(mainHas('Unit 103', 'Contact occurred between the trailer and a gate post.', 'Whether this is DOT-recordable is not settled yet.') + " && !!document.querySelector('main img')", {
+      what: 'the record with its photo',
+    });
+    await type(page, 'Injuries (qty)', '0');
+    await page.executeScript(
+      `const box = ${control('Vehicle towed from the scene')};
+       box.value = 'yes';
+       box.dispatchEvent(new Event('change', { bubbles: true }));`,
+    );
+    before = await lastSeq();
+    await press(page, 'Save');
+    await page.waitUntil(mainHas('Saved.', 'This is a DOT-recordable accident (49 CFR 390.5)'), { what: 'the answers saved' });
+    const id = await page.executeScript("return new URLSearchParams(location.search).get('id');");
+    const [answers] = await sent(before, 'PATCH', `/accidents/${id}`);
+    assert.deepEqual(answers.body, { injuries: 0, vehicleTowed: true });
   });
 });

@@ -180,7 +180,7 @@ export function PodPage() {
     <div className="page">
       <header className="page-header">
         {back}
-        <div className="title-row">
+        <div className={styles.titleLine}>
           <h1 className="page-title">{podTitle(pod)}</h1>
           {pod.status !== "active" ? <StatusChip status={STATUS_CHIPS[pod.status]} /> : null}
         </div>
