@@ -74,9 +74,9 @@ export function PodLoadSection({ pod, canChange, change }: { pod: FullPod; canCh
       <>
         <p className={styles.strong}>{confirmedHeading(pod.load)}</p>
         {delivery ? <p>{delivery}</p> : null}
-        {confirmation ? <p className={styles.small}>{confirmation}</p> : null}
+        {confirmation ? <p className="hint">{confirmation}</p> : null}
         {canChange && !opened ? (
-          <div className={styles.buttons}>
+          <div className="form-actions">
             <button type="button" className="button" disabled={change.busy} onClick={() => setOpened({ number: pod.load.number ?? "", customer: pod.load.customer ?? "" })}>
               Change
             </button>
@@ -105,10 +105,10 @@ export function PodLoadSection({ pod, canChange, change }: { pod: FullPod; canCh
             ))}
           </ul>
         ) : null}
-        <p className={styles.small}>{matchedLine(suggestion.matchedOnClock, suggestion.matchedOn)}</p>
-        {readAt ? <p className={styles.small}>{readAt}</p> : null}
+        <p className="hint">{matchedLine(suggestion.matchedOnClock, suggestion.matchedOn)}</p>
+        {readAt ? <p className="hint">{readAt}</p> : null}
         {suggestion.alternatives.length ? (
-          <div>
+          <>
             <p>{alternativesHeading(pod.unitNumber)}</p>
             <ul className={styles.alternatives}>
               {suggestion.alternatives.map((alternative) => (
@@ -122,10 +122,10 @@ export function PodLoadSection({ pod, canChange, change }: { pod: FullPod; canCh
                 </li>
               ))}
             </ul>
-          </div>
+          </>
         ) : null}
         {canChange && !opened ? (
-          <div className={styles.buttons}>
+          <div className="form-actions">
             {suggestion.orderNumber ? (
               <button type="button" className="button button-primary" disabled={change.busy} onClick={() => void patch({ confirmLegId: suggestion.legId })}>
                 Confirm this load
@@ -146,13 +146,13 @@ export function PodLoadSection({ pod, canChange, change }: { pod: FullPod; canCh
     body = (
       <>
         {words ? <p>{words}</p> : null}
-        {pod.match?.outcome === "none" ? <p className={styles.small}>{matchedLine(pod.match.matchedOnClock, pod.match.matchedOn)}</p> : null}
-        {words && readAt ? <p className={styles.small}>{readAt}</p> : null}
+        {pod.match?.outcome === "none" ? <p className="hint">{matchedLine(pod.match.matchedOnClock, pod.match.matchedOn)}</p> : null}
+        {words && readAt ? <p className="hint">{readAt}</p> : null}
         {canChange ? (
           <>
             <p>{typePrompt(pod.linked)}</p>
             {typeForm(false, { number: "", customer: "" })}
-            {searchButton ? <div className={styles.buttons}>{searchButton}</div> : null}
+            {searchButton ? <div className="form-actions">{searchButton}</div> : null}
           </>
         ) : null}
       </>
@@ -160,8 +160,8 @@ export function PodLoadSection({ pod, canChange, change }: { pod: FullPod; canCh
   }
 
   return (
-    <section className={`card ${styles.section}`} aria-labelledby="pod-load">
-      <h2 id="pod-load" className={styles.sectionTitle}>
+    <section className="card" aria-labelledby="pod-load">
+      <h2 id="pod-load" className="card-title">
         Load
       </h2>
       <OutcomeLine outcome={change.outcome} section="load" top />
@@ -217,7 +217,7 @@ function LoadForm({ start, busy, onSave, onCancel }: LoadFormProps) {
           Optional. Who the load is for: their billing address is remembered under this name.
         </p>
       </div>
-      <div className={styles.buttons}>
+      <div className="form-actions">
         <button type="submit" className="button button-primary" disabled={busy || !body}>
           {saving ? "Saving…" : "Save"}
         </button>

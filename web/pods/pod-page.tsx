@@ -9,6 +9,7 @@ import { apiFetch } from "@/core/api-client";
 import { readSentMessages, sentMessageHref, sentMessagesPath, sentStatus, addressLine, type SentMessage } from "@/outbox/outbox-model";
 import { errorText } from "@/shell/error-text";
 import { formatFleetDateTime } from "@/shell/formats";
+import { LineCard } from "@/shell/line-card";
 import { useQueryParam } from "@/shell/query";
 import { useShell } from "@/shell/shell-context";
 import { StatusChip } from "@/shell/status-chip";
@@ -189,9 +190,9 @@ export function PodPage() {
 
       {clock ? <p className="notice notice-warning">{clock}</p> : null}
 
-      <section className={`card ${styles.section}`} aria-labelledby="pod-photos">
-        <div className={styles.sectionHead}>
-          <h2 id="pod-photos" className={styles.sectionTitle}>
+      <section className="card" aria-labelledby="pod-photos">
+        <div className="card-head">
+          <h2 id="pod-photos" className="card-title">
             Photos
           </h2>
           <PodPdfButton pod={pod} role={role} />
@@ -207,22 +208,22 @@ export function PodPage() {
                   {`Page ${photo.page}`}
                   {photo.source === "scanner" ? <span className="chip tone-grey">Scanned</span> : null}
                 </span>
-                {photo.source === "gallery" ? <span className={styles.small}>{GALLERY_NOTE}</span> : null}
+                {photo.source === "gallery" ? <span className="hint">{GALLERY_NOTE}</span> : null}
                 {late ? <span className={styles.amberText}>{late}</span> : null}
               </li>
             );
           })}
         </ul>
-        {place ? <p className={styles.small}>{place}</p> : null}
+        {place ? <p className="hint">{place}</p> : null}
       </section>
 
       <PodLoadSection pod={pod} canChange={canChange} change={change} />
 
       {statusShown ? <PodStatusSection pod={pod} canChange={canChange} canRestore={mayRestore(role, pod)} change={change} /> : null}
 
-      <section className={`card ${styles.section}`} aria-labelledby="pod-sent">
-        <div className={styles.sectionHead}>
-          <h2 id="pod-sent" className={styles.sectionTitle}>
+      <section className="card" aria-labelledby="pod-sent">
+        <div className="card-head">
+          <h2 id="pod-sent" className="card-title">
             Sent
           </h2>
           {pod.sendable ? <PodSendButton podId={pod.id} role={role} onChanged={read} /> : null}
@@ -236,7 +237,7 @@ export function PodPage() {
         ) : sent.length === 0 ? (
           <p className="muted">Not sent yet.</p>
         ) : (
-          <ul className={styles.lines}>
+          <ul className="line-list">
             {sent.map((message) => (
               <li key={message.id}>
                 <StatusChip status={sentStatus(message)} />
@@ -248,16 +249,7 @@ export function PodPage() {
         )}
       </section>
 
-      <section className={`card ${styles.section}`} aria-labelledby="pod-history">
-        <h2 id="pod-history" className={styles.sectionTitle}>
-          History
-        </h2>
-        <ul className={styles.lines}>
-          {pod.audit.map((entry, index) => (
-            <li key={index}>{auditLine(entry)}</li>
-          ))}
-        </ul>
-      </section>
+      <LineCard title="History" lines={pod.audit.map(auditLine)} />
     </div>
   );
 }

@@ -30,13 +30,13 @@ export function PodStatusSection({ pod, canChange, canRestore, change }: { pod: 
   };
 
   return (
-    <section className={`card ${styles.section}`} aria-label="Standing">
+    <section className="card" aria-label="Standing">
       <OutcomeLine outcome={change.outcome} section="status" top />
       {pod.status !== "active" ? (
         <>
           {line ? <p>{line}</p> : null}
           {canRestore ? (
-            <div className={styles.buttons}>
+            <div className="form-actions">
               <button type="button" className="button" disabled={change.busy} onClick={() => void change.run("status", "POST", `${podPath(pod.id)}/restore`, undefined, "Restored.")}>
                 Restore
               </button>
@@ -71,8 +71,8 @@ export function PodStatusSection({ pod, canChange, canRestore, change }: { pod: 
             />
             {refusal ? <p className="field-error">{refusal}</p> : null}
           </div>
-          <p className={styles.small}>{WRONG_NOTE}</p>
-          <div className={styles.buttons}>
+          <p className="hint">{WRONG_NOTE}</p>
+          <div className="form-actions">
             <button type="submit" className="button button-danger" disabled={change.busy}>
               {change.busy ? "Marking…" : "Mark it"}
             </button>

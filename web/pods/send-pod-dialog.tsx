@@ -314,7 +314,7 @@ function ReadyForm({ draft, pod, contacts, form, change, disabled, problem }: Re
       </div>
 
       <section className={styles.photos} aria-labelledby={`${id}-photos`}>
-        <h3 id={`${id}-photos`} className={styles.sectionTitle}>
+        <h3 id={`${id}-photos`} className="card-title">
           Photos
         </h3>
         {form.mode === "pdf" && draft.files.length > 1 ? <p className="hint">{SINGLE_PDF_NOTE}</p> : null}

@@ -63,12 +63,12 @@ export function AccidentMedia({ record, onChanged }: { record: Accident; onChang
   const label = progress ? (progress.of > 1 ? `Sending ${progress.at} of ${progress.of}…` : "Adding…") : "Add files";
 
   return (
-    <section className={`card ${styles.section}`} aria-labelledby="accident-media">
-      <div className={styles.sectionHead}>
-        <h2 id="accident-media" className={styles.sectionTitle}>
+    <section className="card" aria-labelledby="accident-media">
+      <div className="card-head">
+        <h2 id="accident-media" className="card-title">
           Photographs, films and recordings
         </h2>
-        <div className={styles.buttons}>
+        <div className="form-actions">
           <Link className="button" href={outboxHref({ accidentId: record.id })}>
             Email these
           </Link>
@@ -94,7 +94,7 @@ export function AccidentMedia({ record, onChanged }: { record: Accident; onChang
           {problem}
         </p>
       ) : null}
-      {record.media.length === 0 ? <p className={styles.small}>{MEDIA_EMPTY}</p> : null}
+      {record.media.length === 0 ? <p className="hint">{MEDIA_EMPTY}</p> : null}
       {photos.length ? (
         <ul className={styles.thumbs}>
           {photos.map((media) => (
@@ -161,7 +161,7 @@ function OtherMedia({ record, media }: { record: Accident; media: Media }) {
     <div className={styles.mediaRow}>
       <div className={styles.mediaHead}>
         <span className={styles.strong}>{mediaTitle(media)}</span>
-        <span className={styles.small}>{mediaDetail(media)}</span>
+        <span className="hint">{mediaDetail(media)}</span>
         {!recording ? button("Open it") : null}
       </div>
       {recording ? <Player record={record} media={media} failure={button("Download it")} /> : null}
@@ -178,13 +178,13 @@ function Player({ record, media, failure }: { record: Accident; media: Media; fa
   const { file } = useApiFile(mediaPath(record.id, media.id));
   if (file.state === "failed") {
     return (
-      <div className={styles.small}>
+      <div className="hint">
         <p>{file.message}</p>
         {failure}
       </div>
     );
   }
-  if (file.state !== "shown") return <p className={styles.small}>Loading…</p>;
+  if (file.state !== "shown") return <p className="hint">Loading…</p>;
   return (
     <div className={styles.player}>
       <MediaPlayer src={file.address} kind={media.kind === "video" ? "video" : "audio"} failure={failure} />

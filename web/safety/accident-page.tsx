@@ -5,9 +5,11 @@
 // establishes afterwards, the history and taking it off the register.
 
 import Link from "next/link";
-import { useCallback, useEffect, useRef, useState, type FormEvent } from "react";
+import { useEffect, useState, type FormEvent } from "react";
 import { apiFetch } from "@/core/api-client";
 import { errorText } from "@/shell/error-text";
+import { LineCard } from "@/shell/line-card";
+import { usePageRead } from "@/shell/page-read";
 import { PageNotice, useNotice } from "@/shell/page-notice";
 import { useQueryParam } from "@/shell/query";
 import { roleAtLeast } from "@/shell/roles";
@@ -42,41 +44,23 @@ export function AccidentPage() {
   const id = useQueryParam("id");
   const { role } = useShell();
   const office = useOfficeView();
-  const [record, setRecord] = useState<Accident | null>(null);
-  const [failure, setFailure] = useState<string | null>(null);
   const notice = useNotice();
-  const ticket = useRef(0);
-
-  const read = useCallback(() => {
-    const mine = ++ticket.current;
-    if (!id) {
-      setFailure(READ_FAILED);
-      return;
-    }
-    apiFetch(accidentPath(id)).then(
-      (answer) => {
-        if (mine !== ticket.current) return;
-        const next = readAccident(answer);
-        if (next) {
-          setRecord(next);
-          setFailure(null);
-        } else setFailure(READ_FAILED);
-      },
-      (error: unknown) => mine === ticket.current && setFailure(errorText(error, READ_FAILED)),
-    );
-  }, [id]);
-
-  useEffect(() => {
-    setRecord(null);
-    setFailure(null);
-    read();
-  }, [read]);
-
-  useEffect(() => {
-    const visible = () => document.visibilityState === "visible" && read();
-    document.addEventListener("visibilitychange", visible);
-    return () => document.removeEventListener("visibilitychange", visible);
-  }, [read]);
+  const page = usePageRead(
+    async () => {
+      const read = id ? readAccident(await apiFetch(accidentPath(id))) : null;
+      if (!read) throw new Error(READ_FAILED);
+      return read;
+    },
+    [id],
+    READ_FAILED,
+  );
+  // A change's answer shows at once, until the next read.
+  const [changed, setChanged] = useState<Accident | null>(null);
+  useEffect(() => setChanged(null), [page.data]);
+  const record = changed ?? page.data;
+  const failure = page.error;
+  const setRecord = setChanged;
+  const read = () => void page.reload();
 
   const back = (
     <Link href="/accidents" className="back-link">
@@ -139,20 +123,20 @@ export function AccidentPage() {
         </p>
       ) : null}
 
-      <section className={`card ${styles.section}`} aria-label="Summary">
+      <section className="card" aria-label="Summary">
         {office ? <KindChoice record={record} onChanged={(next) => setRecord(next)} /> : null}
         <p>{recordability(record)}</p>
         {reporting ? <p>{reporting}</p> : null}
         {missing ? <p className={styles.amberText}>{missing}</p> : null}
-        {seen ? <p className={styles.small}>{seen}</p> : null}
+        {seen ? <p className="hint">{seen}</p> : null}
       </section>
 
-      <section className={`card ${styles.section}`} aria-labelledby="accident-reported">
-        <h2 id="accident-reported" className={styles.sectionTitle}>
+      <section className="card" aria-labelledby="accident-reported">
+        <h2 id="accident-reported" className="card-title">
           What was reported
         </h2>
         {record.description ? <p className={styles.description}>{record.description}</p> : null}
-        <p className={styles.small}>{filedByLine(record)}</p>
+        <p className="hint">{filedByLine(record)}</p>
       </section>
 
       <AccidentMedia record={record} onChanged={read} />
@@ -160,16 +144,7 @@ export function AccidentPage() {
       {office ? <OfficeAnswers key={`${record.id}|${record.kind}`} record={record} onSaved={(next) => (next ? setRecord(next) : read())} /> : null}
 
       {office ? (
-        <section className={`card ${styles.section}`} aria-labelledby="accident-history">
-          <h2 id="accident-history" className={styles.sectionTitle}>
-            History
-          </h2>
-          <ul className={styles.lines}>
-            {record.history.map((line, index) => (
-              <li key={index}>{historyText(line)}</li>
-            ))}
-          </ul>
-        </section>
+        <LineCard title="History" lines={record.history.map(historyText)} />
       ) : null}
 
       {office && roleAtLeast(role, "manager") && !record.voided ? <RemoveRecord record={record} onRemoved={read} /> : null}
@@ -289,7 +264,7 @@ function RemoveRecord({ record, onRemoved }: { record: Accident; onRemoved: () =
           {problem}
         </p>
       ) : null}
-      <div className={styles.buttons}>
+      <div className="form-actions">
         <button type="submit" className="button button-danger" disabled={busy}>
           {busy ? "Removing…" : "Remove it"}
         </button>

@@ -190,9 +190,9 @@ function DriverList({ list }: { list: Reader }) {
               <span className={styles.driverRowMain}>
                 <strong>{driverRowTitle(record)}</strong>
                 {place ? <span>{place}</span> : null}
-                <span className={styles.small}>{`${filesText(record.media.length)} filed against it`}</span>
+                <span className="hint">{`${filesText(record.media.length)} filed against it`}</span>
               </span>
-              <span className={standing.tone === "green" ? styles.seen : styles.small}>{standing.text}</span>
+              <span className={standing.tone === "green" ? styles.seen : "hint"}>{standing.text}</span>
             </Link>
           </li>
         );

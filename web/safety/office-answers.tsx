@@ -79,11 +79,11 @@ export function OfficeAnswers({ record, onSaved }: { record: Accident; onSaved: 
   );
 
   return (
-    <form className={`card ${styles.section}`} onSubmit={(event) => void submit(event)} aria-labelledby="accident-answers">
-      <h2 id="accident-answers" className={styles.sectionTitle}>
+    <form className="card" onSubmit={(event) => void submit(event)} aria-labelledby="accident-answers">
+      <h2 id="accident-answers" className="card-title">
         What the office establishes afterwards
       </h2>
-      <p className={styles.small}>{ANSWER_INTRO[record.kind]}</p>
+      <p className="hint">{ANSWER_INTRO[record.kind]}</p>
       <div className={styles.formGrid}>
         {figure("injuries", "Injuries (qty)")}
         {figure("fatalities", "Fatalities (qty)")}
@@ -126,7 +126,7 @@ export function OfficeAnswers({ record, onSaved }: { record: Accident; onSaved: 
           {line.text}
         </p>
       ) : null}
-      <div className={styles.buttons}>
+      <div className="form-actions">
         <button type="submit" className="button button-primary" disabled={busy}>
           {busy ? "Saving…" : "Save"}
         </button>

@@ -172,7 +172,7 @@ export function RecordForm({ office, onFiled, onCancel }: RecordFormProps) {
       {duplicate ? (
         <div className="notice notice-warning" role="alert">
           <p>{duplicate}</p>
-          <div className={styles.buttons}>
+          <div className="form-actions">
             <button type="button" className="button button-small" disabled={busy} onClick={() => void file(true)}>
               It is a second accident — file it
             </button>
@@ -183,7 +183,7 @@ export function RecordForm({ office, onFiled, onCancel }: RecordFormProps) {
         </div>
       ) : null}
 
-      <div className={styles.buttons}>
+      <div className="form-actions">
         <button type="submit" className="button button-primary" disabled={busy || readOnly}>
           {busy ? "Filing…" : "File it"}
         </button>
