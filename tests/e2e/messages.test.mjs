@@ -12,6 +12,7 @@ import { signedInApp } from './lib/suite.mjs';
 import { SCREEN_SIZE, screensFolder } from './lib/screens.mjs';
 import { open } from './lib/sign-in.mjs';
 import { STAND_IN_USERS } from './lib/stand-in.mjs';
+import { waitFor } from './lib/util.mjs';
 
 const app = signedInApp();
 
@@ -27,11 +28,14 @@ async function press(page, label, within = 'main') {
   await page.executeScript(`${found}.click();`);
 }
 
-async function type(page, label, text, within) {
+// The reference of the field labelled `label`, once it is there.
+async function fieldNamed(page, label, within) {
   await page.waitUntil(`!!${control(label, within)}`, { what: `the field "${label}"` });
-  // An element comes back as its W3C reference object; the driver's calls take its id.
-  const field = Object.values(await page.executeScript(`return ${control(label, within)};`))[0];
-  await page.typeInto(field, text);
+  return Object.values(await page.executeScript(`return ${control(label, within)};`))[0];
+}
+
+async function type(page, label, text, within) {
+  await page.typeInto(await fieldNamed(page, label, within), text);
 }
 
 // The requests the page sent since `since` (a request sequence number).
@@ -95,10 +99,16 @@ suite('sending and messages', () => {
     await press(page, 'Claim 2026-118');
     await page.waitUntil("location.pathname === '/outbox/detail/'", { what: 'the sent message’s page' });
     await page.waitUntil(mainHas('Claim 2026-118', 'Documents — attached', 'dora-cdl-2025.pdf', 'police-report.pdf'), { what: 'the sent message' });
-    // The stand-in's mail system reports it delivered four seconds after it went.
-    await new Promise((resolve) => setTimeout(resolve, 4_500));
-    await open(page, await page.executeScript('return location.pathname + location.search;'));
-    await page.waitUntil(mainHas('Delivered', 'Their mail server accepted it', 'Handed to Amazon for sending'), { what: 'the mail system’s reports' });
+    // The stand-in's mail system reports it delivered a few seconds after it went; the page
+    // reads it again whenever it becomes visible.
+    const delivered = mainHas('Delivered', 'Their mail server accepted it', 'Handed to Amazon for sending');
+    await waitFor(
+      async () => {
+        await page.executeScript("document.dispatchEvent(new Event('visibilitychange'));");
+        return page.executeScript(`return ${delivered};`);
+      },
+      { timeout: 20_000, interval: 500, what: 'the mail system’s reports' },
+    );
   });
 
   test('a contact is added to the phone book', { timeout: 90_000 }, async () => {
@@ -117,9 +127,9 @@ suite('sending and messages', () => {
     );
     assert.equal((await sent(before, 'POST', '/contacts')).length, 0, 'a refused phone is never sent');
 
-    const phone = await page.executeScript(`return ${control('Phone (E.164) *', '[role="dialog"]')};`);
-    await page.executeScript('arguments[0].select();', [phone]);
-    await page.typeInto(Object.values(phone)[0], '+16025550111');
+    const phone = await fieldNamed(page, 'Phone (E.164) *', '[role="dialog"]');
+    await page.clearElement(phone);
+    await page.typeInto(phone, '+16025550111');
     await press(page, 'Save', '[role="dialog"]');
     await page.waitUntil("!document.querySelector('[role=\"dialog\"]')", { what: 'the form to close' });
     const [created] = await sent(before, 'POST', '/contacts');

@@ -1,8 +1,7 @@
 // The composer of a message to drivers: whom it is for, its limits, the preview the
 // server makes of it and what the page says about it before the Send button works.
 
-import { listItems } from "@/core/api-client";
-import { asRecord, idOf, numberOf, trimmedOf } from "@/documents/document-model";
+import { asRecord, idOf, numberOf, recordsOf, recordsWithIds, trimmedOf } from "@/shell/answer-records";
 import type { Audience } from "./messages-model";
 
 export const MOST_CHARACTERS = 500;
@@ -119,13 +118,11 @@ export interface Truck {
 
 /** Every unit that is not a trailer, as "{unitNumber} — {make}". */
 export function readTrucks(answer: unknown): Truck[] {
-  return listItems(answer).flatMap((entry) => {
-    const fields = asRecord(entry);
-    const id = fields ? idOf(fields.id) : null;
-    const unitNumber = fields ? trimmedOf(fields.unitNumber) : null;
-    if (!fields || !id || !unitNumber || fields.type === "trailer") return [];
+  return recordsWithIds(answer, (fields, id) => {
+    const unitNumber = trimmedOf(fields.unitNumber);
+    if (!unitNumber || fields.type === "trailer") return null;
     const make = trimmedOf(fields.make);
-    return [{ id, unitNumber, label: make ? `${unitNumber} — ${make}` : unitNumber }];
+    return { id, unitNumber, label: make ? `${unitNumber} — ${make}` : unitNumber };
   });
 }
 
@@ -138,11 +135,10 @@ export interface Trailer {
 export function readTrailers(answer: unknown): Trailer[] {
   const fields = asRecord(answer);
   const list = fields && Array.isArray(fields.trailers) ? fields.trailers : [];
-  return list
-    .flatMap((entry) => {
-      const trailer = asRecord(entry);
-      const number = trailer ? trimmedOf(trailer.number) : null;
-      return trailer && number ? [{ number, onUnitNumber: trimmedOf(trailer.onUnitNumber) }] : [];
+  return recordsOf(list)
+    .flatMap((trailer) => {
+      const number = trimmedOf(trailer.number);
+      return number ? [{ number, onUnitNumber: trimmedOf(trailer.onUnitNumber) }] : [];
     })
     .sort((a, b) => Number(b.onUnitNumber !== null) - Number(a.onUnitNumber !== null) || a.number.localeCompare(b.number, "en-US", { numeric: true }))
     .slice(0, 12);
@@ -175,18 +171,10 @@ const whole = (value: unknown): number => {
   return number !== null && number > 0 ? Math.floor(number) : 0;
 };
 
-function records(value: unknown): Record<string, unknown>[] {
-  if (!Array.isArray(value)) return [];
-  return value.flatMap((entry): Record<string, unknown>[] => {
-    const fields = asRecord(entry);
-    return fields ? [fields] : [];
-  });
-}
-
 export function readPreview(answer: unknown): Preview {
   const fields = asRecord(answer) ?? {};
   return {
-    recipients: records(fields.recipients).map((one) => ({
+    recipients: recordsOf(fields.recipients).map((one) => ({
       userId: idOf(one.userId),
       name: trimmedOf(one.name) ?? "",
       hasPhone: one.hasPhone !== false,
@@ -197,7 +185,7 @@ export function readPreview(answer: unknown): Preview {
     smsCount: whole(fields.smsCount),
     segmentsPerText: Math.max(1, whole(fields.segmentsPerText)),
     noPhone: Array.isArray(fields.noPhone) ? fields.noPhone.flatMap((name) => trimmedOf(name) ?? []) : null,
-    crowded: records(fields.crowded).map((one) => ({ userId: idOf(one.userId), name: trimmedOf(one.name) ?? "", unacknowledged: whole(one.unacknowledged) })),
+    crowded: recordsOf(fields.crowded).map((one) => ({ userId: idOf(one.userId), name: trimmedOf(one.name) ?? "", unacknowledged: whole(one.unacknowledged) })),
     trailerNote: trimmedOf(fields.trailerNote),
     smsText: typeof fields.smsText === "string" ? fields.smsText : null,
   };

@@ -10,6 +10,7 @@ import { ConfirmDialog } from "@/shell/confirm-dialog";
 import { errorText, formatFleetDateTime, formatRelative, useQueryParam } from "@/shell/kit";
 import { callsHref } from "@/outbox/contacts-model";
 import { usePageRead } from "@/shell/page-read";
+import { ReadFailure, RecordMissing } from "@/shell/record-missing";
 import {
   MESSAGES_ROUTE,
   NO_NUMBER_SHOWN,
@@ -39,6 +40,8 @@ const TONE_CLASSES: Record<RecipientTone, string> = {
   read: styles.read,
 };
 
+const CHIP_TONES: Record<RecipientTone, string> = { unreachable: "tone-red", quiet: "tone-red", waiting: "tone-amber", read: "tone-green" };
+
 async function readOne(id: string): Promise<{ message: DriverMessage | null; now: number }> {
   const message = readMessage(await apiFetch(`/messages/${encodeURIComponent(id)}`));
   return { message, now: Date.now() };
@@ -56,31 +59,10 @@ export function MessageDetailPage() {
       ← Messages
     </Link>
   );
-  if (!id) {
-    return (
-      <div className="page">
-        {back}
-        <p className="notice notice-error" role="alert">
-          {NO_MESSAGE_NAMED}
-        </p>
-      </div>
-    );
-  }
+  if (!id) return <RecordMissing back={back} loading={false} text={NO_MESSAGE_NAMED} />;
   const message = read.data?.message ?? null;
   if (retractFailed || !message) {
-    const waiting = read.loading && !read.error && !retractFailed;
-    return (
-      <div className="page">
-        {back}
-        {waiting ? (
-          <p className="muted">Loading…</p>
-        ) : (
-          <div className="notice notice-error" role="alert">
-            <p>{retractFailed ?? read.error ?? NOT_HERE}</p>
-          </div>
-        )}
-      </div>
-    );
+    return <RecordMissing back={back} loading={read.loading && !read.error && !retractFailed} text={retractFailed ?? read.error ?? NOT_HERE} />;
   }
 
   const now = read.data?.now ?? Date.now();
@@ -108,11 +90,7 @@ export function MessageDetailPage() {
       <header className="page-header">
         <h1 className="page-title">Who has read it</h1>
       </header>
-      {read.error ? (
-        <div className="notice notice-error" role="alert">
-          <p>{read.error}</p>
-        </div>
-      ) : null}
+      <ReadFailure error={read.error} />
 
       <section className="card">
         <span className={styles.chips}>
@@ -158,7 +136,7 @@ export function MessageDetailPage() {
               <li key={recipient.userId ?? `waiting-${at}`} className={`${styles.person} ${TONE_CLASSES[state.tone]}`}>
                 <div className={styles.personHead}>
                   <strong>{recipient.name || "—"}</strong>
-                  <span className={styles.personLabel}>{state.label}</span>
+                  <span className={`chip ${CHIP_TONES[state.tone]}`}>{state.label}</span>
                   {recipient.status === "sent" ? <span className="chip tone-green">Texted</span> : null}
                 </div>
                 <p>{state.detail}</p>

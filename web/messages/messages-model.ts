@@ -2,7 +2,7 @@
 // the list and of one message's page.
 
 import { listItems, queryString } from "@/core/api-client";
-import { asRecord, idOf, numberOf, textOf, trimmedOf } from "@/documents/document-model";
+import { asRecord, idOf, numberOf, recordsOf, textOf, trimmedOf } from "@/shell/answer-records";
 import { messageTextStatus } from "@/shell/statuses";
 
 const MINUTE_MS = 60_000;
@@ -66,14 +66,6 @@ export function readAudience(value: unknown): Audience | null {
   return null;
 }
 
-function records(value: unknown): Record<string, unknown>[] {
-  if (!Array.isArray(value)) return [];
-  return value.flatMap((entry): Record<string, unknown>[] => {
-    const fields = asRecord(entry);
-    return fields ? [fields] : [];
-  });
-}
-
 function readRecipient(fields: Record<string, unknown>): Recipient {
   const delivery = asRecord(fields.delivery);
   const status = delivery ? trimmedOf(delivery.status) : trimmedOf(fields.delivery);
@@ -109,8 +101,8 @@ export function readMessage(value: unknown): DriverMessage | null {
     audience: readAudience(fields.audience),
     acknowledgedCount: count(fields.acknowledgedCount),
     recipientCount: count(fields.recipientCount),
-    recipients: records(fields.recipients).map(readRecipient),
-    alsoRead: records(fields.alsoRead).map((reader) => ({
+    recipients: recordsOf(fields.recipients).map(readRecipient),
+    alsoRead: recordsOf(fields.alsoRead).map((reader) => ({
       userId: idOf(reader.userId),
       name: trimmedOf(reader.name) ?? "",
       acknowledgedAt: trimmedOf(reader.acknowledgedAt),

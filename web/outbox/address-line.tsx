@@ -9,7 +9,9 @@ import { contactChoiceLabel, type EmailContact } from "./outbox-model";
 import styles from "./outbox.module.css";
 
 export interface AddressLineProps {
-  label: ReactNode;
+  /** The line's own name; without one the group takes the name of `labelledBy`. */
+  label?: ReactNode;
+  labelledBy?: string;
   hint?: ReactNode;
   addresses: readonly string[];
   contacts: readonly EmailContact[];
@@ -23,7 +25,7 @@ export interface AddressLineProps {
   /** What the typed text is, for a caller that acts on it ("Save as a contact"). */
   typed?: string;
   onTyped?: (text: string) => void;
-  /** Drawn after "Add". */
+  /** Drawn under the fields. */
   after?: ReactNode;
 }
 
@@ -41,10 +43,12 @@ export function AddressLine(props: AddressLineProps) {
   };
 
   return (
-    <div className={styles.addressLine} role="group" aria-labelledby={`${id}-label`}>
-      <p id={`${id}-label`} className="field-label">
-        {label}
-      </p>
+    <div className={styles.addressLine} role="group" aria-labelledby={props.labelledBy ?? `${id}-label`}>
+      {label ? (
+        <p id={`${id}-label`} className="field-label">
+          {label}
+        </p>
+      ) : null}
       {hint ? <p className="hint">{hint}</p> : null}
       {addresses.length ? (
         <ul className="chip-list" aria-label="Addresses">
@@ -104,10 +108,10 @@ export function AddressLine(props: AddressLineProps) {
             <button type="button" className="button" disabled={disabled} onClick={addTyped}>
               Add
             </button>
-            {after}
           </span>
         </div>
       </div>
+      {after}
     </div>
   );
 }

@@ -21,6 +21,7 @@ import {
   type Column,
 } from "@/shell/kit";
 import { usePageRead } from "@/shell/page-read";
+import { ReadFailure } from "@/shell/record-missing";
 import {
   MANUAL,
   NO_CALL_MESSAGE,
@@ -194,11 +195,7 @@ export function CallsPage() {
             {refreshing ? "Refreshing…" : "Refresh"}
           </button>
         </div>
-        {history.error ? (
-          <div className="notice notice-error" role="alert">
-            <p>{history.error}</p>
-          </div>
-        ) : null}
+        <ReadFailure error={history.error} />
         <Tabs
           label="History"
           idPrefix="calls-history"
@@ -253,7 +250,7 @@ function CallsTable({ calls, failed }: { calls: readonly Call[] | null; failed: 
             return (
               <Fragment key={call.id}>
                 <tr className={details ? "table-row-action" : undefined} onClick={() => toggle(call)}>
-                  <td>{directionLabel(call.inbound)}</td>
+                  <td className={styles.noWrap}>{directionLabel(call.inbound)}</td>
                   <td>
                     <Counterpart name={call.contactName} number={otherNumber(call)} />
                   </td>
@@ -335,7 +332,7 @@ function Recording({ id }: { id: string }) {
 
 function TextsTable({ texts, contacts, failed }: { texts: readonly TextMessage[] | null; contacts: readonly Contact[]; failed: boolean }) {
   const columns: Column<TextMessage>[] = [
-    { key: "direction", header: "Direction", cell: (sms) => directionLabel(sms.inbound) },
+    { key: "direction", header: "Direction", className: styles.noWrap, cell: (sms) => directionLabel(sms.inbound) },
     { key: "who", header: "Contact / Number", cell: (sms) => <Counterpart name={contactById(contacts, sms.contactId)?.name || null} number={otherNumber(sms)} /> },
     {
       key: "message",

@@ -2,7 +2,7 @@
 // tiles, the checks before a send and the request it makes.
 
 import { listItems, queryString } from "@/core/api-client";
-import { asRecord, idOf, numberOf, textOf, trimmedOf } from "@/documents/document-model";
+import { asRecord, idOf, numberOf, textOf, trimmedOf } from "@/shell/answer-records";
 import { mediaKind, type MediaKind } from "@/shell/document-viewer-item";
 import { formatLocalDate } from "@/shell/formats";
 import { MOST_DOCUMENTS, isValidAddress, notAnAddress, type TravelMode } from "./outbox-model";

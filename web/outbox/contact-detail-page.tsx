@@ -5,10 +5,12 @@
 
 import Link from "next/link";
 import { apiFetch } from "@/core/api-client";
-import { StatusChip, formatFleetDateTime, useQueryParam } from "@/shell/kit";
+import { formatFleetDateTime, useQueryParam } from "@/shell/kit";
 import { usePageRead } from "@/shell/page-read";
+import { ReadFailure, RecordMissing } from "@/shell/record-missing";
+import { SentRow } from "./sent-row";
 import { contactById, contactLine, readContacts, type Contact } from "./contacts-model";
-import { READ_FAILED, fileNamesLine, outboxHref, readSentMessages, sentMessageHref, sentMessagesPath, sentStatus, type SentMessage } from "./outbox-model";
+import { READ_FAILED, outboxHref, readSentMessages, sentMessagesPath, type SentMessage } from "./outbox-model";
 import styles from "./outbox.module.css";
 
 export const NO_SUCH_CONTACT = "No such contact.";
@@ -35,20 +37,7 @@ export function ContactDetailPage() {
     </Link>
   );
 
-  if (!contact) {
-    return (
-      <div className="page">
-        {back}
-        {read.loading && !read.error ? (
-          <p className="muted">Loading…</p>
-        ) : (
-          <div className="notice notice-error" role="alert">
-            <p>{read.error ?? NO_SUCH_CONTACT}</p>
-          </div>
-        )}
-      </div>
-    );
-  }
+  if (!contact) return <RecordMissing back={back} loading={read.loading && !read.error} text={read.error ?? NO_SUCH_CONTACT} />;
 
   const line = contactLine(contact);
   const sent = read.data?.sent ?? [];
@@ -66,11 +55,7 @@ export function ContactDetailPage() {
         </div>
         {line ? <p className="page-subline">{line}</p> : null}
       </header>
-      {read.error ? (
-        <div className="notice notice-error" role="alert">
-          <p>{read.error}</p>
-        </div>
-      ) : null}
+      <ReadFailure error={read.error} />
 
       <section className="card">
         <dl className={styles.facts}>
@@ -94,19 +79,11 @@ export function ContactDetailPage() {
         ) : (
           <ul className={styles.sentList}>
             {sent.map((message) => (
-              <li key={message.id} className={styles.sentRow}>
-                <div className={styles.sentHead}>
-                  <Link href={sentMessageHref(message.id)} className={styles.sentSubject}>
-                    {message.subject.trim() || "—"}
-                  </Link>
-                  <StatusChip status={sentStatus(message)} />
-                </div>
-                <p className="hint">
-                  {message.sentByName ?? "—"} · {formatFleetDateTime(message.sentAt)}
-                  {message.mode === "link" ? " · sent as links" : ""}
-                </p>
-                {message.files.length ? <p className={styles.fileNames}>{fileNamesLine(message.files)}</p> : null}
-              </li>
+              <SentRow
+                key={message.id}
+                message={message}
+                line={`${message.sentByName ?? "—"} · ${formatFleetDateTime(message.sentAt)}${message.mode === "link" ? " · sent as links" : ""}`}
+              />
             ))}
           </ul>
         )}

@@ -1,9 +1,8 @@
 // Small pieces of the phone book's pages.
 
 import { contactKindLabel, kindTone } from "./contacts-model";
-import styles from "./outbox.module.css";
 
-const KIND_CLASSES = { accent: "tone-brand", blue: "tone-blue", violet: styles.violet, grey: "tone-grey" } as const;
+const KIND_CLASSES = { accent: "tone-brand", blue: "tone-blue", violet: "tone-violet", grey: "tone-grey" } as const;
 
 /** A contact's kind as a chip in its colour; "—" for none. */
 export function KindChip({ kind }: { kind: string | null }) {

@@ -1,8 +1,8 @@
 // The phone book and the fleet line: contacts with their form, and the calls and
 // text messages with their statuses, transcripts and the checks before one goes.
 
-import { listItems, queryString } from "@/core/api-client";
-import { asRecord, idOf, numberOf, textOf, trimmedOf } from "@/documents/document-model";
+import { queryString } from "@/core/api-client";
+import { idOf, numberOf, recordsOf, recordsWithIds, textOf, trimmedOf } from "@/shell/answer-records";
 import { NONE } from "@/shell/formats";
 import { contactKindLabel, isE164 } from "@/shell/labels";
 import type { Tone } from "@/shell/statuses";
@@ -24,25 +24,18 @@ export interface Contact {
 
 /** The contacts of a list that comes bare or under `items`; an entry without an id is dropped. */
 export function readContacts(answer: unknown): Contact[] {
-  return listItems(answer).flatMap((entry) => {
-    const fields = asRecord(entry);
-    const id = fields ? idOf(fields.id) : null;
-    if (!fields || !id) return [];
-    return [
-      {
-        id,
-        name: trimmedOf(fields.name) ?? "",
-        phone: trimmedOf(fields.phone),
-        kind: trimmedOf(fields.kind),
-        company: trimmedOf(fields.company),
-        email: trimmedOf(fields.email),
-        unitNumber: trimmedOf(fields.unitNumber),
-        notes: trimmedOf(fields.notes),
-        // Only an explicit false is inactive.
-        active: fields.active !== false,
-      },
-    ];
-  });
+  return recordsWithIds(answer, (fields, id) => ({
+    id,
+    name: trimmedOf(fields.name) ?? "",
+    phone: trimmedOf(fields.phone),
+    kind: trimmedOf(fields.kind),
+    company: trimmedOf(fields.company),
+    email: trimmedOf(fields.email),
+    unitNumber: trimmedOf(fields.unitNumber),
+    notes: trimmedOf(fields.notes),
+    // Only an explicit false is inactive.
+    active: fields.active !== false,
+  }));
 }
 
 export interface ContactFilters {
@@ -180,31 +173,23 @@ export interface Call {
 }
 
 export function readCalls(answer: unknown): Call[] {
-  return listItems(answer).flatMap((entry) => {
-    const fields = asRecord(entry);
-    const id = fields ? idOf(fields.id) : null;
-    if (!fields || !id) return [];
-    const transcript = Array.isArray(fields.transcript)
-      ? fields.transcript.flatMap((item) => {
-          const line = asRecord(item);
-          return line && typeof line.text === "string" ? [{ assistant: line.role === "assistant", text: line.text }] : [];
-        })
-      : [];
-    return [
-      {
-        id,
-        inbound: fields.direction === "inbound",
-        contactName: trimmedOf(fields.contactName),
-        fromNumber: trimmedOf(fields.fromNumber),
-        toNumber: trimmedOf(fields.toNumber),
-        notes: trimmedOf(fields.notes),
-        status: trimmedOf(fields.status),
-        durationSeconds: numberOf(fields.durationSeconds),
-        createdAt: trimmedOf(fields.createdAt),
-        hasRecording: trimmedOf(fields.recordingUrl) !== null,
-        transcript,
-      },
-    ];
+  return recordsWithIds(answer, (fields, id) => {
+    const transcript = recordsOf(fields.transcript).flatMap((line) =>
+      typeof line.text === "string" ? [{ assistant: line.role === "assistant", text: line.text }] : [],
+    );
+    return {
+      id,
+      inbound: fields.direction === "inbound",
+      contactName: trimmedOf(fields.contactName),
+      fromNumber: trimmedOf(fields.fromNumber),
+      toNumber: trimmedOf(fields.toNumber),
+      notes: trimmedOf(fields.notes),
+      status: trimmedOf(fields.status),
+      durationSeconds: numberOf(fields.durationSeconds),
+      createdAt: trimmedOf(fields.createdAt),
+      hasRecording: trimmedOf(fields.recordingUrl) !== null,
+      transcript,
+    };
   });
 }
 
@@ -247,25 +232,18 @@ export interface TextMessage {
 }
 
 export function readTexts(answer: unknown): TextMessage[] {
-  return listItems(answer).flatMap((entry) => {
-    const fields = asRecord(entry);
-    const id = fields ? idOf(fields.id) : null;
-    if (!fields || !id) return [];
-    return [
-      {
-        id,
-        inbound: fields.direction === "inbound",
-        contactId: idOf(fields.contactId),
-        fromNumber: trimmedOf(fields.fromNumber),
-        toNumber: trimmedOf(fields.toNumber),
-        body: textOf(fields.body),
-        status: trimmedOf(fields.status),
-        deliveryNote: trimmedOf(fields.deliveryNote),
-        viaPhone: fields.provider === "corvessa",
-        createdAt: trimmedOf(fields.createdAt),
-      },
-    ];
-  });
+  return recordsWithIds(answer, (fields, id) => ({
+    id,
+    inbound: fields.direction === "inbound",
+    contactId: idOf(fields.contactId),
+    fromNumber: trimmedOf(fields.fromNumber),
+    toNumber: trimmedOf(fields.toNumber),
+    body: textOf(fields.body),
+    status: trimmedOf(fields.status),
+    deliveryNote: trimmedOf(fields.deliveryNote),
+    viaPhone: fields.provider === "corvessa",
+    createdAt: trimmedOf(fields.createdAt),
+  }));
 }
 
 // A new call or text.

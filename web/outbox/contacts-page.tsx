@@ -81,9 +81,9 @@ export function ContactsPage() {
     }
   };
 
-  const columns: Column<Contact>[] = [
+  const columns: Column<Contact>[] = ([
     { key: "name", header: "Name", cell: (contact) => contact.name },
-    { key: "phone", header: "Phone", cell: (contact) => (contact.phone ? <span className={styles.mono}>{contact.phone}</span> : null) },
+    { key: "phone", header: "Phone", cell: (contact) => (contact.phone ? <span className={`${styles.mono} ${styles.noWrap}`}>{contact.phone}</span> : null) },
     { key: "kind", header: "Kind", cell: (contact) => <KindChip kind={contact.kind} /> },
     { key: "company", header: "Company", cell: (contact) => contact.company },
     { key: "email", header: "Email", cell: (contact) => contact.email },
@@ -128,7 +128,7 @@ export function ContactsPage() {
         </span>
       ),
     },
-  ];
+  ] as Column<Contact>[]).map((column) => ({ ...column, className: [column.className, styles.tight].filter(Boolean).join(" ") }));
 
   return (
     <div className="page">

@@ -8,6 +8,7 @@ import { apiFetch } from "@/core/api-client";
 import { ExpandableHint } from "@/shell/expandable-hint";
 import { StatusChip, formatFleetDateTime, useQueryParam } from "@/shell/kit";
 import { usePageRead } from "@/shell/page-read";
+import { ReadFailure, RecordMissing } from "@/shell/record-missing";
 import { documentsHeading, openedLine, pdfLine } from "./detail-model";
 import { OUTBOX_ROUTE, READ_FAILED, addressLine, mailEventStatus, readSentMessage, sentStatus, sizeText, type SentMessage } from "./outbox-model";
 import styles from "./outbox.module.css";
@@ -30,21 +31,7 @@ export function OutboxDetailPage() {
       ← Send documents
     </Link>
   );
-  if (!message) {
-    const waiting = read.loading && !read.error;
-    return (
-      <div className="page">
-        {back}
-        {waiting ? (
-          <p className="muted">Loading…</p>
-        ) : (
-          <div className="notice notice-error" role="alert">
-            <p>{read.error ?? NO_SUCH_MESSAGE}</p>
-          </div>
-        )}
-      </div>
-    );
-  }
+  if (!message) return <RecordMissing back={back} loading={read.loading && !read.error} text={read.error ?? NO_SUCH_MESSAGE} />;
 
   const pdf = pdfLine(message);
   return (
@@ -66,11 +53,7 @@ export function OutboxDetailPage() {
           </p>
         ) : null}
       </header>
-      {read.error ? (
-        <div className="notice notice-error" role="alert">
-          <p>{read.error}</p>
-        </div>
-      ) : null}
+      <ReadFailure error={read.error} />
 
       {message.body.trim() ? (
         <section className="card" aria-labelledby="sent-body">

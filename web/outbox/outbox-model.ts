@@ -3,7 +3,7 @@
 // status and what the mail system reported, and the contacts that have an address.
 
 import { listItems, queryString } from "@/core/api-client";
-import { asRecord, idOf, numberOf, textOf, trimmedOf } from "@/documents/document-model";
+import { asRecord, idOf, numberOf, recordsOf, textOf, trimmedOf } from "@/shell/answer-records";
 import { sizeText as viewerSizeText } from "@/shell/document-viewer-item";
 import { NONE } from "@/shell/formats";
 import type { Status, Tone } from "@/shell/statuses";
@@ -115,14 +115,6 @@ function texts(value: unknown): string[] {
   return Array.isArray(value) ? value.flatMap((entry) => (typeof entry === "string" && entry.trim() !== "" ? [entry.trim()] : [])) : [];
 }
 
-function records(value: unknown): Record<string, unknown>[] {
-  if (!Array.isArray(value)) return [];
-  return value.flatMap((entry): Record<string, unknown>[] => {
-    const fields = asRecord(entry);
-    return fields ? [fields] : [];
-  });
-}
-
 function readFile(fields: Record<string, unknown>): SentFile {
   const opened = numberOf(fields.opened);
   return {
@@ -164,8 +156,8 @@ export function readSentMessage(value: unknown): SentMessage | null {
     fellBackToLinks: fields.fellBackToLinks === true,
     pdf: readPdf(fields.pdf),
     podId: idOf(fields.podId),
-    files: records(fields.files).map(readFile),
-    events: records(fields.events).map(readEvent),
+    files: recordsOf(fields.files).map(readFile),
+    events: recordsOf(fields.events).map(readEvent),
   };
 }
 

@@ -3,14 +3,14 @@
 // "/outbox": e-mails documents of the fleet's records to somebody outside it, and
 // lists what was sent with what the mail system reported.
 
-import Link from "next/link";
 import { useEffect, useRef, useState } from "react";
 import { apiFetch } from "@/core/api-client";
 import { useDocumentViewer } from "@/shell/document-viewer";
 import { mediaKind } from "@/shell/document-viewer-item";
 import { ExpandableHint } from "@/shell/expandable-hint";
-import { Field, PageNotice, StatusChip, errorText, formatFleetDateTime, useNotice, useQueryParam } from "@/shell/kit";
+import { Field, PageNotice, errorText, formatFleetDateTime, useNotice, useQueryParam } from "@/shell/kit";
 import { usePageRead } from "@/shell/page-read";
+import { ReadFailure } from "@/shell/record-missing";
 import { AddressLine } from "./address-line";
 import {
   ACCIDENT_SUBJECT,
@@ -36,16 +36,14 @@ import {
 } from "./compose-model";
 import { ContactDialog } from "./contact-dialog";
 import { ChosenTile } from "./chosen-tile";
+import { SentRow } from "./sent-row";
 import {
   addressLine,
-  fileNamesLine,
   modeNote,
   READ_FAILED,
   normaliseAddress,
   readEmailContacts,
   readSentMessages,
-  sentMessageHref,
-  sentStatus,
   sizeNote,
   sizeText,
   withAddress,
@@ -187,18 +185,14 @@ export function OutboxPage() {
         <p className="hint">{REPLIES_NOTE}</p>
       </header>
 
-      {lists.error ? (
-        <div className="notice notice-error" role="alert">
-          <p>{lists.error}</p>
-        </div>
-      ) : null}
+      <ReadFailure error={lists.error} />
 
       <section className="card" aria-labelledby="outbox-who">
         <h2 id="outbox-who" className="card-title">
           1. Who it goes to
         </h2>
         <AddressLine
-          label="Recipients"
+          labelledBy="outbox-who"
           addresses={to}
           contacts={lists.data?.contacts ?? []}
           contactsHeading="Choose…"
@@ -210,7 +204,7 @@ export function OutboxPage() {
           after={
             <button
               type="button"
-              className="button button-quiet"
+              className={`button button-quiet button-small ${styles.saveContact}`}
               // The typed address is added when the field is left; the dialog still starts with it.
               onClick={() => setContactFor(normaliseAddress(typed) || normaliseAddress(lastTyped.current))}
             >
@@ -382,21 +376,11 @@ function SentList({ messages }: { messages: readonly SentMessage[] | null }) {
       ) : (
         <ul className={styles.sentList}>
           {messages.map((message) => (
-            <li key={message.id} className={styles.sentRow}>
-              <div className={styles.sentHead}>
-                <Link href={sentMessageHref(message.id)} className={styles.sentSubject}>
-                  {message.subject.trim() || "—"}
-                </Link>
-                <StatusChip status={sentStatus(message)} />
-              </div>
-              <p className="hint">
-                {addressLine(message)}
-                {message.sentByName ? ` · ${message.sentByName}` : ""}
-                {` · ${formatFleetDateTime(message.sentAt)}`}
-                {modeNote(message)}
-              </p>
-              {message.files.length ? <p className={styles.fileNames}>{fileNamesLine(message.files)}</p> : null}
-            </li>
+            <SentRow
+              key={message.id}
+              message={message}
+              line={`${addressLine(message)}${message.sentByName ? ` · ${message.sentByName}` : ""} · ${formatFleetDateTime(message.sentAt)}${modeNote(message)}`}
+            />
           ))}
         </ul>
       )}
