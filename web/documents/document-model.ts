@@ -4,15 +4,12 @@
 
 import { queryString } from "@/core/api-client";
 import { NONE, toIsoDate } from "@/shell/formats";
-import { asRecord, idOf, numberOf, textOf, trimmedOf, type Json } from "@/shell/answer-records";
+import { asRecord, idOf, numberOf, oneOf, textOf, trimmedOf, type Json } from "@/shell/answer-records";
 import type { Status, Tone } from "@/shell/statuses";
 
 // The kit's readers of answer fields, which the document pages take from here.
 export { asRecord, idOf, numberOf, textOf, trimmedOf, type Json };
 
-export function oneOf<T extends string>(value: unknown, known: readonly T[]): T | null {
-  return typeof value === "string" && (known as readonly string[]).includes(value) ? (value as T) : null;
-}
 
 // The record.
 

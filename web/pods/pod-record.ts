@@ -2,7 +2,7 @@
 // the load Quarro suggests, the clock that stands for it, and its titles, captions
 // and file names. The send dialog reads the same record.
 
-import { asRecord, idOf, numberOf, oneOf, textOf, trimmedOf, type Json } from "@/documents/document-model";
+import { asRecord, idOf, numberOf, oneOf, readEach, textOf, trimmedOf, type Json } from "@/shell/answer-records";
 import { listItems } from "@/core/api-client";
 import { fleetTimezone, usableTimeZone } from "@/shell/fleet-time";
 import { formatLocalDate, isoDateIn, readInstant } from "@/shell/formats";
@@ -233,10 +233,6 @@ function readReason(value: unknown): Reason | null {
   }
 }
 
-function dropNulls<T>(value: unknown, read: (entry: unknown) => T | null): T[] {
-  return Array.isArray(value) ? value.flatMap((entry) => (read(entry) === null ? [] : [read(entry)!])) : [];
-}
-
 export function readSuggestion(value: unknown): Suggestion | null {
   const suggestion = asRecord(value);
   const load = readQuarroLoad(value);
@@ -248,8 +244,8 @@ export function readSuggestion(value: unknown): Suggestion | null {
   return {
     ...load,
     confidence,
-    reasons: dropNulls(suggestion.reasons, readReason),
-    alternatives: dropNulls(suggestion.alternatives, readQuarroLoad),
+    reasons: readEach(suggestion.reasons, readReason),
+    alternatives: readEach(suggestion.alternatives, readQuarroLoad),
     matchedOn,
     matchedOnClock,
     quarroReadAt: textOf(suggestion.quarroReadAt),
@@ -277,7 +273,7 @@ export function readPod(value: unknown): Pod | null {
     driverName: textOf(pod.driverName),
     unitNumber: trimmedOf(pod.unitNumber),
     photosExpected,
-    photos: dropNulls(pod.photos, readPhoto).sort((a, b) => a.page - b.page),
+    photos: readEach(pod.photos, readPhoto).sort((a, b) => a.page - b.page),
     status,
     load,
     suggestion: readSuggestion(pod.suggestion),
@@ -328,7 +324,7 @@ export function readFullPod(value: unknown): FullPod | null {
     place: readWhere(fields.place),
     match: readMatch(fields.match),
     flag: readFlag(fields.flag),
-    audit: dropNulls(fields.audit, readAuditEntry),
+    audit: readEach(fields.audit, readAuditEntry),
     sendable: fields.sendable === true && pod.status === "active",
     notSendableBecause: trimmedOf(fields.notSendableBecause),
     linked: fields.linked === true,
@@ -348,7 +344,7 @@ export function readPodPage(value: unknown): PodPage | null {
   });
   const limit = wholeOf(page.limit);
   return {
-    items: dropNulls(page.items, readPod),
+    items: readEach(page.items, readPod),
     total,
     page: wholeOf(page.page) ?? 1,
     limit: limit !== null && limit > 0 ? limit : 50,

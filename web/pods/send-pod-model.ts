@@ -2,7 +2,7 @@
 // came from, the form and the photos it carries, the checks before sending, and what
 // the dialog says about size and the way the photos travel.
 
-import { asRecord, idOf, textOf, trimmedOf } from "@/documents/document-model";
+import { asRecord, idOf, readEach, textOf, trimmedOf } from "@/shell/answer-records";
 import { formatFleetDateTime } from "@/shell/formats";
 import { LINK_LIMIT_BYTES, isValidAddress, normaliseAddress, notAnAddress, sizeNote, sizeText, type SizeNote } from "@/outbox/outbox-model";
 import { confirmedNumber, podDate, podTime, validTime, type Pod } from "./pod-record";
@@ -77,7 +77,7 @@ export function readDraft(value: unknown): PodDraft | null {
   if (!draft || !podId || typeof draft.sendable !== "boolean" || typeof draft.subject !== "string" || typeof draft.body !== "string" || !Array.isArray(draft.files)) {
     return null;
   }
-  const files = draft.files.flatMap((entry) => readDraftFile(entry) ?? []).sort((a, b) => a.page - b.page);
+  const files = readEach(draft.files, readDraftFile).sort((a, b) => a.page - b.page);
   const expected = draft.photosExpected;
   return {
     podId,
@@ -87,7 +87,7 @@ export function readDraft(value: unknown): PodDraft | null {
     customer: trimmedOf(draft.customer),
     to: addresses(draft.to),
     cc: addresses(draft.cc),
-    sources: Array.isArray(draft.sources) ? draft.sources.flatMap((entry) => readSource(entry) ?? []) : [],
+    sources: readEach(draft.sources, readSource),
     subject: draft.subject,
     body: draft.body,
     files,

@@ -3,7 +3,7 @@
 // record, the sentences of the summary card, the office's answers, and the
 // batches files are added in.
 
-import { asRecord, idOf, numberOf, oneOf, textOf, trimmedOf } from "@/documents/document-model";
+import { asRecord, idOf, numberOf, oneOf, readEach, textOf, trimmedOf } from "@/shell/answer-records";
 import { listItems } from "@/core/api-client";
 import { fleetTimezone } from "@/shell/fleet-time";
 import { NONE, formatFleetDateTime, formatLocalDate, isoDateIn, readInstant } from "@/shell/formats";
@@ -102,10 +102,6 @@ function readHistoryLine(value: unknown): HistoryLine | null {
   return { at: trimmedOf(line.at), byName: trimmedOf(line.byName), action: textOf(line.action), note: trimmedOf(line.note) };
 }
 
-function records<T>(value: unknown, read: (entry: unknown) => T | null): T[] {
-  return Array.isArray(value) ? value.flatMap((entry) => read(entry) ?? []) : [];
-}
-
 /** A record of GET /accidents or GET /accidents/{id}; null without an id. */
 export function readAccident(value: unknown): Accident | null {
   const record = asRecord(value);
@@ -133,8 +129,8 @@ export function readAccident(value: unknown): Accident | null {
     repairCostUsd: numberOf(record.repairCostUsd),
     knownRecordable: record.knownRecordable === true,
     voided: record.voided === true,
-    media: records(record.media, readMedia),
-    history: records(record.history, readHistoryLine),
+    media: readEach(record.media, readMedia),
+    history: readEach(record.history, readHistoryLine),
     ...yesNos,
     ...texts,
   };

@@ -10,6 +10,7 @@ import { apiFetch } from "@/core/api-client";
 import { errorText } from "@/shell/error-text";
 import { LineCard } from "@/shell/line-card";
 import { usePageRead } from "@/shell/page-read";
+import { RecordMissing } from "@/shell/record-missing";
 import { PageNotice, useNotice } from "@/shell/page-notice";
 import { useQueryParam } from "@/shell/query";
 import { roleAtLeast } from "@/shell/roles";
@@ -68,22 +69,7 @@ export function AccidentPage() {
     </Link>
   );
 
-  if (!record) {
-    return (
-      <div className="page">
-        {back}
-        {failure ? (
-          <p className="notice notice-error" role="alert">
-            {failure}
-          </p>
-        ) : (
-          <p className="muted" role="status">
-            Loading…
-          </p>
-        )}
-      </div>
-    );
-  }
+  if (!record) return <RecordMissing back={back} loading={!failure} text={failure ?? READ_FAILED} />;
 
   const tutorial = roleAtLeast(role, "dispatcher") && office ? tutorialHref(record) : null;
   const reporting = reportingLine(record);

@@ -31,6 +31,16 @@ export function numberOf(value: unknown): number | null {
   return typeof value === "number" && Number.isFinite(value) ? value : null;
 }
 
+/** The value when it is one of `known`, else null. */
+export function oneOf<T extends string>(value: unknown, known: readonly T[]): T | null {
+  return typeof value === "string" && (known as readonly string[]).includes(value) ? (value as T) : null;
+}
+
+/** Each entry of a field that holds a list, read by `read`; an entry it cannot read is dropped. */
+export function readEach<T>(value: unknown, read: (entry: unknown) => T | null): T[] {
+  return Array.isArray(value) ? value.flatMap((entry) => read(entry) ?? []) : [];
+}
+
 /** The records of a field that holds a list; anything else gives none. */
 export function recordsOf(value: unknown): Json[] {
   if (!Array.isArray(value)) return [];
