@@ -226,6 +226,8 @@ suite('sending and messages', () => {
        input.dispatchEvent(new Event('change', { bubbles: true }));`,
       [samplePng().toString('base64')],
     );
+    await page.setWindowRect(SCREEN_SIZE);
+    await writeFile(path.join(screensFolder(), 'admin--accidents-record-form.png'), await page.screenshot());
     before = await lastSeq();
     await press(page, 'File it');
     await page.waitUntil(mainHas('Filed. It is on the register now.', 'Mesa'), { what: 'the accident filed and listed' });
