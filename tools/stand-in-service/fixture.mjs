@@ -25,7 +25,16 @@ const person = (fields) => ({
 // One user for each role; the office user's password can be set on the command line.
 // The last two cannot sign in: they are on the roster only.
 export const USERS = [
-  person({ id: 'u1', name: 'Olive Office', email: 'office@stand-in.test', role: 'admin', phone: '+16025550101' }),
+  // The firm's owner: trucks 101 and 106 are hers, so she has her own truck costs.
+  person({
+    id: 'u1',
+    name: 'Olive Office',
+    email: 'office@stand-in.test',
+    role: 'admin',
+    phone: '+16025550101',
+    ownerViewAvailable: true,
+    ownedUnitNumbers: ['101', '106'],
+  }),
   person({
     id: 'u2',
     name: 'Mona Manager',
@@ -58,11 +67,114 @@ export const PASSWORDS = {
   'auditor@stand-in.test': 'stand-in-auditor',
 };
 
+// Units: every way a vehicle is held, odometers and PMs due soon, overdue and far off.
+// Times are days before the stand-in starts (`odometerDaysAgo`); `nextPmDue` and
+// `milesToNextPm` are reckoned from the last PM, its interval and the last reading.
+const unit = (fields) => ({
+  type: 'truck',
+  active: true,
+  year: null,
+  make: null,
+  model: null,
+  vin: null,
+  plate: null,
+  tireSize: null,
+  ownerType: null,
+  ownerName: null,
+  pmIntervalMiles: null,
+  lastPmOdometer: null,
+  lastPmAt: null,
+  registrationExpiry: null,
+  insuranceExpiry: null,
+  annualInspectionDue: null,
+  lastAnnualInspectionAt: null,
+  lastOdometer: null,
+  odometerDaysAgo: null,
+  accruedMiles: null,
+  lastDriverName: null,
+  ...fields,
+});
+
 export const UNITS = [
-  { id: 'v1', unitNumber: '101', type: 'truck', active: true, year: 2021, make: 'Freightliner', model: 'Cascadia', lastDriverName: 'Dora Driver' },
-  { id: 'v2', unitNumber: '102', type: 'truck', active: true, year: 2019, make: 'Volvo', model: 'VNL 760', lastDriverName: 'Mona Manager' },
-  { id: 'v3', unitNumber: '103', type: 'truck', active: false, year: 2014, make: 'Kenworth', model: 'T680', lastDriverName: null },
-  { id: 'v4', unitNumber: 'T-201', type: 'trailer', active: true, year: 2020, make: 'Utility', model: '4000D-X', lastDriverName: null },
+  unit({
+    id: 'v1', unitNumber: '101', year: 2021, make: 'Freightliner', model: 'Cascadia', lastDriverName: 'Dora Driver',
+    vin: '3AKJHHDR5MSMA1234', plate: 'AZ 4TK-101', tireSize: '11R 22.5', ownerType: 'company', ownerName: 'Stand-in Freight LLC',
+    lastOdometer: 412_350, odometerDaysAgo: 1, lastPmOdometer: 388_500, lastPmAt: '2026-01-12',
+    registrationExpiry: '2026-11-30', insuranceExpiry: '2027-01-01', annualInspectionDue: '2026-08-15', lastAnnualInspectionAt: '2025-08-15',
+  }),
+  unit({
+    id: 'v2', unitNumber: '102', year: 2019, make: 'Volvo', model: 'VNL 760', lastDriverName: 'Mona Manager',
+    vin: '4V4NC9EH2KN123456', plate: 'AZ 4TK-102', tireSize: '295/75R22.5', ownerType: 'lease', ownerName: 'Penske Truck Leasing',
+    lastOdometer: 300_150, odometerDaysAgo: 3, lastPmOdometer: 275_000, pmIntervalMiles: 25_000,
+  }),
+  unit({
+    id: 'v3', unitNumber: '103', active: false, year: 2014, make: 'Kenworth', model: 'T680',
+    vin: '1XKYD49X0EJ123456', ownerType: 'company', lastOdometer: 610_000, odometerDaysAgo: 200, lastPmOdometer: 600_000,
+  }),
+  unit({
+    id: 'v4', unitNumber: 'T-201', type: 'trailer', year: 2020, make: 'Utility', model: '4000D-X',
+    vin: '1UYVS2533LU123456', plate: 'AZ TR-201', tireSize: '295/75R22.5', ownerType: 'company', accruedMiles: 48_200,
+  }),
+  unit({
+    id: 'v5', unitNumber: '104', year: 2018, make: 'Peterbilt', model: '579', ownerType: 'owner_operator', ownerName: 'Ray Ortega',
+    lastOdometer: 522_999, odometerDaysAgo: 0, lastPmOdometer: 500_000,
+  }),
+  // The owner name says what the owner type does not: it is not ours.
+  unit({ id: 'v6', unitNumber: '105', year: 2017, make: 'International', model: 'LT625', ownerType: 'company', ownerName: "customer's truck" }),
+  unit({ id: 'v7', unitNumber: '106', make: 'Mack', model: 'Anthem' }),
+  unit({ id: 'v8', unitNumber: 'C-77', type: 'trailer', make: 'Great Dane', ownerType: 'not_ours', ownerName: 'Desert Produce Co' }),
+  unit({ id: 'v9', unitNumber: 'T-202', type: 'trailer', active: false, year: 2009, make: 'Wabash', ownerName: 'Acme Leasing' }),
+];
+
+// The fleet's PM interval when a unit names none.
+export const FLEET_PM_INTERVAL_MILES = 25_000;
+
+// Combinations and cameras: who pulls what, where the trailers were left and the trucks'
+// dashcams. Times are minutes before the stand-in starts.
+export const COMBINATIONS = [
+  {
+    unitNumber: '101', driverName: 'Dora Driver', source: 'driver', minutesAgo: 20,
+    trailer: { number: 'T201', raw: 'T-201' },
+    position: { source: 'phone', lat: 33.4484, lon: -112.074, fixMinutesBefore: 2, address: '1200 W Buckeye Rd, Phoenix, AZ' },
+  },
+  {
+    unitNumber: '102', driverName: 'Mona Manager', source: 'dvir', minutesAgo: 47 * 60,
+    trailer: { number: 'GD1908', raw: 'gd-1908' },
+    position: { source: 'dvir', address: 'Love’s Travel Stop, Casa Grande, AZ', fixMinutesBefore: 0 },
+  },
+  // Two drivers say they have the same trailer.
+  {
+    unitNumber: '104', driverName: 'Ray Ortega', source: 'driver', minutesAgo: 60,
+    trailer: { number: 'TX5521', raw: 'TX5521' },
+    position: { source: 'truck', lat: 32.2226, lon: -110.9747, fixMinutesBefore: 45, description: 'Parked, engine off' },
+    claims: [
+      { driverName: 'Ray Ortega', unitNumber: '104', minutesAgo: 60 },
+      { driverName: 'Sam Reyes', unitNumber: '106', minutesAgo: 190 },
+    ],
+  },
+  { unitNumber: '105', driverName: null, source: 'office', minutesAgo: 72 * 60, trailer: { number: 'C77', raw: 'C-77' } },
+  // A position that came without its time.
+  { unitNumber: '106', driverName: 'Sam Reyes', source: 'driver', minutesAgo: 5 * 60, trailer: null, position: { source: 'phone', lat: 33.3062, lon: -111.8413 } },
+];
+
+export const TRAILERS = [
+  { number: 'T201', owned: true, lastUnitNumber: '101', lastDriverName: 'Dora Driver', onUnitNumber: '101', minutesAgo: 20, source: 'driver' },
+  { number: 'GD1908', owned: false, lastUnitNumber: '102', lastDriverName: 'Mona Manager', onUnitNumber: '102', minutesAgo: 47 * 60, source: 'dvir' },
+  { number: 'TX5521', owned: true, lastUnitNumber: '104', lastDriverName: 'Ray Ortega', onUnitNumber: '104', minutesAgo: 60, source: 'driver' },
+  { number: 'C77', owned: false, lastUnitNumber: '105', lastDriverName: null, onUnitNumber: '105', minutesAgo: 72 * 60, source: 'office' },
+  { number: 'T202', owned: true, lastUnitNumber: '103', lastDriverName: 'Rita Retired', onUnitNumber: null, minutesAgo: 10 * 24 * 60, source: 'driver' },
+  { number: 'H9', owned: true, lastUnitNumber: null, lastDriverName: null, onUnitNumber: null, minutesAgo: null, source: null },
+];
+
+export const NEVER_ANSWERED = [{ userId: 'u8', name: 'Luis Ortiz', unitNumber: '103' }];
+
+// `pictureMinutesAgo` null: no picture yet; `failed` the reason the last request failed.
+export const CAMERAS = [
+  { unitNumber: '101', onMotive: true, camera: 'yes', pictureMinutesAgo: 25 },
+  { unitNumber: '102', onMotive: true, camera: 'yes', pictureMinutesAgo: 3 * 60, failed: 'The truck was switched off.' },
+  { unitNumber: '104', onMotive: true, camera: 'no', pictureMinutesAgo: null },
+  { unitNumber: '105', onMotive: false, camera: 'no', pictureMinutesAgo: null },
+  { unitNumber: '106', onMotive: true, camera: 'yes', pictureMinutesAgo: null, failed: 'The camera did not answer.', failsAgain: true },
 ];
 
 // Who drives: the drivers and the users who also drive, active ones only.
@@ -344,6 +456,122 @@ export const SIGNATURES = [
   { templateCode: 'CLEARINGHOUSE', templateVersion: 1, driverUserId: 'u2', status: 'cancelled', requestedDaysAgo: 30 },
   { templateCode: 'HOS_POLICY', templateVersion: 2, driverUserId: 'u4', status: 'sent', requestedDaysAgo: 2 },
   { templateCode: 'HOS_POLICY', templateVersion: 2, driverUserId: 'u2', status: 'signed', requestedDaysAgo: 60, signedDaysAgo: 59, byName: 'Mona Manager' },
+];
+
+// Maintenance records: the service categories receipts are filed under, the records in
+// every state (times are days before the stand-in starts), and the phones still holding
+// receipts they have not sent (times in minutes). A record's `file` names its pages'
+// contents: 'photo' a picture, 'pdf' a one-page PDF, 'heic' an iPhone photograph.
+
+export const SERVICE_CATEGORIES = [
+  { id: 'sc1', slug: 'pm_service', label: 'PM service', active: true, sortOrder: 1 },
+  { id: 'sc2', slug: 'tires', label: 'Tires', active: true, sortOrder: 2 },
+  { id: 'sc3', slug: 'brakes', label: 'Brakes', active: true, sortOrder: 3 },
+  { id: 'sc4', slug: 'engine', label: 'Engine & drivetrain', active: true, sortOrder: 4 },
+  { id: 'sc5', slug: 'electrical', label: 'Electrical', active: true, sortOrder: 5 },
+  { id: 'sc6', slug: 'annual_inspection', label: 'Annual inspection', active: true, sortOrder: 6 },
+  { id: 'sc7', slug: 'body_glass', label: 'Body & glass', active: false, sortOrder: 7 },
+];
+
+// The PIN asked before a maintenance record is removed from the file.
+export const DELETION_PIN = '1357';
+
+const record = (fields) => ({
+  unitId: 'v1',
+  driverId: 'u4',
+  daysAgo: 1,
+  queuedDaysAgo: null,
+  approvedDaysAgo: null,
+  reviewStatus: 'pending_review',
+  serviceCategories: [],
+  odometerReading: null,
+  odometerSource: 'manual',
+  vendor: null,
+  cost: null,
+  descriptionOfService: null,
+  driverNotes: null,
+  files: ['photo'],
+  awaitingPages: false,
+  awaitingDriverConfirmation: false,
+  rejectedReason: null,
+  extraction: null,
+  history: [['uploaded', 'Dora Driver']],
+  ...fields,
+});
+
+const read = (data, fields = {}) => ({ model: 'stand-in-reader-2', attempts: 1, error: null, blocked: false, validations: [], data, ...fields });
+
+export const RECORDS = [
+  record({
+    id: 'r1', daysAgo: 40, approvedDaysAgo: 39, reviewStatus: 'approved', serviceCategories: ['pm_service'],
+    odometerReading: 388_500, odometerSource: 'motive', vendor: 'Desert Diesel Service', cost: 612.4,
+    descriptionOfService: 'PM A: oil and filters, grease, belts checked.',
+    extraction: read({
+      vendorName: 'Desert Diesel Service', vendorAddress: '2201 S 7th St, Phoenix, AZ 85034', invoiceNumber: 'DD-44172', invoiceDate: 40,
+      totalCost: 612.4, currency: 'USD', odometerOnReceipt: 388_512, unitNumberOnReceipt: '101', suggestedCategories: ['pm_service'],
+      categoryConfidence: 'high', isLegible: true, pagesRead: 1, documentPageCount: 1, documentSummary: 'Preventive maintenance on a 2021 Cascadia.',
+      lineItems: [
+        { description: 'Engine oil 15W-40, 11 gal', quantity: 11, unitPrice: 24.5, amount: 269.5 },
+        { description: 'Oil, fuel and air filters', quantity: 1, unitPrice: 188.9, amount: 188.9 },
+        { description: 'Labour', quantity: 2, unitPrice: 77, amount: 154 },
+      ],
+    }),
+    history: [['uploaded', 'Dora Driver'], ['approved', 'Olive Office']],
+  }),
+  // Read, the odometer worked out rather than read, and the driver has not confirmed it.
+  record({
+    id: 'r2', daysAgo: 3, queuedDaysAgo: 4, serviceCategories: ['tires'], odometerReading: 410_020, odometerSource: 'inferred',
+    odometerInference: {
+      explanation:
+        'The truck reported 409,880 mi on its ELD the morning of the repair and 410,140 mi that evening, so the shop saw it at about 410,020 mi. 2 readings were left out of this because they came from another truck’s log.',
+      evidence: [{ odometer: 409_880, label: 'ELD reading', daysAgo: 3 }, { odometer: 410_140, label: 'DVIR', daysAgo: 3 }],
+    },
+    vendor: 'Love’s Truck Care', cost: 1184, awaitingDriverConfirmation: true, files: ['photo', 'pdf'],
+    extraction: read(
+      { vendorName: 'Love’s Truck Care', invoiceNumber: 'LTC-88201', invoiceDate: 3, totalCost: 1184, suggestedCategories: ['tires'], categoryConfidence: 'medium', isLegible: true, pagesRead: 2, documentPageCount: 3 },
+      { validations: [{ type: 'odometer_inferred', severity: 'warning', message: 'The odometer was not on the receipt; it was worked out from the ELD.' }] },
+    ),
+  }),
+  // Nothing read of vendor and cost: it cannot be approved yet.
+  record({
+    id: 'r3', unitId: 'v2', driverId: 'u2', daysAgo: 1, files: ['photo'],
+    extraction: read({ suggestedCategory: 'brakes', categoryConfidence: 'low', isLegible: false, pagesRead: 1 }, { validations: [{ type: 'missing_total', severity: 'error', message: 'No total could be read.' }] }),
+    history: [['uploaded', 'Mona Manager']],
+  }),
+  // More pages were promised and never came.
+  record({ id: 'r4', daysAgo: 2, queuedDaysAgo: 2, reviewStatus: 'pending_extraction', awaitingPages: true, vendor: null, files: ['photo'] }),
+  record({
+    id: 'r5', unitId: 'v7', driverId: null, daysAgo: 70, approvedDaysAgo: 68, reviewStatus: 'approved', serviceCategories: ['engine'],
+    vendor: 'Valley Truck & Engine', cost: 2450, files: ['pdf'], odometerReading: 701_300,
+    extraction: read({ vendorName: 'Valley Truck & Engine', totalCost: 2450, invoiceDate: 70, pagesRead: 1, documentPageCount: 1 }),
+    history: [['uploaded', 'Olive Office'], ['approved', 'Olive Office']],
+  }),
+  record({
+    id: 'r6', daysAgo: 5, reviewStatus: 'extraction_failed', files: ['photo'],
+    extraction: read(null, { error: 'The photo is too dark to read.', attempts: 3 }),
+  }),
+  record({ id: 'r7', unitId: 'v2', driverId: 'u2', daysAgo: 20, reviewStatus: 'rejected', vendor: 'Truck Stop Diner', cost: 38.2, rejectedReason: 'A meal, not a repair.', history: [['uploaded', 'Mona Manager'], ['rejected', 'Olive Office']] }),
+  // Taken out of the file, with the trail of it.
+  record({
+    id: 'r8', daysAgo: 60, approvedDaysAgo: 59, reviewStatus: 'voided', serviceCategories: ['pm_service'], vendor: 'Desert Diesel Service', cost: 612.4,
+    voided: { userName: 'Olive Office', daysAgo: 10, reason: 'Duplicate of the Feb invoice — same vendor, same total.', previousStatus: 'approved' },
+  }),
+  // Nothing is reading it.
+  record({ id: 'r9', unitId: 'v7', driverId: null, daysAgo: 1, reviewStatus: 'extracting', files: ['pdf'], extraction: read(null, { blocked: true, error: 'The reader stopped answering.' }), history: [['uploaded', 'Olive Office']] }),
+  // An iPhone photograph the webview cannot draw.
+  record({
+    id: 'r10', daysAgo: 100, approvedDaysAgo: 99, reviewStatus: 'approved', serviceCategories: ['annual_inspection'], vendor: 'AZ Fleet Inspections', cost: 150,
+    files: ['heic'], history: [['uploaded', 'Dora Driver'], ['approved', 'Olive Office']],
+  }),
+  record({ id: 'r11', unitId: 'v7', driverId: null, daysAgo: 6, serviceCategories: ['electrical'], vendor: 'Sparks Auto Electric', cost: 310, files: ['pdf'], history: [['uploaded', 'Olive Office']] }),
+];
+
+// What each phone last said of the receipts it holds.
+export const PHONE_QUEUES = [
+  { userId: 'u4', driverName: 'Dora Driver', phone: '+16025550104', pending: 2, capacity: 20, oldestMinutesAgo: 30 * 60, reportedMinutesAgo: 10, platform: 'android' },
+  { userId: 'u2', driverName: 'Mona Manager', phone: '+16025550102', pending: 1, capacity: 20, oldestMinutesAgo: 20, reportedMinutesAgo: 5, platform: 'android' },
+  { userId: 'u8', driverName: 'Luis Ortiz', phone: null, pending: 3, capacity: 20, oldestMinutesAgo: 4 * 24 * 60, reportedMinutesAgo: 2 * 24 * 60, platform: null, stale: true },
+  { userId: 'u9', driverName: 'Ray Ortega', phone: '+16025550109', pending: 20, capacity: 20, full: true, oldestMinutesAgo: 6 * 60, reportedMinutesAgo: 30, platform: 'android' },
 ];
 
 // Financials: the figures read from Quarro and the bank record, laid out around the day
@@ -774,12 +1002,6 @@ export const TEXTS = [
   { id: 'sm3', direction: 'outbound', contactId: 'ct2', fromNumber: COMPANY.fleetPhoneNumber, toNumber: '+14805550190', body: 'The POD for load 55120 is on its way by e-mail.', status: 'undelivered', deliveryNote: 'The carrier refused the message (30007)', provider: 'twilio', minutesAgo: 30 },
 ];
 
-// Trailers on the road now; the numbers are written as the service normalises them.
-export const ACTIVE_TRAILERS = [
-  { number: 'T201', onUnitNumber: '101' },
-  { number: '53R118', onUnitNumber: '102' },
-  { number: 'GD1908', onUnitNumber: null },
-];
 
 // The messages to drivers. A recipient's `ackMinutesAgo` is when he pressed the button.
 export const DRIVER_MESSAGES = [

@@ -5,13 +5,17 @@ import { DEFAULT_PASSWORD, PASSWORDS, USERS } from './fixture.mjs';
 import { Sessions } from './sessions.mjs';
 import { AuthStore, routes as authRoutes } from './auth.mjs';
 import { routes as configRoutes } from './config.mjs';
-import { routes as unitRoutes } from './units.mjs';
+import { UnitStore, routes as unitRoutes } from './units.mjs';
+import { CombinationStore, routes as combinationRoutes } from './combinations.mjs';
+import { CameraStore, routes as cameraRoutes } from './cameras.mjs';
 import { routes as userRoutes } from './users.mjs';
 import { DocumentStore, routes as documentRoutes } from './documents.mjs';
 import { BatchStore, routes as batchRoutes } from './batches.mjs';
 import { TemplateStore, routes as templateRoutes } from './templates.mjs';
 import { AlertStore, routes as alertRoutes } from './alerts.mjs';
 import { QuarroStore, routes as quarroRoutes } from './quarro.mjs';
+import { RecordStore, routes as recordRoutes } from './records.mjs';
+import { routes as costRoutes } from './costs.mjs';
 import { FinancialsStore, routes as financialsRoutes } from './financials.mjs';
 import { PayStore, routes as payRoutes } from './financials-pay.mjs';
 import { OutboxStore, routes as outboxRoutes } from './outbox.mjs';
@@ -25,12 +29,16 @@ export const ROUTES = new RouteTable([
   ...authRoutes,
   ...configRoutes,
   ...unitRoutes,
+  ...combinationRoutes,
+  ...cameraRoutes,
   ...userRoutes,
   ...documentRoutes,
   ...batchRoutes,
   ...templateRoutes,
   ...alertRoutes,
   ...quarroRoutes,
+  ...recordRoutes,
+  ...costRoutes,
   ...financialsRoutes,
   ...payRoutes,
   ...outboxRoutes,
@@ -54,6 +62,10 @@ export class Service {
     this.quarro = new QuarroStore(now);
     this.financials = new FinancialsStore(now);
     this.pay = new PayStore(now);
+    this.units = new UnitStore(now);
+    this.combinations = new CombinationStore(now);
+    this.cameras = new CameraStore(now);
+    this.records = new RecordStore(now);
     this.outbox = new OutboxStore(now);
     this.contacts = new ContactStore(now);
     this.messages = new MessageStore(now);
