@@ -1,5 +1,6 @@
 // The shared page kit: what pages import instead of writing their own.
 
+export * from "./answer-fields";
 export * from "./brand";
 export * from "./calendar";
 export * from "./driver-file";
@@ -19,6 +20,7 @@ export * from "./api-file";
 export * from "./data-table";
 export * from "./confirm-dialog";
 export * from "./dialog";
+export * from "./driver-select";
 export * from "./file-drop";
 export * from "./form-kit";
 export * from "./page-notice";
@@ -28,3 +30,4 @@ export * from "./renewal-form";
 export * from "./shell-context";
 export * from "./status-chip";
 export * from "./use-list";
+export * from "./use-polled-read";
