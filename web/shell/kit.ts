@@ -1,6 +1,6 @@
 // The shared page kit: what pages import instead of writing their own.
 
-export * from "./answer-fields";
+export * from "./answer-records";
 export * from "./brand";
 export * from "./calendar";
 export * from "./driver-file";
@@ -24,10 +24,11 @@ export * from "./driver-select";
 export * from "./file-drop";
 export * from "./form-kit";
 export * from "./page-notice";
+export * from "./page-read";
 export * from "./progress-bar";
 export * from "./query";
+export * from "./record-missing";
 export * from "./renewal-form";
 export * from "./shell-context";
 export * from "./status-chip";
 export * from "./use-list";
-export * from "./use-polled-read";
