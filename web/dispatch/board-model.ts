@@ -2,7 +2,7 @@
 // the wrong type counts as absent, a row without a unit is dropped, and an unlinked
 // board loses every field that comes from Quarro.
 
-import { asRecord, idOf, numberOf, trimmedOf } from "@/shell/answer-records";
+import { asRecord, idOf, numberOf, oneOf, trimmedOf } from "@/shell/answer-records";
 import { fleetTimezone } from "@/shell/fleet-time";
 import { boardZone } from "./board-formats";
 import { advisoryOf } from "./hos-formats";
@@ -153,10 +153,6 @@ export interface Board {
   quarro: QuarroLink;
   rows: BoardRow[];
   availableLoads: Load[];
-}
-
-function oneOf<T extends string>(value: unknown, choices: readonly T[]): T | null {
-  return choices.find((choice) => choice === value) ?? null;
 }
 
 function names(value: unknown): string[] {
