@@ -41,14 +41,15 @@ export class HoursStore {
     const now = this.now();
     const base = { motiveDriverId: driver.motiveDriverId, userId: driver.userId, name: driver.name, dutyStatus: driver.dutyStatus, asOf: this.asOf() };
     if (driver.refusal) return { ...base, refusal: driver.refusal, refusalMessage: REFUSALS[driver.refusal] ?? null };
+    // The runway's figures are the cycle hours left on each day.
     const runway = (driver.runway ?? []).map((hours, day) => ({
       date: fleetDay(now + day * DAY_MS),
       projected: day > 0,
-      cycleSec: Math.max(0, 70 * HOUR_SEC - hours * HOUR_SEC),
-      drivableSec: Math.min(11 * HOUR_SEC, Math.max(0, 70 * HOUR_SEC - hours * HOUR_SEC)),
+      cycleSec: hours * HOUR_SEC,
+      drivableSec: Math.min(11, hours) * HOUR_SEC,
       assumesNoFurtherWork: day > 0,
       ...(day === 2 ? { cameBackSec: 10 * HOUR_SEC, cameBackDate: fleetDay(now - 6 * DAY_MS) } : {}),
-      atCycleCeiling: hours <= 0,
+      atCycleCeiling: hours >= 70,
     }));
     const split = driver.split
       ? {

@@ -112,14 +112,14 @@ export function DispatchPage() {
 
   return (
     <div className={`page ${styles.page}`}>
-      <header className="page-header title-row">
-        <div>
+      <header className="page-header">
+        <div className="title-row">
           <h1 className="page-title">Dispatch</h1>
-          <p className="page-subline">{sortedLine(offset)}</p>
+          <button type="button" className="button" disabled={reading} onClick={refresh}>
+            {reading ? "Reading…" : "Refresh"}
+          </button>
         </div>
-        <button type="button" className="button" disabled={reading} onClick={refresh}>
-          {reading ? "Reading…" : "Refresh"}
-        </button>
+        <p className="page-subline">{sortedLine(offset)}</p>
       </header>
       {error ? (
         <div className="notice notice-error" role="alert">

@@ -43,11 +43,13 @@ export function HoursPage() {
 
   return (
     <div className={`page ${styles.page}`}>
-      <header className="page-header title-row">
-        <h1 className="page-title">Hours of service</h1>
-        <button type="button" className="button" disabled={loading} onClick={() => void reload()}>
-          {loading ? "Reading…" : "Refresh"}
-        </button>
+      <header className="page-header">
+        <div className="title-row">
+          <h1 className="page-title">Hours of service</h1>
+          <button type="button" className="button" disabled={loading} onClick={() => void reload()}>
+            {loading ? "Reading…" : "Refresh"}
+          </button>
+        </div>
       </header>
       <section className={`card ${styles.reading}`} aria-label="The reading">
         <p>{readingLine(hours?.asOf ?? null, fleetTimezone())}</p>

@@ -40,7 +40,7 @@ export const SCREENS = {
     '/accidents/detail/?id=acc1',
   ],
   manager: ['/', '/financials/'],
-  dispatcher: ['/'],
+  dispatcher: ['/', '/dispatch/', '/hours/'],
   driver: ['/', '/dispatch/', '/my-documents/', '/accidents/'],
   auditor: ['/documents/'],
 };
