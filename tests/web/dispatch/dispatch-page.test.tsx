@@ -2,6 +2,7 @@
 // The board's page against a fake server: a save refused because the row changed is
 // answered by reading the board again, the newer row shown and the next save sent with
 // its stamp; a failed read keeps the board; an unlinked board has no Quarro columns.
+import { act } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { DispatchPage } from "@/dispatch/dispatch-page";
 import { HoursPage } from "@/dispatch/hours-page";
@@ -33,10 +34,12 @@ async function open(element: React.ReactElement) {
   await mount(<ShellContextProvider value={{ ...NO_SHELL, role: "dispatcher" }}>{element}</ShellContextProvider>, "/dispatch");
 }
 
-function setNote(value: string) {
+async function setNote(value: string) {
   const input = [...document.querySelectorAll("label")].find((label) => label.textContent === "Note")!.control as HTMLInputElement;
-  Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value")!.set!.call(input, value);
-  input.dispatchEvent(new Event("input", { bubbles: true }));
+  await act(async () => {
+    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value")!.set!.call(input, value);
+    input.dispatchEvent(new Event("input", { bubbles: true }));
+  });
 }
 
 const editorText = () => document.querySelector('form[aria-label="Time off of truck 102"]')?.textContent ?? null;
@@ -64,7 +67,7 @@ describe("the dispatch board", () => {
     });
     await open(<DispatchPage />);
     await click(document.querySelector<HTMLButtonElement>('button[aria-label="Edit the time off of truck 102"]')!);
-    setNote("Gone fishing");
+    await setNote("Gone fishing");
     // Somebody else saves the truck before this save goes.
     current = board([row({ timeOffNote: "Back on Monday", updatedAt: "2026-03-05T17:05:00Z", updatedByName: "Mona Manager" })]);
     await click(button("Save"));
@@ -85,7 +88,7 @@ describe("the dispatch board", () => {
     fakeServer((request) => (request.method === "PUT" ? json({}, 409) : json(board([row()]))));
     await open(<DispatchPage />);
     await click(document.querySelector<HTMLButtonElement>('button[aria-label="Edit the time off of truck 102"]')!);
-    setNote("Gone fishing");
+    await setNote("Gone fishing");
     await click(button("Save"));
     await settle();
     expect(editorText()).toContain("Someone changed this truck after you opened it. The board now shows what they saved; check it and save again.");
