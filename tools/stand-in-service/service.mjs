@@ -23,6 +23,8 @@ import { ContactStore, routes as contactRoutes } from './contacts.mjs';
 import { MessageStore, routes as messageRoutes } from './messages.mjs';
 import { PodStore, routes as podRoutes } from './pods.mjs';
 import { AccidentStore, routes as accidentRoutes } from './accidents.mjs';
+import { HoursStore, routes as hoursRoutes } from './hours.mjs';
+import { DispatchStore, routes as dispatchRoutes } from './dispatch.mjs';
 import { RouteTable, forbidden, noRoute, readOnlyView, unauthorized } from './routes.mjs';
 
 export const ROUTES = new RouteTable([
@@ -46,6 +48,8 @@ export const ROUTES = new RouteTable([
   ...messageRoutes,
   ...podRoutes,
   ...accidentRoutes,
+  ...hoursRoutes,
+  ...dispatchRoutes,
 ]);
 
 export class Service {
@@ -71,6 +75,8 @@ export class Service {
     this.messages = new MessageStore(now);
     this.pods = new PodStore(now);
     this.accidents = new AccidentStore(now);
+    this.hours = new HoursStore(now);
+    this.dispatch = new DispatchStore(now);
     // A POD's photos go out through the outbox.
     this.outbox.pods = this.pods;
     this.outbox.register('pod', (photoId) => {

@@ -20,6 +20,7 @@ export * from "./api-file";
 export * from "./data-table";
 export * from "./confirm-dialog";
 export * from "./dialog";
+export * from "./driver-select";
 export * from "./file-drop";
 export * from "./form-kit";
 export * from "./page-notice";

@@ -50,7 +50,7 @@ export const SCREENS = {
     '/accidents/detail/?id=acc1',
   ],
   manager: ['/', '/financials/'],
-  dispatcher: ['/', '/records/detail/?id=r4'],
+  dispatcher: ['/', '/dispatch/', '/hours/', '/records/detail/?id=r4'],
   driver: ['/', '/dispatch/', '/my-documents/', '/accidents/', '/units/', '/records/', '/records/new/'],
   auditor: ['/documents/', '/units/', '/records/'],
 };
