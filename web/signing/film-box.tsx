@@ -7,7 +7,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { apiFetch } from "@/core/api-client";
 import { asRecord, numberOf } from "@/documents/document-model";
-import { FILM_NOT_RECORDED } from "@/shell/read-only-view";
+import { FILM_NOT_RECORDED } from "@/shell/read-only-texts";
 import {
   NOTHING_LOADED_MS,
   PROGRESS_EVERY_MS,

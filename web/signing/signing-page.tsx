@@ -14,7 +14,7 @@ import { formatFleetDateTime } from "@/shell/formats";
 import { objectAddress, releaseObjectAddress } from "@/shell/object-address";
 import { PdfView } from "@/shell/pdf-view";
 import { useQueryParam } from "@/shell/query";
-import { POLICY_FOR_THE_DRIVER, SEE_WHAT_COMES_AFTER, SIGNATURE_HELD } from "@/shell/read-only-view";
+import { POLICY_FOR_THE_DRIVER, SEE_WHAT_COMES_AFTER, SIGNATURE_HELD } from "@/shell/read-only-texts";
 import { useShell } from "@/shell/shell-context";
 import { useRead } from "@/shell/use-read";
 import { FilmBox } from "./film-box";
