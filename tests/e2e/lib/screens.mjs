@@ -11,10 +11,10 @@ export const SCREEN_SIZE = { width: 1280, height: 860 };
 // By role ("signed-out" for the pages before signing in): the routes to picture.
 export const SCREENS = {
   'signed-out': ['/login/', '/forgot-password/'],
-  admin: ['/', '/account/', '/documents/', '/documents/batches/', '/documents/batches/?batch=b1', '/documents/upload/', '/documents/templates/'],
+  admin: ['/', '/account/', '/documents/', '/documents/batches/', '/documents/batches/?batch=b1', '/documents/upload/', '/documents/templates/', '/training/', '/training/detail/?id=v2'],
   manager: ['/'],
   dispatcher: ['/'],
-  driver: ['/', '/dispatch/', '/my-documents/'],
+  driver: ['/', '/dispatch/', '/my-documents/', '/sign/', '/sign/?id=s1', '/my-tutorials/'],
   auditor: ['/documents/'],
 };
 
