@@ -2,7 +2,7 @@
 // until it is entered, and the drivers' readiness.
 import { samplePdf, samplePng, sampleVideo } from './sample-files.mjs';
 import { DOCUMENTS, DOCUMENT_TYPES, FIRM_PIN, drivesNow } from './fixture.mjs';
-import { boundaryOf, parseMultipart, MultipartError } from './multipart.mjs';
+import { uploadParts } from './multipart.mjs';
 import { ADMIN, OFFICE, OFFICE_AND_AUDITOR, answer, badRequest, notFound, paged } from './routes.mjs';
 import { MAX_UPLOAD_BYTES } from './batches.mjs';
 
@@ -319,15 +319,8 @@ function list(service, rows, query, me) {
 }
 
 function upload({ service, upload: body, me }) {
-  const boundary = boundaryOf(body.contentType);
-  if (!boundary) return badRequest('The body is not multipart/form-data with a boundary.');
-  let parts;
-  try {
-    parts = parseMultipart(body.raw, boundary);
-  } catch (error) {
-    if (error instanceof MultipartError) return badRequest(error.message);
-    throw error;
-  }
+  const { parts, problem } = uploadParts(body);
+  if (problem) return badRequest(problem);
   const part = (name) => parts.find((one) => one.name === name);
   const document = part('document');
   const problems = [];

@@ -88,3 +88,16 @@ export function parseMultipart(body, boundary) {
   if (parts.length === 0) throw new MultipartError('The form has no parts');
   return parts;
 }
+
+// The parts of an upload `{ contentType, raw }`: `{ parts }`, or `{ problem }` with the
+// sentence a 400 answers for a body that is not well-formed multipart.
+export function uploadParts(upload) {
+  const boundary = boundaryOf(upload.contentType);
+  if (!boundary) return { problem: 'The body is not multipart/form-data with a boundary.' };
+  try {
+    return { parts: parseMultipart(upload.raw, boundary) };
+  } catch (error) {
+    if (error instanceof MultipartError) return { problem: error.message };
+    throw error;
+  }
+}
