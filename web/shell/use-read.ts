@@ -13,7 +13,8 @@ export interface Read<T> {
   /** The last read's failure; null once one answered. */
   error: string | null;
   loading: boolean;
-  reload: () => Promise<void>;
+  /** Reads again; the answer, or undefined when the read failed or a newer one replaced it. */
+  reload: () => Promise<T | undefined>;
 }
 
 export interface ReadOptions {
@@ -32,16 +33,18 @@ export function useRead<T>(read: () => Promise<T>, deps: DependencyList, { fallb
   const reader = useRef(read);
   reader.current = read;
 
-  const reload = useCallback(async () => {
+  const reload = useCallback(async (): Promise<T | undefined> => {
     const mine = ++ticket.current;
     setLoading(true);
     try {
       const answer = await reader.current();
-      if (mine !== ticket.current) return;
+      if (mine !== ticket.current) return undefined;
       setValue(answer);
       setError(null);
+      return answer;
     } catch (failure) {
       if (mine === ticket.current) setError(errorText(failure, fallback));
+      return undefined;
     } finally {
       if (mine === ticket.current) setLoading(false);
     }

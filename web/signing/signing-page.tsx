@@ -175,12 +175,13 @@ function OneRequest({ id }: { id: string }) {
   const step = stepOf({ packet, consented, watched, endReached });
   const pdf = usePdfAddress(shown ? shown.pdfBase64 : null);
 
+  // The packet read again for the film: a failure, or an answer that cannot be read, throws.
+  const { reload } = read;
   const reloadPacket = useCallback(async () => {
-    const answer = readPacket(await apiFetch(packetPath(id)), id);
-    if (answer === "unreadable") throw new Error(SOMETHING_WRONG);
-    await read.reload();
+    const answer = await reload();
+    if (answer === undefined || answer === "unreadable") throw new Error(SOMETHING_WRONG);
     return answer;
-  }, [id, read]);
+  }, [reload]);
 
   const hold = holdReason({
     readOnly,

@@ -87,7 +87,7 @@ function Detail() {
   return <FilmView detail={read.value} error={read.error} reload={read.reload} />;
 }
 
-function FilmView({ detail, error, reload }: { detail: FilmDetail; error: string | null; reload: () => Promise<void> }) {
+function FilmView({ detail, error, reload }: { detail: FilmDetail; error: string | null; reload: () => Promise<FilmDetail | undefined> }) {
   const { role } = useShell();
   const manager = isManager(role);
   const viewer = useDocumentViewer();
@@ -118,8 +118,9 @@ function FilmView({ detail, error, reload }: { detail: FilmDetail; error: string
     }
   };
 
+  // A fresh stream address: the detail read again.
   const renew = async () => {
-    const fresh = readFilmDetail(await apiFetch(`/training/videos/${encodeURIComponent(film.id)}`));
+    const fresh = await reload();
     return fresh?.streamPath ? { path: fresh.streamPath, expiresAt: fresh.streamExpiresAt } : null;
   };
 
@@ -158,7 +159,7 @@ function FilmView({ detail, error, reload }: { detail: FilmDetail; error: string
 
       <section className={`card ${styles.section}`} aria-label="The film">
         {detail.streamPath ? (
-          <FilmPlayer key={detail.streamPath} stream={{ path: detail.streamPath, expiresAt: detail.streamExpiresAt }} renew={renew} />
+          <FilmPlayer stream={{ path: detail.streamPath, expiresAt: detail.streamExpiresAt }} renew={renew} />
         ) : (
           <p className="muted">The film could not be opened from here.</p>
         )}
@@ -294,7 +295,7 @@ function AssignmentRow({ row, busy, onOpenSheet, onWithdraw }: RowProps) {
   );
 }
 
-function EditForm({ film, onDone, reload }: { film: Film; onDone: () => void; reload: () => Promise<void> }) {
+function EditForm({ film, onDone, reload }: { film: Film; onDone: () => void; reload: () => Promise<unknown> }) {
   const [title, setTitle] = useState(film.title);
   const [description, setDescription] = useState(film.description ?? "");
   const [saving, setSaving] = useState(false);
