@@ -3,7 +3,7 @@
 // from the upload page and from the desktop uploader; each is recorded as it landed.
 import { createHash } from 'node:crypto';
 import { BATCHES, batchRow } from './fixture.mjs';
-import { uploadParts } from './multipart.mjs';
+import { formParts } from './multipart.mjs';
 import { OFFICE, answer, badRequest, notFound, paged } from './routes.mjs';
 import { samplePdf, samplePng } from './sample-files.mjs';
 
@@ -216,8 +216,8 @@ export class BatchStore {
   // The answer to an upload: a new batch (`batchId` null) or files into one.
   // `upload` is { contentType, raw } of the body.
   take(batchId, upload, me, service) {
-    const { parts, problem } = uploadParts(upload);
-    if (problem) return badRequest(problem);
+    const parts = formParts(upload);
+    if (typeof parts === 'string') return badRequest(parts);
     const newBatch = batchId === null;
     const form = checkForm(parts, newBatch);
     if (form.problems.length) return badRequest(form.problems);

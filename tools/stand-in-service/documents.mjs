@@ -2,7 +2,7 @@
 // until it is entered, and the drivers' readiness.
 import { samplePdf, samplePng, sampleVideo } from './sample-files.mjs';
 import { DOCUMENTS, DOCUMENT_TYPES, FIRM_PIN, drivesNow } from './fixture.mjs';
-import { uploadParts } from './multipart.mjs';
+import { formParts } from './multipart.mjs';
 import { ADMIN, OFFICE, OFFICE_AND_AUDITOR, answer, badRequest, notFound, paged } from './routes.mjs';
 import { MAX_UPLOAD_BYTES } from './batches.mjs';
 
@@ -319,8 +319,8 @@ function list(service, rows, query, me) {
 }
 
 function upload({ service, upload: body, me }) {
-  const { parts, problem } = uploadParts(body);
-  if (problem) return badRequest(problem);
+  const parts = formParts(body);
+  if (typeof parts === 'string') return badRequest(parts);
   const part = (name) => parts.find((one) => one.name === name);
   const document = part('document');
   const problems = [];

@@ -89,15 +89,14 @@ export function parseMultipart(body, boundary) {
   return parts;
 }
 
-// The parts of an upload `{ contentType, raw }`: `{ parts }`, or `{ problem }` with the
-// sentence a 400 answers for a body that is not well-formed multipart.
-export function uploadParts(upload) {
+// The parts of an upload ({ contentType, raw }), or the reason it is not a form.
+export function formParts(upload) {
   const boundary = boundaryOf(upload.contentType);
-  if (!boundary) return { problem: 'The body is not multipart/form-data with a boundary.' };
+  if (!boundary) return 'The body is not multipart/form-data with a boundary.';
   try {
-    return { parts: parseMultipart(upload.raw, boundary) };
+    return parseMultipart(upload.raw, boundary);
   } catch (error) {
-    if (error instanceof MultipartError) return { problem: error.message };
+    if (error instanceof MultipartError) return error.message;
     throw error;
   }
 }
