@@ -14,7 +14,7 @@ import { useQueryParam } from "@/shell/query";
 import { isManager } from "@/shell/roles";
 import { useShell } from "@/shell/shell-context";
 import { StatusChip } from "@/shell/status-chip";
-import { useRead } from "@/shell/use-read";
+import { usePageRead } from "@/shell/page-read";
 import { FilmPlayer } from "./film-player";
 import { SendDialog } from "./send-dialog";
 import {
@@ -59,7 +59,7 @@ const NOT_READ = "This tutorial could not be read.";
 
 function Detail() {
   const id = useQueryParam("id");
-  const read = useRead(
+  const read = usePageRead(
     async () => {
       let answer: unknown;
       try {
@@ -72,10 +72,11 @@ function Detail() {
       return detail;
     },
     [id],
-    { fallback: "Could not load this tutorial.", enabled: id !== null },
+    "Could not load this tutorial.",
+    { enabled: id !== null },
   );
   if (!id) return <p className="muted">No tutorial was named.</p>;
-  if (!read.value) {
+  if (!read.data) {
     return read.error ? (
       <p className="notice notice-error" role="alert">
         {read.error}
@@ -84,7 +85,7 @@ function Detail() {
       <p className="muted">Loading…</p>
     );
   }
-  return <FilmView detail={read.value} error={read.error} reload={read.reload} />;
+  return <FilmView detail={read.data} error={read.error} reload={read.reload} />;
 }
 
 function FilmView({ detail, error, reload }: { detail: FilmDetail; error: string | null; reload: () => Promise<FilmDetail | undefined> }) {
