@@ -65,7 +65,9 @@ suite('signing', () => {
     await press(page, 'I have read this and I agree');
     await page.waitUntil(mainHas('Read all of it. Scroll down to the end to sign.', 'End of document'), { what: 'the document' });
 
-    // Read to the end: the marker is scrolled into view (again while the pages still grow).
+    // Read to the end once the document is drawn (its pages laid out, so the page below
+    // it stays where it is): the marker is scrolled into view.
+    await page.waitUntil("document.querySelectorAll('main [data-page]').length > 0", { what: 'the document’s pages' });
     await page.waitUntil(
       `(() => {
         [...document.querySelectorAll('main div')].find((d) => d.textContent === 'End of document').scrollIntoView({ block: 'end' });
@@ -76,7 +78,20 @@ suite('signing', () => {
 
     await press(page, 'Draw my signature');
     await page.waitUntil("!!document.querySelector('main canvas[role=\"img\"]')", { what: 'the pad' });
-    await page.executeScript("document.querySelector('main canvas[role=\"img\"]').scrollIntoView({ block: 'center' });");
+    // Centred in the window and held still: the document's pages above it may still be
+    // taking their height, and a pointer aimed at a pad that moved lands outside the window.
+    await page.waitUntil(
+      `(() => {
+        const pad = document.querySelector('main canvas[role="img"]');
+        pad.scrollIntoView({ block: 'center' });
+        const r = pad.getBoundingClientRect();
+        const now = [r.top, r.left, r.width, r.height].join();
+        const still = window.__padAt === now && r.top >= 0 && r.bottom <= innerHeight;
+        window.__padAt = now;
+        return still;
+      })()`,
+      { what: 'the pad to stay put in the window' },
+    );
     const pad = await page.findElement('main canvas[role="img"]');
     // Offsets from the pad's centre, kept well inside it and inside the window.
     const { width, height } = await page.executeScript(
