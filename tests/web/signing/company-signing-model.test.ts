@@ -11,20 +11,11 @@ import {
   signRequest,
   type SignatureInput,
 } from "@/signing/company-signing-model";
+import { signingAnswer } from "./signing-answer";
 
 const HASH = "a".repeat(64);
 const PNG = "data:image/png;base64,iVBORw0KGgo=";
-const ANSWER = {
-  id: "cs1",
-  typeCode: "ARV",
-  formTitle: "Annual review",
-  driverName: "Dora Driver",
-  carrierName: "Stand-in Freight LLC",
-  signerName: "Mona Manager",
-  signerTitle: "Safety Manager",
-  documentHash: HASH,
-  pdfUrl: "/api/v1/documents/company-signings/cs1/pdf",
-};
+const ANSWER = signingAnswer(HASH);
 
 describe("reading the signing", () => {
   it.each([

@@ -10,6 +10,7 @@ import { readShellUser } from "@/shell/shell-data";
 import { fakeServer, json, type Answer, type SeenRequest } from "../fakes";
 import { button, click, field, mount, settle, text, type, unmount } from "../harness";
 import { fakeObjectAddresses } from "../shell/fake-pdfjs";
+import { signingAnswer } from "./signing-answer";
 
 vi.mock("@/shell/pdfjs", async () => (await import("../shell/fake-pdfjs")).fakePdfjsModule);
 
@@ -18,20 +19,6 @@ const PDF = "%PDF-1.4 pages: 1";
 async function digestOf(text: string): Promise<string> {
   const bytes = new Uint8Array(await crypto.subtle.digest("SHA-256", new TextEncoder().encode(text)));
   return [...bytes].map((byte) => byte.toString(16).padStart(2, "0")).join("");
-}
-
-function signingAnswer(hash: string) {
-  return {
-    id: "cs1",
-    typeCode: "ARV",
-    formTitle: "Annual review",
-    driverName: "Dora Driver",
-    carrierName: "Stand-in Freight LLC",
-    signerName: "Mona Manager",
-    signerTitle: "Safety Manager",
-    documentHash: hash,
-    pdfUrl: "/api/v1/documents/company-signings/cs1/pdf",
-  };
 }
 
 function server(hash: string | (() => Promise<string>), sign: (request: SeenRequest) => Answer = () => json({ document: { id: "d9" } })) {
