@@ -8,7 +8,7 @@ import type { SigningOutcome } from "@/signing/company-signing-model";
 import { NO_SHELL, ShellContextProvider } from "@/shell/shell-context";
 import { readShellUser } from "@/shell/shell-data";
 import { fakeServer, json, type Answer, type SeenRequest } from "../fakes";
-import { button, click, field, mount, settle, text, type, unmount } from "../harness";
+import { button, click, field, mount, settle, text, type, unmount, until } from "../harness";
 import { fakeObjectAddresses } from "../shell/fake-pdfjs";
 import { signingAnswer } from "./signing-answer";
 
@@ -40,7 +40,8 @@ async function open(role = "manager") {
   );
   if (role === "manager") {
     await click(button("Sign now"));
-    await settle();
+    // The PDF is fetched and digested before the form counts as shown.
+    await until(() => expect(text()).not.toContain("The form is still opening."));
   }
   return outcomes;
 }
