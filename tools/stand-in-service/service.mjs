@@ -12,6 +12,8 @@ import { routes as userRoutes } from './users.mjs';
 import { DocumentStore, routes as documentRoutes } from './documents.mjs';
 import { BatchStore, routes as batchRoutes } from './batches.mjs';
 import { TemplateStore, routes as templateRoutes } from './templates.mjs';
+import { SigningStore, routes as signingRoutes } from './signing.mjs';
+import { TrainingStore, routes as trainingRoutes } from './training.mjs';
 import { AlertStore, routes as alertRoutes } from './alerts.mjs';
 import { QuarroStore, routes as quarroRoutes } from './quarro.mjs';
 import { RecordStore, routes as recordRoutes } from './records.mjs';
@@ -37,6 +39,8 @@ export const ROUTES = new RouteTable([
   ...documentRoutes,
   ...batchRoutes,
   ...templateRoutes,
+  ...signingRoutes,
+  ...trainingRoutes,
   ...alertRoutes,
   ...quarroRoutes,
   ...recordRoutes,
@@ -62,6 +66,8 @@ export class Service {
     this.documents = new DocumentStore(now);
     this.batches = new BatchStore(now);
     this.templates = new TemplateStore(now);
+    this.signing = new SigningStore(now);
+    this.training = new TrainingStore(now, this.templates);
     this.alerts = new AlertStore();
     this.quarro = new QuarroStore(now);
     this.financials = new FinancialsStore(now);

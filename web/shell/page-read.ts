@@ -15,8 +15,9 @@ export interface PageRead<T> {
   loading: boolean;
   /** When what `data` holds was read, in milliseconds. */
   readAt: number | null;
-  /** Reads again, keeping what is shown until the answer comes; resolves once it is taken. */
-  reload: () => Promise<void>;
+  /** Reads again, keeping what is shown until the answer comes; resolves once it is taken, with
+   * the answer, or undefined when the read failed or a newer one overtook it. */
+  reload: () => Promise<T | undefined>;
   /** Shows `value` as the newest answer (say, the answer of the page's own request); a read still running is dropped. */
   replace: (value: T) => void;
 }
@@ -26,28 +27,32 @@ export interface PageReadOptions {
   keep?: boolean;
   /** Reads again this often while the page shows (figures that move on their own). */
   everyMs?: number;
+  /** Nothing is read while false (the page lacks what it would read by). */
+  enabled?: boolean;
 }
 
-export function usePageRead<T>(read: () => Promise<T>, deps: DependencyList, fallback: string, { keep = false, everyMs }: PageReadOptions = {}): PageRead<T> {
+export function usePageRead<T>(read: () => Promise<T>, deps: DependencyList, fallback: string, { keep = false, everyMs, enabled = true }: PageReadOptions = {}): PageRead<T> {
   const [data, setData] = useState<T | null>(null);
   const [readAt, setReadAt] = useState<number | null>(null);
   const [error, setError] = useState<string | null>(null);
-  const [loading, setLoading] = useState(true);
+  const [loading, setLoading] = useState(enabled);
   const ticket = useRef(0);
   const reader = useRef(read);
   reader.current = read;
 
-  const reload = useCallback(async () => {
+  const reload = useCallback(async (): Promise<T | undefined> => {
     const mine = ++ticket.current;
     setLoading(true);
     try {
       const answer = await reader.current();
-      if (mine !== ticket.current) return;
+      if (mine !== ticket.current) return undefined;
       setData(answer);
       setReadAt(Date.now());
       setError(null);
+      return answer;
     } catch (failure) {
       if (mine === ticket.current) setError(errorText(failure, fallback));
+      return undefined;
     } finally {
       if (mine === ticket.current) setLoading(false);
     }
@@ -58,6 +63,11 @@ export function usePageRead<T>(read: () => Promise<T>, deps: DependencyList, fal
       setData(null);
       setReadAt(null);
       setError(null);
+    }
+    if (!enabled) {
+      ticket.current++;
+      setLoading(false);
+      return;
     }
     void reload();
     const onVisible = () => {
@@ -72,7 +82,7 @@ export function usePageRead<T>(read: () => Promise<T>, deps: DependencyList, fal
       document.removeEventListener("visibilitychange", onVisible);
     };
     // The caller's inputs decide when the page reads afresh.
-  }, [...deps, reload, everyMs]);
+  }, [...deps, enabled, reload, everyMs]);
 
   const replace = useCallback((value: T) => {
     ticket.current++;

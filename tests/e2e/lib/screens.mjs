@@ -19,6 +19,8 @@ export const SCREENS = {
     '/documents/batches/?batch=b1',
     '/documents/upload/',
     '/documents/templates/',
+    '/training/',
+    '/training/detail/?id=v2',
     '/financials/',
     '/financials/?tab=profit',
     '/financials/?tab=bank',
@@ -51,7 +53,7 @@ export const SCREENS = {
   ],
   manager: ['/', '/financials/'],
   dispatcher: ['/', '/dispatch/', '/hours/', '/records/detail/?id=r4'],
-  driver: ['/', '/dispatch/', '/my-documents/', '/accidents/', '/units/', '/records/', '/records/new/'],
+  driver: ['/', '/dispatch/', '/my-documents/', '/sign/', '/sign/?id=s1', '/my-tutorials/', '/accidents/', '/units/', '/records/', '/records/new/'],
   auditor: ['/documents/', '/units/', '/records/'],
 };
 

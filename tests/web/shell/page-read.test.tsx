@@ -18,8 +18,11 @@ function heldReads() {
   return { pending, read };
 }
 
-function Shown({ read, input = "a", everyMs }: { read: () => Promise<string>; input?: string; everyMs?: number }) {
-  const page = usePageRead(read, [input], "It could not be read.", { everyMs });
+let lastReload: (() => Promise<string | undefined>) | null = null;
+
+function Shown({ read, input = "a", everyMs, enabled = true }: { read: () => Promise<string>; input?: string; everyMs?: number; enabled?: boolean }) {
+  const page = usePageRead(read, [input], "It could not be read.", { everyMs, enabled });
+  lastReload = page.reload;
   return (
     <p>
       {page.data ?? "nothing"}|{page.error ?? "no error"}|{page.loading ? "loading" : "still"}
@@ -88,5 +91,28 @@ describe("a page's read", () => {
     } finally {
       vi.useRealTimers();
     }
+  });
+
+  it("hands back the answer a reload took, and nothing for one overtaken or failed", async () => {
+    const reads = heldReads();
+    await mount(<Shown read={reads.read} />);
+    await act(async () => reads.pending[0].resolve("first"));
+    const older = lastReload!();
+    const newer = lastReload!();
+    await act(async () => reads.pending[2].resolve("third"));
+    await act(async () => reads.pending[1].resolve("second"));
+    expect(await newer).toBe("third");
+    expect(await older).toBeUndefined();
+    const failed = lastReload!();
+    await act(async () => reads.pending[3].reject(new Error("")));
+    expect(await failed).toBeUndefined();
+  });
+
+  it("reads nothing while it lacks what it reads by", async () => {
+    const reads = heldReads();
+    await mount(<Shown read={reads.read} enabled={false} />);
+    await act(async () => document.dispatchEvent(new Event("visibilitychange")));
+    expect(reads.pending).toHaveLength(0);
+    expect(text()).toBe("nothing|no error|still");
   });
 });
