@@ -152,6 +152,43 @@ export class DocumentStore {
   history(record, me, action, note = null) {
     record.audit.push({ at: new Date(this.now()).toISOString(), byName: me.name, action, note });
   }
+
+  // A signed copy the service files itself (a signature request, a form signed for the
+  // company): into the driver's file, or the company's without a driver. Its id.
+  fileSigned({ typeCode, driverUserId = null, title, originalName, bytes, signer }) {
+    const id = `d${++this.count}`;
+    const record = {
+      id,
+      typeCode,
+      scope: driverUserId ? 'driver' : 'company',
+      title,
+      driverUserId,
+      unitNumber: null,
+      issueDate: day(this.now()),
+      expiryDate: null,
+      reviewStatus: null,
+      proposed: null,
+      suggested: null,
+      uploadedAt: new Date(this.now()).toISOString(),
+      file: { originalName, mimeType: 'application/pdf', size: bytes.length },
+      notes: null,
+      voided: false,
+      voidKind: null,
+      archiveReason: null,
+      chosenAsCurrentAt: null,
+      chosenAsCurrentByName: null,
+      employerName: null,
+      verificationOutcome: null,
+      auditorAllowed: true,
+      auditorOverridden: false,
+      audit: [],
+      readerAt: null,
+    };
+    this.records.set(id, record);
+    this.files.set(id, bytes);
+    this.history(record, signer, 'signed');
+    return id;
+  }
 }
 
 function fromFixture(fixture, now) {

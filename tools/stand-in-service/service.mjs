@@ -10,6 +10,8 @@ import { routes as userRoutes } from './users.mjs';
 import { DocumentStore, routes as documentRoutes } from './documents.mjs';
 import { BatchStore, routes as batchRoutes } from './batches.mjs';
 import { TemplateStore, routes as templateRoutes } from './templates.mjs';
+import { SigningStore, routes as signingRoutes } from './signing.mjs';
+import { TrainingStore, routes as trainingRoutes } from './training.mjs';
 import { AlertStore, routes as alertRoutes } from './alerts.mjs';
 import { QuarroStore, routes as quarroRoutes } from './quarro.mjs';
 import { FinancialsStore, routes as financialsRoutes } from './financials.mjs';
@@ -24,6 +26,8 @@ export const ROUTES = new RouteTable([
   ...documentRoutes,
   ...batchRoutes,
   ...templateRoutes,
+  ...signingRoutes,
+  ...trainingRoutes,
   ...alertRoutes,
   ...quarroRoutes,
   ...financialsRoutes,
@@ -40,6 +44,8 @@ export class Service {
     this.documents = new DocumentStore(now);
     this.batches = new BatchStore(now);
     this.templates = new TemplateStore(now);
+    this.signing = new SigningStore(now);
+    this.training = new TrainingStore(now, this.templates);
     this.alerts = new AlertStore();
     this.quarro = new QuarroStore(now);
     this.financials = new FinancialsStore(now);
