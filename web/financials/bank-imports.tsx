@@ -4,7 +4,7 @@
 
 import { useEffect, useRef, useState } from "react";
 import { apiFetch } from "@/core/api-client";
-import { ConfirmDialog } from "@/shell/dialog";
+import { ConfirmDialog } from "@/shell/confirm-dialog";
 import { apiErrorText } from "@/shell/error-text";
 import { formatFleetDateTime } from "@/shell/formats";
 import { PageNotice, useNotice } from "@/shell/page-notice";

@@ -5,7 +5,7 @@
 
 import { useCallback, useEffect, useRef, useState, type KeyboardEvent } from "react";
 import { apiFetch } from "@/core/api-client";
-import { ConfirmDialog } from "@/shell/dialog";
+import { ConfirmDialog } from "@/shell/confirm-dialog";
 import { apiErrorText } from "@/shell/error-text";
 import { PageNotice, useNotice } from "@/shell/page-notice";
 import {

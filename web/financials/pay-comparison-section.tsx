@@ -5,7 +5,7 @@
 // what the company is left with, and the break-even.
 
 import { useId, useState } from "react";
-import { ConfirmDialog } from "@/shell/dialog";
+import { ConfirmDialog } from "@/shell/confirm-dialog";
 import { NumberBox } from "./number-box";
 import {
   CURRENT_PLAN_TEXT,
