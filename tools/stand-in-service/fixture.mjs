@@ -732,3 +732,450 @@ export const DRIVER_FACTS = {
   u4: { hiredDaysAgo: 40, accidentsRecent: 0 },
   u2: { hiredDaysAgo: 900, accidentsRecent: 1, lastAccidentDaysAgo: 75 },
 };
+
+// Sending and messages: what the outbox can send and has sent, the phone book with its
+// calls and texts, and the messages to drivers. Times are minutes before the stand-in
+// starts (`minutesAgo`). `file` names one of the outbox's sample files: pdf, png, video,
+// audio, or pinned (a PDF behind the document PIN).
+export const OUTBOX_ACCIDENT_ID = 'acc1';
+
+export const OUTBOX_FILES = [
+  { source: 'document', sourceId: 'd1', fileName: 'dora-cdl-2025.pdf', about: 'CDL licence — Dora Driver', typeCode: 'CDL', typeLabel: 'CDL licence', driverUserId: 'u4', driverName: 'Dora Driver', unitNumber: null, minutesAgo: 380 * 1440, file: 'pdf' },
+  { source: 'document', sourceId: 'd3', fileName: 'dora-medical-card.pdf', about: 'Medical card — Dora Driver', typeCode: 'MEC', typeLabel: 'Medical card', driverUserId: 'u4', driverName: 'Dora Driver', unitNumber: null, minutesAgo: 700 * 1440, file: 'pinned' },
+  { source: 'document', sourceId: 'd5', fileName: 'unit-101-registration.png', about: 'Registration — unit 101', typeCode: 'REG', typeLabel: 'Registration', driverUserId: null, driverName: null, unitNumber: '101', minutesAgo: 360 * 1440, file: 'png' },
+  { source: 'document', sourceId: 'd10', fileName: 'acme-verification.pdf', about: null, typeCode: 'PEV', typeLabel: 'Previous employer verification', driverUserId: 'u2', driverName: 'Mona Manager', unitNumber: null, minutesAgo: 900 * 1440, file: 'pdf' },
+  { source: 'company', sourceId: 'k1', fileName: 'operating-authority.pdf', about: 'Operating authority (MC)', typeCode: 'AUTH', typeLabel: 'Operating authority', driverUserId: null, driverName: null, unitNumber: null, minutesAgo: 200 * 1440, file: 'pdf' },
+  { source: 'accident', sourceId: 'ad1', parentId: OUTBOX_ACCIDENT_ID, fileName: 'front-bumper.png', about: 'Accident photo — front bumper, unit 101', typeCode: 'ACC_PHOTO', typeLabel: 'Accident photo', driverUserId: 'u4', driverName: 'Dora Driver', unitNumber: '101', minutesAgo: 3 * 1440, file: 'png' },
+  { source: 'accident', sourceId: 'ad2', parentId: OUTBOX_ACCIDENT_ID, fileName: 'police-report.pdf', about: 'Police report — unit 101', typeCode: 'POLICE', typeLabel: 'Police report', driverUserId: 'u4', driverName: 'Dora Driver', unitNumber: '101', minutesAgo: 2 * 1440, file: 'pdf' },
+  { source: 'accident', sourceId: 'ad3', parentId: OUTBOX_ACCIDENT_ID, fileName: 'dashcam.webm', about: 'Dashcam clip — unit 101', typeCode: 'DASHCAM', typeLabel: 'Dashcam clip', driverUserId: 'u4', driverName: 'Dora Driver', unitNumber: '101', minutesAgo: 3 * 1440, file: 'video' },
+  { source: 'accident', sourceId: 'ad4', parentId: 'acc2', fileName: 'voice-note.wav', about: 'Voice note from the driver', typeCode: 'VOICE', typeLabel: 'Voice note', driverUserId: 'u2', driverName: 'Mona Manager', unitNumber: '102', minutesAgo: 40 * 1440, file: 'audio' },
+  { source: 'roadside', sourceId: 'ri1', fileName: 'inspection-level-2.pdf', about: 'DOT inspection — Level 2, unit 102', typeCode: 'INSPECTION', typeLabel: 'Inspection report', driverUserId: 'u2', driverName: 'Mona Manager', unitNumber: '102', minutesAgo: 12 * 1440, file: 'pdf' },
+  { source: 'pod', sourceId: 'pp1', fileName: 'POD-55120-truck101-p1.png', about: 'POD — Load 55120', typeCode: 'POD', typeLabel: 'POD', driverUserId: 'u4', driverName: 'Dora Driver', unitNumber: '101', minutesAgo: 1440, file: 'png' },
+];
+
+export const SENT_MESSAGES = [
+  {
+    id: 'om1',
+    subject: 'Accident documents — unit 101',
+    body: 'Good afternoon,\nplease find the documents for the claim.',
+    to: ['claims@harbor-mutual.example'],
+    cc: [],
+    sentByName: 'Olive Office',
+    minutesAgo: 60,
+    status: 'delivered',
+    mode: 'attachment',
+    files: [
+      { source: 'accident', sourceId: 'ad1', shared: false, opened: 0 },
+      { source: 'accident', sourceId: 'ad2', shared: false, opened: 0 },
+    ],
+    events: [
+      { type: 'Send', minutesAgo: 60, recipients: ['claims@harbor-mutual.example'] },
+      { type: 'Delivery', minutesAgo: 59, recipients: ['claims@harbor-mutual.example'], detail: '250 2.0.0 OK queued as 7F3A2' },
+    ],
+  },
+  {
+    id: 'om2',
+    subject: 'Driver file — Dora Driver',
+    body: '',
+    to: ['hr@acme-staffing.example', 'ann.lee@acme-staffing.example'],
+    cc: ['office@stand-in.test'],
+    sentByName: 'Mona Manager',
+    minutesAgo: 3 * 1440,
+    status: 'sent',
+    mode: 'link',
+    files: [
+      { source: 'document', sourceId: 'd1', shared: true, opened: 2, lastOpenedMinutesAgo: 2 * 1440 },
+      { source: 'document', sourceId: 'd10', shared: true, opened: 0 },
+    ],
+    events: [{ type: 'Send', minutesAgo: 3 * 1440, recipients: ['hr@acme-staffing.example', 'ann.lee@acme-staffing.example'] }],
+  },
+  {
+    id: 'om3',
+    subject: 'Operating authority',
+    body: 'As asked on the phone.',
+    to: ['permits@state-dot.example'],
+    cc: [],
+    sentByName: 'Dale Dispatcher',
+    minutesAgo: 9 * 1440,
+    status: 'failed',
+    failureDetail: 'the mail service refused the message',
+    mode: 'attachment',
+    fellBackToLinks: true,
+    files: [{ source: 'company', sourceId: 'k1', shared: true, opened: 0 }],
+    events: [{ type: 'Reject', minutesAgo: 9 * 1440, recipients: ['permits@state-dot.example'], detail: 'Message rejected: attachment too large for this account' }],
+  },
+];
+
+export const CONTACTS = [
+  { id: 'ct1', name: 'Dora Driver', phone: '+16025550104', kind: 'driver', company: null, email: 'driver@stand-in.test', unitNumber: '101', notes: 'Prefers a text before 7 am.', active: true },
+  { id: 'ct2', name: 'Accounts payable', phone: '+14805550190', kind: 'customer', company: 'Acme Foods', email: 'ap@acme-foods.example', unitNumber: null, notes: 'PODs within 24 hours or they hold the payment.', active: true },
+  { id: 'ct3', name: 'Claims department', phone: '+18005550143', kind: 'other', company: 'Harbor Mutual Insurance', email: 'claims@harbor-mutual.example', unitNumber: null, notes: null, active: true },
+  { id: 'ct4', name: 'Desert Truck Repair', phone: '+16025550177', kind: 'vendor', company: 'Desert Truck Repair LLC', email: null, unitNumber: null, notes: 'Open 6 am to 10 pm, tows on weekends.', active: true },
+  { id: 'ct5', name: 'Old tyre shop', phone: '+16025550199', kind: 'vendor', company: 'Valley Tyres', email: 'sales@valley-tyres.example', unitNumber: null, notes: 'Closed down in 2025.', active: false },
+];
+
+export const CALLS = [
+  {
+    id: 'cl1',
+    direction: 'outbound',
+    contactName: 'Dora Driver',
+    fromNumber: COMPANY.fleetPhoneNumber,
+    toNumber: '+16025550104',
+    notes: 'Your load at Acme Foods is ready for pick-up at door 4.',
+    status: 'completed',
+    durationSeconds: 42,
+    minutesAgo: 90,
+    recording: true,
+    transcript: [
+      { role: 'assistant', text: 'Hello, this is the office of Stand-in Freight. Your load at Acme Foods is ready for pick-up at door 4.' },
+      { role: 'caller', text: 'Door 4, got it. I will be there in twenty minutes.' },
+      { role: 'assistant', text: '[call ended by the caller]' },
+    ],
+  },
+  {
+    id: 'cl2',
+    direction: 'inbound',
+    contactName: null,
+    fromNumber: '+14805550190',
+    toNumber: COMPANY.fleetPhoneNumber,
+    notes: null,
+    status: 'completed',
+    durationSeconds: 125,
+    minutesAgo: 26 * 60,
+    recording: true,
+    transcript: [{ role: 'assistant', text: '[no speech detected]' }],
+  },
+  { id: 'cl3', direction: 'outbound', contactName: 'Desert Truck Repair', fromNumber: COMPANY.fleetPhoneNumber, toNumber: '+16025550177', notes: 'Unit 102 needs a tow from mile 212.', status: 'no-answer', durationSeconds: 0, minutesAgo: 3 * 1440, recording: false, transcript: [] },
+];
+
+export const TEXTS = [
+  { id: 'sm1', direction: 'outbound', contactId: 'ct1', fromNumber: COMPANY.fleetPhoneNumber, toNumber: '+16025550104', body: 'Please send the POD for load 55120 when you can.', status: 'delivered', deliveryNote: 'Delivered to the handset', provider: 'corvessa', minutesAgo: 45 },
+  { id: 'sm2', direction: 'inbound', contactId: 'ct1', fromNumber: '+16025550104', toNumber: COMPANY.fleetPhoneNumber, body: 'Sent it from the app just now.', status: 'received', deliveryNote: null, provider: 'corvessa', minutesAgo: 40 },
+  { id: 'sm3', direction: 'outbound', contactId: 'ct2', fromNumber: COMPANY.fleetPhoneNumber, toNumber: '+14805550190', body: 'The POD for load 55120 is on its way by e-mail.', status: 'undelivered', deliveryNote: 'The carrier refused the message (30007)', provider: 'twilio', minutesAgo: 30 },
+];
+
+// Trailers on the road now; the numbers are written as the service normalises them.
+export const ACTIVE_TRAILERS = [
+  { number: 'T201', onUnitNumber: '101' },
+  { number: '53R118', onUnitNumber: '102' },
+  { number: 'GD1908', onUnitNumber: null },
+];
+
+// The messages to drivers. A recipient's `ackMinutesAgo` is when he pressed the button.
+export const DRIVER_MESSAGES = [
+  {
+    id: 'ms1',
+    body: 'Bring 101 into the shop tonight after your last drop.\nThe brake job is booked for 6 am.',
+    urgent: true,
+    minutesAgo: 3 * 60,
+    expiresInMinutes: 2 * 1440,
+    createdByName: 'Olive Office',
+    audience: { kind: 'unit', unitId: 'v1', unitNumber: '101' },
+    recipients: [{ userId: 'u4', name: 'Dora Driver', phone: '+16025550104', delivery: 'sent' }],
+  },
+  {
+    id: 'ms2',
+    body: 'The yard gate code changes on Monday to 4471.',
+    urgent: false,
+    minutesAgo: 26 * 60,
+    expiresInMinutes: 6 * 1440,
+    createdByName: 'Mona Manager',
+    audience: { kind: 'people', people: 'all', userIds: [] },
+    recipients: [
+      { userId: 'u4', name: 'Dora Driver', phone: '+16025550104', delivery: null, ackMinutesAgo: 20 * 60 },
+      { userId: 'u2', name: 'Mona Manager', phone: '+16025550102', delivery: null, ackMinutesAgo: 25 * 60 },
+    ],
+    alsoRead: [{ userId: 'u3', name: 'Dale Dispatcher', ackMinutesAgo: 24 * 60 }],
+  },
+  {
+    id: 'ms3',
+    body: 'Weigh station at mile 150 is open and checking logs.',
+    urgent: true,
+    minutesAgo: 5 * 1440,
+    expiresInMinutes: 1440,
+    createdByName: 'Dale Dispatcher',
+    audience: { kind: 'people', people: 'some', userIds: ['u4', 'u6'] },
+    smsBlockedReason: 'Rita Retired has no telephone number on her account.',
+    recipients: [
+      { userId: 'u4', name: 'Dora Driver', phone: '+16025550104', delivery: { status: 'failed', error: 'the number is not reachable' } },
+      { userId: 'u6', name: 'Rita Retired', phone: null, delivery: 'no_phone' },
+    ],
+  },
+  {
+    id: 'ms4',
+    body: 'Holiday schedule: the office is closed on the 25th.',
+    urgent: false,
+    minutesAgo: 10 * 1440,
+    expiresInMinutes: 7 * 1440,
+    createdByName: 'Olive Office',
+    retractedMinutesAgo: 9 * 1440,
+    retractedByName: 'Olive Office',
+    audience: { kind: 'people', people: 'all', userIds: [] },
+    recipients: [
+      { userId: 'u4', name: 'Dora Driver', phone: '+16025550104', delivery: null },
+      { userId: 'u2', name: 'Mona Manager', phone: '+16025550102', delivery: null, ackMinutesAgo: 9.5 * 1440 },
+    ],
+  },
+];
+
+// PODs and accidents. Times are minutes before the stand-in starts (`takenMinutesAgo`,
+// `minutesAgo`, …). A POD's photos name their page, size and where they came from; its
+// load is confirmed, suggested by Quarro (`suggestion` names a leg of QUARRO_LEGS) or
+// neither (`match` says what the last search found).
+export const QUARRO_LEGS = [
+  {
+    legId: 'leg-55120',
+    orderNumber: '55120',
+    customer: 'Acme Foods',
+    legStatus: 'DELIVERED',
+    unitNumber: '101',
+    pickup: { city: 'Phoenix', state: 'AZ', minutesAgo: 30 * 60 },
+    dropoff: { city: 'Tucson', state: 'AZ', minutesAgo: 26 * 60 },
+    stops: 1,
+    drivers: ['Dora Driver'],
+  },
+  {
+    legId: 'leg-55188',
+    orderNumber: '55188',
+    customer: 'Sunrise Produce',
+    legStatus: 'IN_TRANSIT',
+    unitNumber: '102',
+    pickup: { city: 'Yuma', state: 'AZ', minutesAgo: 9 * 60 },
+    dropoff: { city: 'Las Vegas', state: 'NV', minutesAgo: 3 * 60 },
+    stops: 3,
+    drivers: ['Mona Manager', 'Rita Retired'],
+  },
+  {
+    legId: 'leg-55190',
+    orderNumber: '55190',
+    customer: 'Desert Hardware',
+    legStatus: 'AT_PICKUP',
+    unitNumber: '102',
+    pickup: { city: 'Flagstaff', state: 'AZ', minutesAgo: 8 * 60 },
+    dropoff: { city: 'Henderson', state: 'NV', minutesAgo: 2 * 60 },
+    stops: 1,
+    drivers: ['Mona Manager'],
+  },
+  { legId: 'leg-55201', orderNumber: null, customer: null, legStatus: 'PLANNED', unitNumber: '101', pickup: null, dropoff: { city: 'Mesa', state: 'AZ', minutesAgo: 5 * 60 }, stops: 0, drivers: [] },
+];
+
+const photo = (id, page, fields = {}) => ({ id, page, bytes: 2_400_000, mimeType: 'image/jpeg', source: 'camera', ...fields });
+
+export const PODS = [
+  {
+    id: 'pd1',
+    driverUserId: 'u4',
+    unitNumber: '101',
+    takenMinutesAgo: 26 * 60,
+    receivedMinutesAgo: 26 * 60 - 1,
+    photosExpected: 2,
+    photos: [photo('pp1', 1), photo('pp2', 2)],
+    load: { status: 'confirmed', number: '55120', customer: 'Acme Foods', source: 'quarro', legId: 'leg-55120', confirmedMinutesAgo: 25 * 60, confirmedByName: 'Dale Dispatcher' },
+    sentMinutesAgo: 24 * 60,
+    sentCount: 1,
+    audit: [
+      { minutesAgo: 26 * 60 - 1, byName: 'Dora Driver', action: 'filed', note: 'photo 1 of 2' },
+      { minutesAgo: 26 * 60 - 1, byName: 'Dora Driver', action: 'photo-added', note: 'photo 2 of 2' },
+      { minutesAgo: 26 * 60 - 1, byName: null, action: 'suggested', note: 'load 55120' },
+      { minutesAgo: 25 * 60, byName: 'Dale Dispatcher', action: 'confirmed', note: '55120 · Acme Foods' },
+    ],
+  },
+  {
+    id: 'pd2',
+    driverUserId: 'u2',
+    unitNumber: '102',
+    // Held by the phone without signal for a day and a half.
+    takenMinutesAgo: 38 * 60,
+    receivedMinutesAgo: 2 * 60,
+    photosExpected: 3,
+    photos: [photo('pp3', 1), photo('pp4', 2, { source: 'gallery', takenMinutesAgo: 37 * 60 })],
+    suggestion: {
+      legId: 'leg-55188',
+      confidence: 'possible',
+      matchedOnClock: 'phone',
+      quarroReadMinutesAgo: 50 * 60,
+      reasons: [
+        { code: 'several', count: 2 },
+        { code: 'old-read', hours: 47 },
+        { code: 'not-started', legStatus: 'IN_TRANSIT' },
+        { code: 'multi-stop', stops: 3 },
+      ],
+      alternatives: ['leg-55190'],
+    },
+    audit: [
+      { minutesAgo: 2 * 60, byName: 'Mona Manager', action: 'filed', note: 'photo 1 of 3' },
+      { minutesAgo: 2 * 60, byName: 'Mona Manager', action: 'photo-added', note: 'photo 2 of 3' },
+      { minutesAgo: 2 * 60, byName: null, action: 'suggested', note: 'load 55188' },
+    ],
+  },
+  {
+    id: 'pd3',
+    driverUserId: 'u4',
+    unitNumber: '101',
+    takenMinutesAgo: 5 * 60,
+    receivedMinutesAgo: 5 * 60 - 2,
+    photosExpected: 1,
+    photos: [photo('pp5', 1, { source: 'scanner', mimeType: 'image/png', bytes: 860_000 })],
+    suggestion: { legId: 'leg-55201', confidence: 'likely', matchedOnClock: 'phone', quarroReadMinutesAgo: 6 * 60, reasons: [], alternatives: [] },
+    audit: [
+      { minutesAgo: 5 * 60 - 2, byName: 'Dora Driver', action: 'filed', note: 'photo 1 of 1' },
+      { minutesAgo: 5 * 60 - 2, byName: null, action: 'suggested', note: 'a load with no number' },
+    ],
+  },
+  {
+    id: 'pd4',
+    driverUserId: 'u4',
+    unitNumber: null,
+    takenMinutesAgo: 2 * 1440,
+    receivedMinutesAgo: 2 * 1440 - 3,
+    photosExpected: 1,
+    photos: [photo('pp6', 1)],
+    match: { outcome: 'no-truck', matchedOnClock: 'phone' },
+    audit: [
+      { minutesAgo: 2 * 1440 - 3, byName: 'Dora Driver', action: 'filed', note: null },
+      { minutesAgo: 2 * 1440 - 3, byName: null, action: 'not-suggested', note: 'no-truck' },
+    ],
+  },
+  {
+    id: 'pd5',
+    driverUserId: 'u2',
+    unitNumber: '102',
+    takenMinutesAgo: 3 * 1440,
+    receivedMinutesAgo: 3 * 1440 - 1,
+    photosExpected: 1,
+    photos: [photo('pp7', 1)],
+    status: 'withdrawn',
+    flag: { kind: 'withdrawn', minutesAgo: 3 * 1440 - 10, byName: 'Mona Manager' },
+    match: { outcome: 'none', matchedOnClock: 'phone', quarroReadMinutesAgo: 3 * 1440 + 30 },
+    audit: [
+      { minutesAgo: 3 * 1440 - 1, byName: 'Mona Manager', action: 'filed', note: null },
+      { minutesAgo: 3 * 1440 - 1, byName: null, action: 'not-suggested', note: 'none' },
+      { minutesAgo: 3 * 1440 - 10, byName: 'Mona Manager', action: 'withdrawn', note: null },
+    ],
+  },
+  {
+    id: 'pd6',
+    driverUserId: 'u4',
+    unitNumber: '101',
+    takenMinutesAgo: 4 * 1440,
+    receivedMinutesAgo: 4 * 1440 - 1,
+    photosExpected: 1,
+    photos: [photo('pp8', 1)],
+    status: 'wrong',
+    flag: { kind: 'wrong', minutesAgo: 4 * 1440 - 60, byName: 'Dale Dispatcher', reason: 'A fuel receipt, not the BOL' },
+    load: { status: 'confirmed', number: '54977', customer: 'Acme Foods', source: 'typed', confirmedMinutesAgo: 4 * 1440 - 30, confirmedByName: 'Dale Dispatcher' },
+    audit: [
+      { minutesAgo: 4 * 1440 - 1, byName: 'Dora Driver', action: 'filed', note: null },
+      { minutesAgo: 4 * 1440 - 30, byName: 'Dale Dispatcher', action: 'typed', note: '54977' },
+      { minutesAgo: 4 * 1440 - 60, byName: 'Dale Dispatcher', action: 'marked-wrong', note: 'A fuel receipt, not the BOL' },
+    ],
+  },
+  // The phone's clock a day and a half ahead of the office's.
+  {
+    id: 'pd7',
+    driverUserId: 'u2',
+    unitNumber: '102',
+    takenMinutesAgo: 6 * 1440 - 36 * 60,
+    receivedMinutesAgo: 6 * 1440,
+    photosExpected: 1,
+    photos: [photo('pp9', 1)],
+    match: { outcome: 'not-in-quarro', matchedOnClock: 'office', quarroReadMinutesAgo: 6 * 1440 + 120 },
+    audit: [
+      { minutesAgo: 6 * 1440, byName: 'Mona Manager', action: 'filed', note: null },
+      { minutesAgo: 6 * 1440, byName: null, action: 'not-suggested', note: 'not-in-quarro' },
+    ],
+    place: { lat: 36.114647, lon: -115.172813, accuracyMetres: 18.4, fixedMinutesAgo: 6 * 1440 - 36 * 60 },
+  },
+];
+
+// Where the fleet's last POD for a customer went, suggested for the next one.
+export const POD_ADDRESS_BOOK = [{ customer: 'Acme Foods', to: ['ap@acme-foods.example'], cc: [], sentMinutesAgo: 24 * 60, sentByName: 'Dale Dispatcher', emailId: 'om-pod-1' }];
+
+// Accidents and incidents; `acc1`'s files are those the outbox offers for it.
+export const ACCIDENTS = [
+  {
+    id: 'acc1',
+    kind: 'accident',
+    occurredMinutesAgo: 3 * 1440 + 200,
+    unitNumber: '101',
+    driverUserId: 'u4',
+    driverName: 'Dora Driver',
+    place: { city: 'St. George', state: 'Utah', description: 'I-15 Exit 8, southbound ramp' },
+    description: 'Contact occurred between the front bumper of unit 101 and a pickup that stopped short on the ramp.',
+    reportedByName: 'Dora Driver',
+    filedByDriver: true,
+    createdMinutesAgo: 3 * 1440 + 180,
+    injuries: 0,
+    vehicleTowed: true,
+    policeReported: true,
+    policeReportNumber: 'SGPD-26-0412',
+    knownRecordable: true,
+    media: [
+      { id: 'ad1', kind: 'photo', caption: 'Front bumper', originalName: 'front-bumper.png', mimeType: 'image/png', bytes: 1_400_000, addedMinutesAgo: 3 * 1440 + 170, addedByName: 'Dora Driver' },
+      { id: 'ad2', kind: 'file', caption: 'Police report', originalName: 'police-report.pdf', mimeType: 'application/pdf', bytes: 310_000, addedMinutesAgo: 2 * 1440, addedByName: 'Olive Office' },
+      { id: 'ad3', kind: 'video', caption: 'Dashcam', originalName: 'dashcam.webm', mimeType: 'video/webm', bytes: 4_200_000, addedMinutesAgo: 3 * 1440 + 170, addedByName: 'Dora Driver' },
+    ],
+    history: [
+      { minutesAgo: 3 * 1440 + 180, byName: 'Dora Driver', action: 'filed from the driver app', note: null },
+      { minutesAgo: 2 * 1440, byName: 'Olive Office', action: 'added a file', note: 'police-report.pdf' },
+    ],
+  },
+  {
+    id: 'acc2',
+    kind: 'accident',
+    occurredMinutesAgo: 40 * 1440,
+    unitNumber: '102',
+    driverUserId: 'u2',
+    driverName: 'Mona Manager',
+    place: { city: 'Kingman', state: 'AZ', description: null },
+    description: 'Trailer clipped a sign post turning into the truck stop.',
+    reportedByName: 'Olive Office',
+    filedByDriver: false,
+    createdMinutesAgo: 40 * 1440 - 60,
+    injuries: 1,
+    fatalities: 0,
+    hazmatReleased: false,
+    vehicleTowed: false,
+    policeReported: false,
+    insuranceReported: true,
+    insuranceClaimNumber: 'HM-88213',
+    media: [{ id: 'ad4', kind: 'voice', caption: null, originalName: null, mimeType: 'audio/wav', bytes: 96_000, addedMinutesAgo: 40 * 1440 - 50, addedByName: 'Mona Manager' }],
+    history: [
+      { minutesAgo: 40 * 1440 - 60, byName: 'Olive Office', action: 'filed', note: null },
+      { minutesAgo: 39 * 1440, byName: 'Olive Office', action: 'answered', note: null },
+    ],
+  },
+  {
+    id: 'acc3',
+    kind: 'incident',
+    occurredMinutesAgo: 12 * 1440,
+    unitNumber: 'T-201',
+    driverUserId: null,
+    driverName: null,
+    place: { city: 'Phoenix', state: 'AZ', description: 'Our yard, bay 3' },
+    description: 'A forklift scraped the trailer’s side skirt while it was parked.',
+    reportedByName: 'Dale Dispatcher',
+    filedByDriver: false,
+    createdMinutesAgo: 12 * 1440 - 30,
+    media: [],
+    history: [
+      { minutesAgo: 12 * 1440 - 30, byName: 'Dale Dispatcher', action: 'filed', note: null },
+      { minutesAgo: 12 * 1440 - 20, byName: 'Dale Dispatcher', action: 'kind-changed', note: 'incident' },
+    ],
+  },
+  {
+    id: 'acc4',
+    kind: 'accident',
+    occurredMinutesAgo: 300,
+    unitNumber: '101',
+    driverUserId: 'u4',
+    driverName: 'Dora Driver',
+    place: { city: 'Flagstaff', state: 'AZ', description: 'Love’s Truck Stop, fuel island 6' },
+    description: 'Mirror struck by a car backing out of the pump.',
+    reportedByName: 'Dora Driver',
+    filedByDriver: true,
+    createdMinutesAgo: 290,
+    media: [],
+    history: [{ minutesAgo: 290, byName: 'Dora Driver', action: 'filed from the driver app', note: null }],
+  },
+];
