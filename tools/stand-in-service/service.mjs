@@ -21,6 +21,7 @@ import { ContactStore, routes as contactRoutes } from './contacts.mjs';
 import { MessageStore, routes as messageRoutes } from './messages.mjs';
 import { PodStore, routes as podRoutes } from './pods.mjs';
 import { AccidentStore, routes as accidentRoutes } from './accidents.mjs';
+import { CompanyStore, companyPaperSigning, routes as companyRoutes } from './company.mjs';
 import { RouteTable, forbidden, noRoute, readOnlyView, unauthorized } from './routes.mjs';
 
 export const ROUTES = new RouteTable([
@@ -42,6 +43,7 @@ export const ROUTES = new RouteTable([
   ...messageRoutes,
   ...podRoutes,
   ...accidentRoutes,
+  ...companyRoutes,
 ]);
 
 export class Service {
@@ -65,6 +67,8 @@ export class Service {
     this.messages = new MessageStore(now);
     this.pods = new PodStore(now);
     this.accidents = new AccidentStore(now);
+    this.company = new CompanyStore(now, this.documents);
+    this.signing.papers.companyPaper = companyPaperSigning;
     // A POD's photos go out through the outbox.
     this.outbox.pods = this.pods;
     this.outbox.register('pod', (photoId) => {
