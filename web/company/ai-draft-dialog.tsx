@@ -33,6 +33,7 @@ import {
 } from "./drafting-model";
 import { idSegment } from "./request-errors";
 import { ChangeList, DialogHead, PaperFields, SavedActions, SavedPhase } from "./paper-editor";
+import { RequestDialog } from "./request-dialog";
 import styles from "./company.module.css";
 
 type Phase = "asking" | "sending" | "resuming" | "drafting" | "failed" | "ready" | "saved";
@@ -77,6 +78,7 @@ export function AiDraftDialog({ typeCode, typeLabel, revising, runId, onClose }:
   const [asking, setAsking] = useState<"close" | "again" | null>(null);
   const [changed, setChanged] = useState(false);
   const [stopping, setStopping] = useState(false);
+  const [requesting, setRequesting] = useState(false);
   const fileInput = useRef<HTMLInputElement>(null);
   const textRef = useRef<HTMLTextAreaElement>(null);
   const gone = useRef(false);
@@ -344,7 +346,14 @@ export function AiDraftDialog({ typeCode, typeLabel, revising, runId, onClose }:
               </label>
             </fieldset>
           ) : null}
-          <p className="hint">An agreement the other side signs too, a blank form to fill in by hand, and the drug and alcohol policy are not drafted here.</p>
+          <div className={styles.group}>
+            <p>An agreement the other side signs too, a blank form to fill in by hand, and the drug and alcohol policy are not drafted here.</p>
+            <div className={styles.row}>
+              <button type="button" className="button button-small" onClick={() => setRequesting(true)}>
+                Ask us to prepare it instead
+              </button>
+            </div>
+          </div>
           <p className="hint">Each draft is billed to the AI account in Settings → AI.</p>
         </>
       );
@@ -408,6 +417,11 @@ export function AiDraftDialog({ typeCode, typeLabel, revising, runId, onClose }:
           <button type="button" className="button" onClick={close}>
             Close
           </button>
+          {readFailed === null ? (
+            <button type="button" className="button" onClick={() => setRequesting(true)}>
+              Ask us to prepare it instead
+            </button>
+          ) : null}
           <button type="button" className="button button-primary" onClick={tryAgain}>
             Try again
           </button>
@@ -481,11 +495,25 @@ export function AiDraftDialog({ typeCode, typeLabel, revising, runId, onClose }:
   }
 
   return (
-    <Dialog labelledBy={titleId} onClose={close} busy={phase === "sending" || saving} lockScroll className={`dialog ${styles.paperDialog}`}>
-      <DialogHead id={titleId} title={heading} under={under} closing={phase === "sending" || saving} onClose={close} />
-      <div className={styles.dialogBody}>{content}</div>
-      <div className="dialog-actions">{actions}</div>
-    </Dialog>
+    <>
+      <Dialog labelledBy={titleId} onClose={close} busy={phase === "sending" || saving} lockScroll className={`dialog ${styles.paperDialog}`}>
+        <DialogHead id={titleId} title={heading} under={under} closing={phase === "sending" || saving} onClose={close} />
+        <div className={styles.dialogBody}>{content}</div>
+        <div className="dialog-actions">{actions}</div>
+      </Dialog>
+      {requesting ? (
+        <RequestDialog
+          typeCode={typeCode}
+          typeLabel={typeLabel}
+          message={instructions}
+          example={example}
+          onClose={(sent) => {
+            setRequesting(false);
+            if (sent) setChanged(true);
+          }}
+        />
+      ) : null}
+    </>
   );
 }
 
