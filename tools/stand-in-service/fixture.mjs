@@ -346,6 +346,86 @@ export const SIGNATURES = [
   { templateCode: 'HOS_POLICY', templateVersion: 2, driverUserId: 'u2', status: 'signed', requestedDaysAgo: 60, signedDaysAgo: 59, byName: 'Mona Manager' },
 ];
 
+// Signing and tutorials: the carrier's electronic-signature notice, the forms someone at
+// the company signs, the training films with the requests sent for them, and what the
+// send dialog knows of each driver. Days count from the day the stand-in starts.
+
+export const ESIGN_NOTICE = {
+  version: 'esign-2026-01',
+  reason: null,
+  text: [
+    'Consent to electronic records and signatures',
+    'Stand-in Freight LLC would like to give you the papers of your driver file and ask for your signature electronically, in this app, instead of on paper.',
+    'You have the right to have any of these documents on paper instead. If you want one on paper, tell the office and it is printed for you to sign by hand; nothing else changes.',
+    'This consent applies to every document the carrier asks you to sign in this app while you drive for it: policies, consents, acknowledgments and training sheets.',
+    'You may withdraw this consent at any time by telling the office in writing or by phone. Withdrawing it does not undo what you already signed, and from then on you are sent paper.',
+    'To get a paper copy of anything you signed electronically, call the office or ask for it at any time; it costs you nothing.',
+    'To open and sign documents you need a phone or computer with this app and a connection. If that changes, tell the office.',
+  ].join('\n\n'),
+};
+
+// Forms of a driver's file that someone at the company signs, by document type.
+export const COMPANY_SIGNED_FORMS = [{ typeCode: 'ARV', formTitle: 'Annual review of the driving record' }];
+
+// `durationSec` of v1 is the clip's own length, so it can be watched to the end here.
+export const TRAINING_VIDEOS = [
+  {
+    id: 'v1',
+    title: 'What to do with a flat tire',
+    description: 'Where to stop, the triangles, and who to call.',
+    originalName: 'flat-tire.mp4',
+    mimeType: 'video/mp4',
+    size: 11415,
+    durationSec: 2,
+    version: '7c1e0a94d2b35f86e019',
+    uploadedDaysAgo: 30,
+    uploadedByName: 'Olive Office',
+    schedules: [{ id: 'sc1', sendInDays: 12, audience: 'all', driverCount: null, note: 'Every driver, once a year.', reason: 'monthly', status: 'pending' }],
+  },
+  {
+    id: 'v2',
+    title: 'Coupling and uncoupling a trailer',
+    description: null,
+    originalName: 'coupling.mov',
+    mimeType: 'video/quicktime',
+    size: 157_286_400,
+    durationSec: 312,
+    version: 'e44b9a0c7d1f2386ab50',
+    uploadedDaysAgo: 90,
+    uploadedByName: 'Mona Manager',
+    schedules: [
+      { id: 'sc2', sendInDays: -20, audience: 'some', driverCount: 2, note: null, reason: 'new_driver', status: 'sent', sentCount: 1, failedCount: 1 },
+    ],
+  },
+  {
+    id: 'v3',
+    title: 'Winter chains (2024)',
+    description: 'Replaced by the 2026 cut.',
+    originalName: 'chains-2024.mp4',
+    mimeType: 'video/mp4',
+    size: 52_428_800,
+    durationSec: 4210,
+    version: '90ab7e11c4d3f5a2b8c6',
+    uploadedDaysAgo: 400,
+    uploadedByName: null,
+    retiredDaysAgo: 60,
+    schedules: [],
+  },
+];
+
+// Signature requests for the films, beside the other signature requests.
+export const TRAINING_REQUESTS = [
+  { videoId: 'v1', driverUserId: 'u4', status: 'sent', requestedDaysAgo: 3, requestedByName: 'Olive Office', note: 'Watch it before your next run, please.', reason: 'other', watchedUpToSec: 0 },
+  { videoId: 'v2', driverUserId: 'u4', status: 'signed', requestedDaysAgo: 20, signedDaysAgo: 19, raisedAutomatically: true, reason: 'new_driver', watchedUpToSec: 312, watchedDaysAgo: 19, remindersSent: 1, lastRemindedDaysAgo: 19 },
+  { videoId: 'v2', driverUserId: 'u2', status: 'sent', requestedDaysAgo: 20, raisedAutomatically: true, reason: 'new_driver', watchedUpToSec: 140, remindersSent: 2, lastRemindedDaysAgo: 5 },
+];
+
+// What the send dialog shows of each driver beyond the user record.
+export const DRIVER_FACTS = {
+  u4: { hiredDaysAgo: 40, accidentsRecent: 0 },
+  u2: { hiredDaysAgo: 900, accidentsRecent: 1, lastAccidentDaysAgo: 75 },
+};
+
 // Financials: the figures read from Quarro and the bank record, laid out around the day
 // the stand-in starts so that "this year" and "last month" always have content.
 
@@ -652,86 +732,6 @@ export const PAY_PLANS = {
   driverTerms: [{ name: 'Mona Manager', lineHaul: 78, fuelSurcharge: null, truckCosts: null }],
 };
 export const payPlansSaved = (ms) => ({ updatedAt: `${isoDay(ms, -4)}T18:30:00Z`, updatedByName: 'Olive Office' });
-
-// Signing and tutorials: the carrier's electronic-signature notice, the forms someone at
-// the company signs, the training films with the requests sent for them, and what the
-// send dialog knows of each driver. Days count from the day the stand-in starts.
-
-export const ESIGN_NOTICE = {
-  version: 'esign-2026-01',
-  reason: null,
-  text: [
-    'Consent to electronic records and signatures',
-    'Stand-in Freight LLC would like to give you the papers of your driver file and ask for your signature electronically, in this app, instead of on paper.',
-    'You have the right to have any of these documents on paper instead. If you want one on paper, tell the office and it is printed for you to sign by hand; nothing else changes.',
-    'This consent applies to every document the carrier asks you to sign in this app while you drive for it: policies, consents, acknowledgments and training sheets.',
-    'You may withdraw this consent at any time by telling the office in writing or by phone. Withdrawing it does not undo what you already signed, and from then on you are sent paper.',
-    'To get a paper copy of anything you signed electronically, call the office or ask for it at any time; it costs you nothing.',
-    'To open and sign documents you need a phone or computer with this app and a connection. If that changes, tell the office.',
-  ].join('\n\n'),
-};
-
-// Forms of a driver's file that someone at the company signs, by document type.
-export const COMPANY_SIGNED_FORMS = [{ typeCode: 'ARV', formTitle: 'Annual review of the driving record' }];
-
-// `durationSec` of v1 is the clip's own length, so it can be watched to the end here.
-export const TRAINING_VIDEOS = [
-  {
-    id: 'v1',
-    title: 'What to do with a flat tire',
-    description: 'Where to stop, the triangles, and who to call.',
-    originalName: 'flat-tire.mp4',
-    mimeType: 'video/mp4',
-    size: 11415,
-    durationSec: 2,
-    version: '7c1e0a94d2b35f86e019',
-    uploadedDaysAgo: 30,
-    uploadedByName: 'Olive Office',
-    schedules: [{ id: 'sc1', sendInDays: 12, audience: 'all', driverCount: null, note: 'Every driver, once a year.', reason: 'monthly', status: 'pending' }],
-  },
-  {
-    id: 'v2',
-    title: 'Coupling and uncoupling a trailer',
-    description: null,
-    originalName: 'coupling.mov',
-    mimeType: 'video/quicktime',
-    size: 157_286_400,
-    durationSec: 312,
-    version: 'e44b9a0c7d1f2386ab50',
-    uploadedDaysAgo: 90,
-    uploadedByName: 'Mona Manager',
-    schedules: [
-      { id: 'sc2', sendInDays: -20, audience: 'some', driverCount: 2, note: null, reason: 'new_driver', status: 'sent', sentCount: 1, failedCount: 1 },
-    ],
-  },
-  {
-    id: 'v3',
-    title: 'Winter chains (2024)',
-    description: 'Replaced by the 2026 cut.',
-    originalName: 'chains-2024.mp4',
-    mimeType: 'video/mp4',
-    size: 52_428_800,
-    durationSec: 4210,
-    version: '90ab7e11c4d3f5a2b8c6',
-    uploadedDaysAgo: 400,
-    uploadedByName: null,
-    retiredDaysAgo: 60,
-    schedules: [],
-  },
-];
-
-// Signature requests for the films, beside the other signature requests.
-export const TRAINING_REQUESTS = [
-  { videoId: 'v1', driverUserId: 'u4', status: 'sent', requestedDaysAgo: 3, requestedByName: 'Olive Office', note: 'Watch it before your next run, please.', reason: 'other', watchedUpToSec: 0 },
-  { videoId: 'v2', driverUserId: 'u4', status: 'signed', requestedDaysAgo: 20, signedDaysAgo: 19, raisedAutomatically: true, reason: 'new_driver', watchedUpToSec: 312, watchedDaysAgo: 19, remindersSent: 1, lastRemindedDaysAgo: 19 },
-  { videoId: 'v2', driverUserId: 'u2', status: 'sent', requestedDaysAgo: 20, raisedAutomatically: true, reason: 'new_driver', watchedUpToSec: 140, remindersSent: 2, lastRemindedDaysAgo: 5 },
-];
-
-// What the send dialog shows of each driver beyond the user record.
-export const DRIVER_FACTS = {
-  u4: { hiredDaysAgo: 40, accidentsRecent: 0 },
-  u2: { hiredDaysAgo: 900, accidentsRecent: 1, lastAccidentDaysAgo: 75 },
-};
 
 // Sending and messages: what the outbox can send and has sent, the phone book with its
 // calls and texts, and the messages to drivers. Times are minutes before the stand-in

@@ -4,7 +4,7 @@
 import { createHash, randomBytes } from 'node:crypto';
 import { COMPANY, DRIVER_FACTS, TRAINING_REQUESTS, TRAINING_VIDEOS, drivesNow } from './fixture.mjs';
 import { MAX_UPLOAD_BYTES } from './batches.mjs';
-import { boundaryOf, parseMultipart, MultipartError } from './multipart.mjs';
+import { formParts } from './multipart.mjs';
 import { OFFICE, answer, badRequest, notFound } from './routes.mjs';
 import { sampleVideo } from './sample-files.mjs';
 
@@ -211,15 +211,8 @@ function detail({ service, params }) {
 }
 
 function upload({ service, upload: body, me }) {
-  const boundary = boundaryOf(body.contentType);
-  if (!boundary) return badRequest('The body is not multipart/form-data with a boundary.');
-  let parts;
-  try {
-    parts = parseMultipart(body.raw, boundary);
-  } catch (error) {
-    if (error instanceof MultipartError) return badRequest(error.message);
-    throw error;
-  }
+  const parts = formParts(body);
+  if (typeof parts === 'string') return badRequest(parts);
   const part = (name) => parts.find((one) => one.name === name);
   const value = (name) => part(name)?.data.toString('utf8') ?? null;
   const file = part('file');

@@ -10,7 +10,7 @@ import { ApiThumbnail } from "@/shell/api-thumbnail";
 import { sizeText } from "@/shell/document-viewer-item";
 import { apiErrorText } from "@/shell/error-text";
 import { objectAddress } from "@/shell/object-address";
-import type { Read } from "@/shell/use-read";
+import type { PageRead } from "@/shell/page-read";
 import {
   addBody,
   addedLine,
@@ -124,8 +124,8 @@ async function openInTab(paper: AddedPaper) {
   if (!shown) handOverDownload(address, paper.title || "document");
 }
 
-export function AddedPapers({ read, say }: { read: Read<AddedPaper[]>; say: Say }) {
-  const papers = read.value;
+export function AddedPapers({ read, say }: { read: PageRead<AddedPaper[]>; say: Say }) {
+  const papers = read.data;
   if (papers === null) return read.error ? null : <p className="muted">Loading…</p>;
   if (papers.length === 0) {
     return (

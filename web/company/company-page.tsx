@@ -10,7 +10,7 @@ import { ExpandableHint } from "@/shell/expandable-hint";
 import { PageNotice, type Notice } from "@/shell/page-notice";
 import { isManager } from "@/shell/roles";
 import { useShell } from "@/shell/shell-context";
-import { useRead } from "@/shell/use-read";
+import { usePageRead } from "@/shell/page-read";
 import { AddedPapers, AddPaperForm, type Say } from "./added-papers";
 import { CompanyPapersSection, type OpenDialog, type PapersAndDrafts } from "./company-papers";
 import {
@@ -53,8 +53,8 @@ function Company() {
   const [dialog, setDialog] = useState<OpenDialog | null>(null);
   const say: Say = { error: (text) => setNotice({ text, tone: "error" }), done: (text) => setNotice({ text, tone: "success" }) };
 
-  const added = useRead(async () => readAddedPapers(await apiFetch("/company-documents")), [], { fallback: "The papers added here could not be read just now." });
-  const catalogue = useRead(
+  const added = usePageRead(async () => readAddedPapers(await apiFetch("/company-documents")), [], "The papers added here could not be read just now.");
+  const catalogue = usePageRead(
     async () => {
       try {
         return readPaperCatalogue(await apiFetch(CATALOGUE_PATH));
@@ -63,9 +63,10 @@ function Company() {
       }
     },
     [],
-    { fallback: "What the app can prepare could not be read. Try again.", enabled: manager },
+    "What the app can prepare could not be read. Try again.",
+    { enabled: manager },
   );
-  const papers = useRead<PapersAndDrafts>(
+  const papers = usePageRead<PapersAndDrafts>(
     async () => {
       try {
         const [papersAnswer, draftsAnswer] = await Promise.all([apiFetch("/documents/company-papers"), apiFetch("/documents/company-drafts")]);
@@ -75,13 +76,14 @@ function Company() {
       }
     },
     [],
-    { fallback: "Your company's papers could not be read. Try again.", enabled: manager },
+    "Your company's papers could not be read. Try again.",
+    { enabled: manager },
   );
 
   // Drafts still being written are read again until they finish, but never under an open dialog.
   const dialogOpen = useRef(false);
   dialogOpen.current = dialog !== null;
-  const drafts = papers.value?.drafts ?? [];
+  const drafts = papers.data?.drafts ?? [];
   const watching = watchDrafts(drafts, Date.now());
   useEffect(() => {
     if (!watching) return;
@@ -94,10 +96,10 @@ function Company() {
   // An address ending in #company-papers scrolls to that section once it is read.
   const scrolled = useRef(false);
   useEffect(() => {
-    if (scrolled.current || !papers.value || window.location.hash !== "#company-papers") return;
+    if (scrolled.current || !papers.data || window.location.hash !== "#company-papers") return;
     scrolled.current = true;
     document.getElementById("company-papers")?.scrollIntoView();
-  }, [papers.value]);
+  }, [papers.data]);
 
   const reloadPapers = () => {
     void papers.reload();
@@ -123,12 +125,12 @@ function Company() {
         <AddedPapers read={added} say={say} />
       </section>
 
-      {manager ? <PreparedByApp catalogue={catalogue.value} problem={catalogue.error} loading={catalogue.loading} /> : null}
+      {manager ? <PreparedByApp catalogue={catalogue.data} problem={catalogue.error} loading={catalogue.loading} /> : null}
 
       {manager ? (
         <CompanyPapersSection
           read={papers}
-          catalogue={catalogue.value}
+          catalogue={catalogue.data}
           catalogueProblem={catalogue.error}
           dialog={dialog}
           onDialog={setDialog}

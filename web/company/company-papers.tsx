@@ -10,7 +10,7 @@ import { useDocumentViewer } from "@/shell/document-viewer";
 import { documentFilePath } from "@/documents/document-model";
 import { ExpandableHint } from "@/shell/expandable-hint";
 import { CompanySigningButton } from "@/signing/company-signing";
-import type { Read } from "@/shell/use-read";
+import type { PageRead } from "@/shell/page-read";
 import {
   agoText,
   draftingLine,
@@ -51,7 +51,7 @@ export type OpenDialog =
   | { kind: "retire"; paper: CompanyPaper };
 
 export interface CompanyPapersProps {
-  read: Read<PapersAndDrafts>;
+  read: PageRead<PapersAndDrafts>;
   catalogue: readonly CatalogueEntry[] | null;
   catalogueProblem: string | null;
   dialog: OpenDialog | null;
@@ -60,7 +60,7 @@ export interface CompanyPapersProps {
 }
 
 export function CompanyPapersSection({ read, catalogue, catalogueProblem, dialog, onDialog, onChanged }: CompanyPapersProps) {
-  const value = read.value;
+  const value = read.data;
   const closeDialog = (changed: boolean) => {
     onDialog(null);
     if (changed) onChanged();

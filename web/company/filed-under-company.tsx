@@ -11,7 +11,7 @@ import { documentFilePath, documentName, readDocumentPage, type DocumentRecord }
 import { mediaKind } from "@/shell/document-viewer-item";
 import { useDocumentViewer } from "@/shell/document-viewer";
 import { ExpandableHint } from "@/shell/expandable-hint";
-import { useRead } from "@/shell/use-read";
+import { usePageRead } from "@/shell/page-read";
 import {
   COMPANY_DOCUMENTS_PAGE,
   COMPANY_DOCUMENTS_PAGES,
@@ -40,16 +40,20 @@ async function readFiled(): Promise<{ rows: DocumentRecord[]; total: number }> {
 }
 
 export function FiledUnderCompany() {
-  const read = useRead(async () => {
-    try {
-      return await readFiled();
-    } catch {
-      throw new Error(UNREAD);
-    }
-  }, [], { fallback: UNREAD });
+  const read = usePageRead(
+    async () => {
+      try {
+        return await readFiled();
+      } catch {
+        throw new Error(UNREAD);
+      }
+    },
+    [],
+    UNREAD,
+  );
   const [open, setOpen] = useState<ReadonlySet<string>>(new Set());
   const viewer = useDocumentViewer();
-  const folders = read.value ? filedFolders(read.value.rows) : null;
+  const folders = read.data ? filedFolders(read.data.rows) : null;
 
   const show = (doc: DocumentRecord, typeLabel: string) => {
     const item = { apiPath: documentFilePath(doc.id), title: documentName(doc), caption: filedCaption(doc, typeLabel), mimeType: doc.file?.mimeType ?? undefined, fileName: doc.file?.originalName ?? undefined };
@@ -115,7 +119,7 @@ export function FiledUnderCompany() {
           })}
         </ul>
       )}
-      {read.value && read.value.total > read.value.rows.length ? <p className="hint">{moreInDocumentsText(read.value.rows.length, read.value.total)}</p> : null}
+      {read.data && read.data.total > read.data.rows.length ? <p className="hint">{moreInDocumentsText(read.data.rows.length, read.data.total)}</p> : null}
     </section>
   );
 }

@@ -31,4 +31,3 @@ export * from "./renewal-form";
 export * from "./shell-context";
 export * from "./status-chip";
 export * from "./use-list";
-export * from "./use-read";

@@ -12,33 +12,38 @@ export interface PageRead<T> {
   /** The last read's failure; what was read before stays in `data`. */
   error: string | null;
   loading: boolean;
-  /** Reads again, keeping what is shown until the answer comes; resolves once it is taken. */
-  reload: () => Promise<void>;
+  /** Reads again, keeping what is shown until the answer comes; resolves once it is taken, with
+   * the answer, or undefined when the read failed or a newer one overtook it. */
+  reload: () => Promise<T | undefined>;
 }
 
 export interface PageReadOptions {
   /** A change of the inputs keeps what is shown until the new answer comes (a filtered list). */
   keep?: boolean;
+  /** Nothing is read while false (the page lacks what it would read by). */
+  enabled?: boolean;
 }
 
-export function usePageRead<T>(read: () => Promise<T>, deps: DependencyList, fallback: string, { keep = false }: PageReadOptions = {}): PageRead<T> {
+export function usePageRead<T>(read: () => Promise<T>, deps: DependencyList, fallback: string, { keep = false, enabled = true }: PageReadOptions = {}): PageRead<T> {
   const [data, setData] = useState<T | null>(null);
   const [error, setError] = useState<string | null>(null);
-  const [loading, setLoading] = useState(true);
+  const [loading, setLoading] = useState(enabled);
   const ticket = useRef(0);
   const reader = useRef(read);
   reader.current = read;
 
-  const reload = useCallback(async () => {
+  const reload = useCallback(async (): Promise<T | undefined> => {
     const mine = ++ticket.current;
     setLoading(true);
     try {
       const answer = await reader.current();
-      if (mine !== ticket.current) return;
+      if (mine !== ticket.current) return undefined;
       setData(answer);
       setError(null);
+      return answer;
     } catch (failure) {
       if (mine === ticket.current) setError(errorText(failure, fallback));
+      return undefined;
     } finally {
       if (mine === ticket.current) setLoading(false);
     }
@@ -48,6 +53,11 @@ export function usePageRead<T>(read: () => Promise<T>, deps: DependencyList, fal
     if (!keep) {
       setData(null);
       setError(null);
+    }
+    if (!enabled) {
+      ticket.current++;
+      setLoading(false);
+      return;
     }
     void reload();
     const onVisible = () => {
@@ -60,7 +70,7 @@ export function usePageRead<T>(read: () => Promise<T>, deps: DependencyList, fal
       document.removeEventListener("visibilitychange", onVisible);
     };
     // The caller's inputs decide when the page reads afresh.
-  }, [...deps, reload]);
+  }, [...deps, enabled, reload]);
 
   return { data, error, loading, reload };
 }

@@ -2,6 +2,7 @@
 // one of them, the steps before it can be signed, what holds the signature back,
 // and the body that is sent.
 
+import { listItems } from "@/core/api-client";
 import { asRecord, numberOf, trimmedOf } from "@/documents/document-model";
 import { NONE, formatFleetDateTime, formatLocalDate } from "@/shell/formats";
 import { fleetTimezone } from "@/shell/fleet-time";
@@ -21,11 +22,6 @@ export interface SigningRow {
   documentId: string | null;
 }
 
-function list(answer: unknown): unknown[] {
-  if (Array.isArray(answer)) return answer;
-  const items = asRecord(answer)?.items;
-  return Array.isArray(items) ? items : [];
-}
 
 /** A text or a number, as a non-blank text. */
 function textOrNumber(value: unknown): string | null {
@@ -51,7 +47,7 @@ export function readRow(entry: unknown): SigningRow | null {
 }
 
 export function readRows(answer: unknown): SigningRow[] {
-  return list(answer).flatMap((entry) => readRow(entry) ?? []);
+  return listItems(answer).flatMap((entry) => readRow(entry) ?? []);
 }
 
 /** Waiting ones first, then by when they were sent (as text, oldest first). */

@@ -16,7 +16,7 @@ import { PdfView } from "@/shell/pdf-view";
 import { useQueryParam } from "@/shell/query";
 import { POLICY_FOR_THE_DRIVER, SEE_WHAT_COMES_AFTER, SIGNATURE_HELD } from "@/shell/read-only-texts";
 import { useShell } from "@/shell/shell-context";
-import { useRead } from "@/shell/use-read";
+import { usePageRead } from "@/shell/page-read";
 import { FilmBox } from "./film-box";
 import { SignatureMethod, type SignatureMethodName } from "./signature-method";
 import type { Drawing } from "./signature-rules";
@@ -65,8 +65,8 @@ function SigningRoute() {
 }
 
 function RequestList() {
-  const read = useRead(async () => readRows(await apiFetch("/documents/signatures/mine")), [], { fallback: SOMETHING_WRONG });
-  const rows = read.value ? sortRows(read.value) : null;
+  const read = usePageRead(async () => readRows(await apiFetch("/documents/signatures/mine")), [], SOMETHING_WRONG);
+  const rows = read.data ? sortRows(read.data) : null;
   return (
     <>
       <header className="page-header">
@@ -145,7 +145,7 @@ function openOrDownload(address: string, fileName: string) {
 function OneRequest({ id }: { id: string }) {
   const { user, readOnly, config } = useShell();
   const phone = config.fleetPhoneNumberFormatted;
-  const read = useRead(async () => readPacket(await apiFetch(packetPath(id)), id), [id], { fallback: SOMETHING_WRONG });
+  const read = usePageRead(async () => readPacket(await apiFetch(packetPath(id)), id), [id], SOMETHING_WRONG);
   const [signedAt, setSignedAt] = useState<string | null>(null);
   const [consented, setConsented] = useState(false);
   const [endReached, setEndReached] = useState(false);
@@ -165,7 +165,7 @@ function OneRequest({ id }: { id: string }) {
     }
   }, [user?.name]);
 
-  const loaded = read.value;
+  const loaded = read.data;
   const packet: Packet | "unreadable" | null =
     loaded && loaded !== "unreadable" && signedAt
       ? { ...loaded, request: { ...loaded.request, status: "signed", signedAt } }
@@ -175,12 +175,13 @@ function OneRequest({ id }: { id: string }) {
   const step = stepOf({ packet, consented, watched, endReached });
   const pdf = usePdfAddress(shown ? shown.pdfBase64 : null);
 
+  // The packet read again for the film: a failure, or an answer that cannot be read, throws.
+  const { reload } = read;
   const reloadPacket = useCallback(async () => {
-    const answer = readPacket(await apiFetch(packetPath(id)), id);
-    if (answer === "unreadable") throw new Error(SOMETHING_WRONG);
-    await read.reload();
+    const answer = await reload();
+    if (answer === undefined || answer === "unreadable") throw new Error(SOMETHING_WRONG);
     return answer;
-  }, [id, read]);
+  }, [reload]);
 
   const hold = holdReason({
     readOnly,

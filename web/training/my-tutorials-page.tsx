@@ -6,7 +6,7 @@
 import Link from "next/link";
 import { useState } from "react";
 import { apiFetch } from "@/core/api-client";
-import { useRead } from "@/shell/use-read";
+import { usePageRead } from "@/shell/page-read";
 import { filmLine } from "@/signing/film-rules";
 import { FilmPlayer } from "./film-player";
 import { myLink, myStatusText, readMyTutorials } from "./training-model";
@@ -15,7 +15,7 @@ import styles from "./training.module.css";
 const NOT_LOADED = "Your tutorials could not be loaded just now.";
 
 export function MyTutorialsPage() {
-  const read = useRead(
+  const read = usePageRead(
     async () => {
       try {
         return readMyTutorials(await apiFetch("/training/mine"));
@@ -24,10 +24,10 @@ export function MyTutorialsPage() {
       }
     },
     [],
-    { fallback: NOT_LOADED },
+    NOT_LOADED,
   );
   const [playing, setPlaying] = useState<string | null>(null);
-  const items = read.value;
+  const items = read.data;
 
   return (
     <div className="page page-narrow">

@@ -287,9 +287,9 @@ export function SendDialog({ film: given, sendable, link = null, onClose, onSent
 
         <label className={styles.check}>
           <input type="checkbox" checked={form.again} onChange={(event) => change({ again: event.target.checked })} />
-          <span>
-            Send again to drivers who already signed
-            <span className="hint"> For retraining: each of them is asked to watch it and sign again.</span>
+          <span className={styles.checkText}>
+            <span>Send again to drivers who already signed</span>
+            <span className="hint">For retraining: each of them is asked to watch it and sign again.</span>
           </span>
         </label>
 

@@ -14,7 +14,7 @@ import { useQueryParam } from "@/shell/query";
 import { isManager } from "@/shell/roles";
 import { useShell } from "@/shell/shell-context";
 import { StatusChip } from "@/shell/status-chip";
-import { useRead } from "@/shell/use-read";
+import { usePageRead } from "@/shell/page-read";
 import { FilmPlayer } from "./film-player";
 import { SendDialog } from "./send-dialog";
 import {
@@ -59,7 +59,7 @@ const NOT_READ = "This tutorial could not be read.";
 
 function Detail() {
   const id = useQueryParam("id");
-  const read = useRead(
+  const read = usePageRead(
     async () => {
       let answer: unknown;
       try {
@@ -72,10 +72,11 @@ function Detail() {
       return detail;
     },
     [id],
-    { fallback: "Could not load this tutorial.", enabled: id !== null },
+    "Could not load this tutorial.",
+    { enabled: id !== null },
   );
   if (!id) return <p className="muted">No tutorial was named.</p>;
-  if (!read.value) {
+  if (!read.data) {
     return read.error ? (
       <p className="notice notice-error" role="alert">
         {read.error}
@@ -84,10 +85,10 @@ function Detail() {
       <p className="muted">Loading…</p>
     );
   }
-  return <FilmView detail={read.value} error={read.error} reload={read.reload} />;
+  return <FilmView detail={read.data} error={read.error} reload={read.reload} />;
 }
 
-function FilmView({ detail, error, reload }: { detail: FilmDetail; error: string | null; reload: () => Promise<void> }) {
+function FilmView({ detail, error, reload }: { detail: FilmDetail; error: string | null; reload: () => Promise<FilmDetail | undefined> }) {
   const { role } = useShell();
   const manager = isManager(role);
   const viewer = useDocumentViewer();
@@ -118,8 +119,9 @@ function FilmView({ detail, error, reload }: { detail: FilmDetail; error: string
     }
   };
 
+  // A fresh stream address: the detail read again.
   const renew = async () => {
-    const fresh = readFilmDetail(await apiFetch(`/training/videos/${encodeURIComponent(film.id)}`));
+    const fresh = await reload();
     return fresh?.streamPath ? { path: fresh.streamPath, expiresAt: fresh.streamExpiresAt } : null;
   };
 
@@ -158,7 +160,7 @@ function FilmView({ detail, error, reload }: { detail: FilmDetail; error: string
 
       <section className={`card ${styles.section}`} aria-label="The film">
         {detail.streamPath ? (
-          <FilmPlayer key={detail.streamPath} stream={{ path: detail.streamPath, expiresAt: detail.streamExpiresAt }} renew={renew} />
+          <FilmPlayer stream={{ path: detail.streamPath, expiresAt: detail.streamExpiresAt }} renew={renew} />
         ) : (
           <p className="muted">The film could not be opened from here.</p>
         )}
@@ -294,7 +296,7 @@ function AssignmentRow({ row, busy, onOpenSheet, onWithdraw }: RowProps) {
   );
 }
 
-function EditForm({ film, onDone, reload }: { film: Film; onDone: () => void; reload: () => Promise<void> }) {
+function EditForm({ film, onDone, reload }: { film: Film; onDone: () => void; reload: () => Promise<unknown> }) {
   const [title, setTitle] = useState(film.title);
   const [description, setDescription] = useState(film.description ?? "");
   const [saving, setSaving] = useState(false);

@@ -1,6 +1,7 @@
 // Training films: the films, one film's sends and drivers, the send dialog's
 // audience and rules, the upload's checks and texts, and a driver's own list.
 
+import { listItems } from "@/core/api-client";
 import { asRecord, idOf, numberOf, trimmedOf } from "@/documents/document-model";
 import { dayLabel, parseCalendarDate } from "@/shell/calendar";
 import { fleetTimezone } from "@/shell/fleet-time";
@@ -8,11 +9,6 @@ import { NONE, formatFleetDateTime, formatLocalDate } from "@/shell/formats";
 import type { Tone } from "@/shell/statuses";
 import { filmLine, filmSize } from "@/signing/film-rules";
 
-function list(answer: unknown): unknown[] {
-  if (Array.isArray(answer)) return answer;
-  const items = asRecord(answer)?.items;
-  return Array.isArray(items) ? items : [];
-}
 
 const count = (value: unknown): number => {
   const number = numberOf(value);
@@ -135,7 +131,7 @@ export function readFilm(entry: unknown): Film | null {
 }
 
 export function readFilms(answer: unknown): Film[] {
-  return list(answer).flatMap((entry) => readFilm(entry) ?? []);
+  return listItems(answer).flatMap((entry) => readFilm(entry) ?? []);
 }
 
 export function uploadedLine(film: Film): string {
@@ -632,7 +628,7 @@ export interface MyTutorial {
 }
 
 export function readMyTutorials(answer: unknown): MyTutorial[] {
-  return list(answer).flatMap((entry) => {
+  return listItems(answer).flatMap((entry) => {
     const row = asRecord(entry);
     const requestId = idOf(row?.requestId);
     if (!row || !requestId) return [];

@@ -13,7 +13,7 @@ import { PageNotice, type Notice } from "@/shell/page-notice";
 import { useQuery } from "@/shell/query";
 import { isManager } from "@/shell/roles";
 import { useShell } from "@/shell/shell-context";
-import { useRead } from "@/shell/use-read";
+import { usePageRead } from "@/shell/page-read";
 import { SendDialog, type SendLink } from "./send-dialog";
 import { retireOrRestore } from "./film-actions";
 import { countsLine, fleetDate, goesOutLine, pendingSchedules, readFilms, readReason, uploadedLine, type Film } from "./training-model";
@@ -47,7 +47,7 @@ function Training() {
   const [notice, setNotice] = useState<Notice | null>(null);
   const [sending, setSending] = useState<Sending | null>(null);
   const [busy, setBusy] = useState<string | null>(null);
-  const read = useRead(
+  const read = usePageRead(
     async () => {
       try {
         return readFilms(await apiFetch(`/training/videos${retired ? "?retired=true" : ""}`));
@@ -56,9 +56,9 @@ function Training() {
       }
     },
     [retired],
-    { fallback: "Could not load the tutorials." },
+    "Could not load the tutorials.",
   );
-  const films = read.value;
+  const films = read.data;
   const sendable = (films ?? []).filter((film) => !film.retiredAt);
 
   // A deep link opens the send dialog once, when the films are read.

@@ -19,6 +19,8 @@ export const SCREENS = {
     '/documents/batches/?batch=b1',
     '/documents/upload/',
     '/documents/templates/',
+    '/training/',
+    '/training/detail/?id=v2',
     '/financials/',
     '/financials/?tab=profit',
     '/financials/?tab=bank',
@@ -41,7 +43,7 @@ export const SCREENS = {
   ],
   manager: ['/', '/financials/'],
   dispatcher: ['/'],
-  driver: ['/', '/dispatch/', '/my-documents/', '/accidents/'],
+  driver: ['/', '/dispatch/', '/my-documents/', '/sign/', '/sign/?id=s1', '/my-tutorials/', '/accidents/'],
   auditor: ['/documents/'],
 };
 

@@ -18,8 +18,11 @@ function heldReads() {
   return { pending, read };
 }
 
-function Shown({ read, input = "a" }: { read: () => Promise<string>; input?: string }) {
-  const page = usePageRead(read, [input], "It could not be read.");
+let lastReload: (() => Promise<string | undefined>) | null = null;
+
+function Shown({ read, input = "a", enabled = true }: { read: () => Promise<string>; input?: string; enabled?: boolean }) {
+  const page = usePageRead(read, [input], "It could not be read.", { enabled });
+  lastReload = page.reload;
   return (
     <p>
       {page.data ?? "nothing"}|{page.error ?? "no error"}|{page.loading ? "loading" : "still"}
@@ -47,5 +50,28 @@ describe("a page's read", () => {
     await act(async () => reads.pending[2].reject(new Error("")));
     await settle();
     expect(text()).toBe("second|It could not be read.|still");
+  });
+
+  it("hands back the answer a reload took, and nothing for one overtaken or failed", async () => {
+    const reads = heldReads();
+    await mount(<Shown read={reads.read} />);
+    await act(async () => reads.pending[0].resolve("first"));
+    const older = lastReload!();
+    const newer = lastReload!();
+    await act(async () => reads.pending[2].resolve("third"));
+    await act(async () => reads.pending[1].resolve("second"));
+    expect(await newer).toBe("third");
+    expect(await older).toBeUndefined();
+    const failed = lastReload!();
+    await act(async () => reads.pending[3].reject(new Error("")));
+    expect(await failed).toBeUndefined();
+  });
+
+  it("reads nothing while it lacks what it reads by", async () => {
+    const reads = heldReads();
+    await mount(<Shown read={reads.read} enabled={false} />);
+    await act(async () => document.dispatchEvent(new Event("visibilitychange")));
+    expect(reads.pending).toHaveLength(0);
+    expect(text()).toBe("nothing|no error|still");
   });
 });
