@@ -21,6 +21,7 @@ const text = (value) => (typeof value === 'string' ? value.trim() : '');
 export class CompanyStore {
   constructor(now, documents) {
     this.now = now;
+    this.documents = documents;
     const start = now();
     for (const type of COMPANY_PAPER_TYPES) if (!documents.type(type.code)) documents.types.push({ ...type });
     this.added = COMPANY_DOCUMENTS.map(({ addedDaysAgo, kind, pages, ...fields }) => {
@@ -38,6 +39,7 @@ export class CompanyStore {
     }));
     this.runs = COMPANY_DRAFTS.map(({ startedHoursAgo, instructions, ...run }) => ({
       ...run,
+      typeLabel: documents.type(run.typeCode)?.label ?? run.typeCode,
       status: 'ready',
       startedAt: iso(start - startedHoursAgo * 3_600_000),
       finishedAt: iso(start - startedHoursAgo * 3_600_000 + 40_000),
@@ -51,7 +53,6 @@ export class CompanyStore {
       savedAs: null,
     }));
     this.runCount = this.runs.length;
-    this.documents = documents;
     // Papers asked of the service's team, by type code.
     this.requests = new Map();
     this.requestCount = 0;
