@@ -11,7 +11,6 @@ import { nextVersion, paperErrorText, NO_DRAFT_ID, type CompanyPaper } from "./c
 import {
   checkText,
   citationText,
-  exampleLine,
   gapAt,
   gapsOf,
   instructionCounter,
@@ -32,7 +31,7 @@ import {
   type Whose,
 } from "./drafting-model";
 import { idSegment } from "./request-errors";
-import { ChangeList, DialogHead, PaperFields, SavedActions, SavedPhase } from "./paper-editor";
+import { ChangeList, DialogHead, ExampleField, PaperFields, SavedActions, SavedPhase } from "./paper-editor";
 import { RequestDialog } from "./request-dialog";
 import styles from "./company.module.css";
 
@@ -79,7 +78,6 @@ export function AiDraftDialog({ typeCode, typeLabel, revising, runId, onClose }:
   const [changed, setChanged] = useState(false);
   const [stopping, setStopping] = useState(false);
   const [requesting, setRequesting] = useState(false);
-  const fileInput = useRef<HTMLInputElement>(null);
   const textRef = useRef<HTMLTextAreaElement>(null);
   const gone = useRef(false);
   useEffect(
@@ -304,31 +302,11 @@ export function AiDraftDialog({ typeCode, typeLabel, revising, runId, onClose }:
             />
             <span className="hint">{instructionCounter(instructions)}</span>
           </label>
-          <div className="field">
-            <span className="field-label">An example (optional)</span>
-            <div className={styles.row}>
-              <button type="button" className="button button-small" onClick={() => fileInput.current?.click()}>
-                {example ? "Choose another file" : "Choose a file"}
-              </button>
-              {example ? (
-                <>
-                  <span>{exampleLine(example)}</span>
-                  <button
-                    type="button"
-                    className="button button-small button-quiet"
-                    onClick={() => {
-                      setExample(null);
-                      if (fileInput.current) fileInput.current.value = "";
-                    }}
-                  >
-                    Remove
-                  </button>
-                </>
-              ) : null}
-              <input ref={fileInput} type="file" hidden accept="application/pdf,image/*,.heic" aria-label="An example" onChange={(event) => setExample(event.target.files?.[0] ?? null)} />
-            </div>
-            <span className="hint">A photo or a PDF of the paper as you have it today: up to 10 MB and 10 pages. It is sent to the AI to read and is not kept.</span>
-          </div>
+          <ExampleField
+            example={example}
+            onChange={setExample}
+            hint="A photo or a PDF of the paper as you have it today: up to 10 MB and 10 pages. It is sent to the AI to read and is not kept."
+          />
           {example ? (
             <fieldset className={styles.group}>
               <legend className="field-label">Whose paper is the example?</legend>

@@ -3,11 +3,11 @@
 // What the drafting dialogs share: the head with its close button, the title and
 // text of a paper, the changes from the version it revises, and the saved phase.
 
-import type { ReactNode, RefObject } from "react";
+import { useRef, type ReactNode, type RefObject } from "react";
 import { CompanySigningButton } from "@/signing/company-signing";
 import { useDocumentViewer } from "@/shell/document-viewer";
 import { paperFileName, paperPdfPath } from "./company-model";
-import { changeCountLine, changeSummary, pageEstimate, savedTexts, type SavedPaper } from "./drafting-model";
+import { changeCountLine, changeSummary, exampleLine, pageEstimate, savedTexts, type SavedPaper } from "./drafting-model";
 import styles from "./company.module.css";
 
 export function DialogHead({ id, title, under, closing, onClose }: { id: string; title: string; under: string; closing: boolean; onClose: () => void }) {
@@ -113,5 +113,39 @@ export function SavedActions({ saved, typeCode, onSigned, onDone }: { saved: Sav
         Done
       </button>
     </>
+  );
+}
+
+/** "An example (optional)": one photo or PDF chosen, shown with its size, and taken off again. */
+export function ExampleField({ example, onChange, hint, removable = true }: { example: File | null; onChange: (file: File | null) => void; hint: string; removable?: boolean }) {
+  const input = useRef<HTMLInputElement>(null);
+  return (
+    <div className="field">
+      <span className="field-label">An example (optional)</span>
+      <div className={styles.row}>
+        <button type="button" className="button button-small" onClick={() => input.current?.click()}>
+          {example ? "Choose another file" : "Choose a file"}
+        </button>
+        {example ? (
+          <>
+            <span>{exampleLine(example)}</span>
+            {removable ? (
+              <button
+                type="button"
+                className="button button-small button-quiet"
+                onClick={() => {
+                  onChange(null);
+                  if (input.current) input.current.value = "";
+                }}
+              >
+                Remove
+              </button>
+            ) : null}
+          </>
+        ) : null}
+        <input ref={input} type="file" hidden accept="application/pdf,image/*,.heic" aria-label="An example" onChange={(event) => onChange(event.target.files?.[0] ?? null)} />
+      </div>
+      <span className="hint">{hint}</span>
+    </div>
   );
 }

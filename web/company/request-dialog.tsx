@@ -2,12 +2,12 @@
 
 // "Request it from us": asking the service's team to prepare a paper of one type.
 
-import { useId, useRef, useState } from "react";
+import { useId, useState } from "react";
 import { apiFetch } from "@/core/api-client";
 import { Dialog } from "@/shell/dialog";
-import { exampleLine, readSentRequest, requestBody, requestCounter, requestErrorText, requestProblem, shortDay, type SentRequest } from "./drafting-model";
+import { readSentRequest, requestBody, requestCounter, requestErrorText, requestProblem, shortDay, type SentRequest } from "./drafting-model";
 import { idSegment } from "./request-errors";
-import { DialogHead } from "./paper-editor";
+import { DialogHead, ExampleField } from "./paper-editor";
 import styles from "./company.module.css";
 
 export interface RequestDialogProps {
@@ -26,7 +26,6 @@ export function RequestDialog({ typeCode, typeLabel, message: given = "", exampl
   const [busy, setBusy] = useState(false);
   const [failure, setFailure] = useState<string | null>(null);
   const [sent, setSent] = useState<SentRequest | null>(null);
-  const fileInput = useRef<HTMLInputElement>(null);
   const problem = requestProblem({ message, example });
   const typed = message !== "" || contact !== "" || example !== null;
 
@@ -86,17 +85,7 @@ export function RequestDialog({ typeCode, typeLabel, message: given = "", exampl
                 onChange={(event) => setContact(event.target.value)}
               />
             </label>
-            <div className="field">
-              <span className="field-label">An example (optional)</span>
-              <div className={styles.row}>
-                <button type="button" className="button button-small" onClick={() => fileInput.current?.click()}>
-                  {example ? "Choose another file" : "Choose a file"}
-                </button>
-                {example ? <span>{exampleLine(example)}</span> : null}
-                <input ref={fileInput} type="file" hidden accept="application/pdf,image/*" aria-label="An example" onChange={(event) => setExample(event.target.files?.[0] ?? null)} />
-              </div>
-              <span className="hint">A photo or a PDF of the paper as you have it today, up to 10 MB.</span>
-            </div>
+            <ExampleField example={example} onChange={setExample} removable={false} hint="A photo or a PDF of the paper as you have it today, up to 10 MB." />
             {failure ? <p className={styles.failure}>{failure}</p> : null}
           </div>
           <div className="dialog-actions">
