@@ -1,6 +1,6 @@
 // Signing and company papers in the real program against the stand-in, one launch: the
-// office opens a tutorial, files a paper on the company page and has the AI draft a paper
-// it then saves; the driver agrees to sign electronically, reads a document to its end and
+// office files a paper on the company page, has the AI draft a paper it then saves, and
+// opens a tutorial; the driver agrees to sign electronically, reads a document to its end and
 // signs it with a signature drawn on the pad with the pointer.
 import { after, suite, test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -43,17 +43,6 @@ async function drawOn(page, element, points) {
 }
 
 suite('signing', () => {
-  test('the office opens a tutorial and sees who has it', { timeout: 120_000 }, async () => {
-    const page = app.session;
-    await open(page, '/training/');
-    await page.waitUntil(mainHas('Tutorials', 'What to do with a flat tire', 'Coupling and uncoupling a trailer'), { what: 'the films' });
-    await press(page, 'What to do with a flat tire');
-    await page.waitUntil("location.pathname === '/training/detail/' && location.search === '?id=v1'", { what: 'the film’s own page' });
-    await page.waitUntil(mainHas('Scheduled sends', 'Drivers', 'Dora Driver', 'Waiting, not watched', 'Sent'), { what: 'the film’s sends and drivers' });
-    // The film plays from an object address: the page's policy admits no media of the server.
-    await page.waitUntil("(document.querySelector('main video')?.src ?? '').startsWith('blob:')", { what: 'the film in the player' });
-  });
-
   test('the office files a paper on the company page and notes something on it', { timeout: 120_000 }, async () => {
     const page = app.session;
     const folder = mkdtempSync(path.join(os.tmpdir(), 'company-papers-'));
@@ -125,6 +114,17 @@ suite('signing', () => {
     assert.equal(saved.attested, true);
     assert.match(saved.runId, /^cr\d+$/);
     assert.ok(saved.body.includes('Mona Manager') && !saved.body.includes('[['));
+  });
+
+  test('the office opens a tutorial and sees who has it', { timeout: 120_000 }, async () => {
+    const page = app.session;
+    await open(page, '/training/');
+    await page.waitUntil(mainHas('Tutorials', 'What to do with a flat tire', 'Coupling and uncoupling a trailer'), { what: 'the films' });
+    await press(page, 'What to do with a flat tire');
+    await page.waitUntil("location.pathname === '/training/detail/' && location.search === '?id=v1'", { what: 'the film’s own page' });
+    await page.waitUntil(mainHas('Scheduled sends', 'Drivers', 'Dora Driver', 'Waiting, not watched', 'Sent'), { what: 'the film’s sends and drivers' });
+    // The film plays from an object address: the page's policy admits no media of the server.
+    await page.waitUntil("(document.querySelector('main video')?.src ?? '').startsWith('blob:')", { what: 'the film in the player' });
   });
 
   test('the driver signs a document with a drawn signature and sees it signed', { timeout: 180_000 }, async () => {
