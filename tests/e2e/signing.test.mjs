@@ -1,9 +1,15 @@
-// Signing and tutorials in the real program against the stand-in, one launch: the office
-// opens a tutorial, and the driver agrees to sign electronically, reads a document to its
-// end and signs it with a signature drawn on the pad with the pointer.
-import { suite, test } from 'node:test';
+// Signing and company papers in the real program against the stand-in, one launch: the
+// office files a paper on the company page, has the AI draft a paper it then saves, and
+// opens a tutorial; the driver agrees to sign electronically, reads a document to its end and
+// signs it with a signature drawn on the pad with the pointer.
+import { after, suite, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { samplePdf } from '../../tools/stand-in-service/sample-files.mjs';
 import { signedInApp } from './lib/suite.mjs';
+import { waitFor } from './lib/util.mjs';
 import { open, signInAs, signOut } from './lib/sign-in.mjs';
 
 const app = signedInApp();
@@ -37,6 +43,79 @@ async function drawOn(page, element, points) {
 }
 
 suite('signing', () => {
+  test('the office files a paper on the company page and notes something on it', { timeout: 120_000 }, async () => {
+    const page = app.session;
+    const folder = mkdtempSync(path.join(os.tmpdir(), 'company-papers-'));
+    after(() => rmSync(folder, { recursive: true, force: true }));
+    const file = path.join(folder, 'certificate of incorporation.pdf');
+    writeFileSync(file, samplePdf(1));
+
+    await open(page, '/company/');
+    await page.waitUntil(mainHas('Add a document', 'Added here', 'Operating authority (MC-123456)', 'Hours-of-service policy — version 2'), { what: 'the company page' });
+    await page.waitUntil(mainHas('This version is not signed yet; version 1 was signed by Olive Office'), { what: 'the signing line' });
+    const since = await lastSeq();
+    await page.typeInto(await page.findElement('main input[type="file"][multiple]'), file);
+    await page.waitUntil(mainHas('certificate of incorporation.pdf ('), { what: 'the chosen file' });
+    await press(page, 'File it');
+    await page.waitUntil(mainHas('Filed.'), { what: 'the paper filed' });
+    await page.waitUntil("[...document.querySelectorAll('main input[aria-label=\"Title\"]')].some((i) => i.value === 'certificate of incorporation')", { what: 'its card' });
+
+    // A note is saved when its field loses the focus.
+    const note = await page.findElement('main li input[aria-label="Note"]');
+    await page.typeInto(note, 'Filed with the state in 2019');
+    await page.executeScript("document.querySelector('main li input[aria-label=\"Note\"]').blur();");
+    const requests = await waitFor(
+      async () => {
+        const sent = (await app.standIn.requests()).filter((r) => r.seq > since && r.method !== 'GET' && r.method !== 'OPTIONS');
+        return sent.some((r) => r.method === 'PATCH') ? sent : null;
+      },
+      { what: 'the note to go out' },
+    );
+    assert.deepEqual(
+      requests.map((r) => `${r.method} ${r.path}`),
+      ['POST /api/v1/company-documents', 'PATCH /api/v1/company-documents/cd3'],
+    );
+    assert.deepEqual(requests[1].body, { note: 'Filed with the state in 2019' });
+  });
+
+  test('the office has the AI draft a paper, fills in its gap, and saves it as the company’s', { timeout: 120_000 }, async () => {
+    const page = app.session;
+    await open(page, '/company/');
+    await page.waitUntil(mainHas('Your company\'s own papers', 'Driver handbook — version 1', 'Mobile phone policy — ready to review'), { what: 'the company’s own papers' });
+    const since = await lastSeq();
+    await press(page, 'Draft a paper with AI');
+    await page.waitUntil(`!!document.querySelector('[role="dialog"] textarea')`, { what: 'the drafting dialog' });
+    await page.typeInto(await page.findElement('[role="dialog"] textarea'), 'Drivers call dispatch before they leave the yard and when they arrive at each stop.');
+    await press(page, 'Draft it');
+    await page.waitUntil(mainHas('Drafting… This can take a few minutes.'), { what: 'the draft started' });
+    await page.waitUntil(mainHas('Drafted with AI. Read every line', 'Still to fill in (1)', 'Fill in the gap first.'), { what: 'the draft, read again until it finished', timeout: 30_000 });
+
+    // The gap filled in through the text, the box ticked, and saved.
+    await page.executeScript(`
+      const box = document.querySelector('[role="dialog"] textarea');
+      const set = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set;
+      set.call(box, box.value.replace('[[name of the person to ask]]', 'Mona Manager'));
+      box.dispatchEvent(new Event('input', { bubbles: true }));
+    `);
+    await page.waitUntil(mainHas('Tick the box to confirm you read every line.'), { what: 'the gap gone' });
+    await page.executeScript(`[...document.querySelectorAll('[role="dialog"] label')].find((l) => l.textContent.startsWith('I have read every line')).querySelector('input').click();`);
+    await press(page, 'Save as our paper');
+    await page.waitUntil(mainHas('is saved as version 1. Nothing has been signed yet.', 'View / Print'), { what: 'the paper saved' });
+    await press(page, 'Done');
+    await page.waitUntil(`${mainHas('Driver handbook — version 1', 'Saved by Olive Office on')} && !document.querySelector('[role="dialog"]')`, { what: 'the dialog closed' });
+
+    const posts = (await app.standIn.requests()).filter((r) => r.seq > since && r.method === 'POST');
+    assert.deepEqual(
+      posts.map((r) => r.path),
+      ['/api/v1/documents/company-drafts', '/api/v1/documents/company-papers'],
+    );
+    const saved = posts[1].body;
+    assert.equal(saved.typeCode, 'HANDBOOK');
+    assert.equal(saved.attested, true);
+    assert.match(saved.runId, /^cr\d+$/);
+    assert.ok(saved.body.includes('Mona Manager') && !saved.body.includes('[['));
+  });
+
   test('the office opens a tutorial and sees who has it', { timeout: 120_000 }, async () => {
     const page = app.session;
     await open(page, '/training/');

@@ -1527,3 +1527,160 @@ export const HOS_PLACES = [
   { name: 'Tucson', address: 'Pima County, Arizona, United States', lat: 32.2226, lon: -110.9747 },
   { name: 'Albuquerque', address: 'Bernalillo County, New Mexico, United States', lat: 35.0844, lon: -106.6504 },
 ];
+
+// --- Company papers: the carrier's papers added as they are, the policies it writes and
+// signs itself (versions, signatures, the AI's drafts), and the paper catalogue with the
+// monthly papers the app prepares (the hours-of-service review, the CSA scorecard).
+// Days count back from the day the stand-in starts.
+
+// The document types these papers are filed as, beside the documents area's own.
+export const COMPANY_PAPER_TYPES = [
+  { code: 'ELDVIOL', label: 'Hours-of-service review', scope: 'company', active: true, order: 10, restricted: false, stops: false, dated: false },
+  { code: 'CSA', label: 'CSA scorecard', scope: 'company', active: true, order: 11, restricted: true, stops: false, dated: false },
+  { code: 'ACCREG', label: 'Accident register', scope: 'company', active: true, order: 12, restricted: false, stops: false, dated: false },
+  { code: 'HOSPOL', label: 'Hours-of-service policy', scope: 'company', active: true, order: 13, restricted: false, stops: false, dated: false },
+  { code: 'CELLPOL', label: 'Mobile phone policy', scope: 'company', active: true, order: 14, restricted: false, stops: false, dated: false },
+  { code: 'HANDBOOK', label: 'Driver handbook', scope: 'company', active: true, order: 15, restricted: false, stops: false, dated: false },
+  { code: 'DRUGPOL', label: 'Drug and alcohol policy', scope: 'company', active: true, order: 16, restricted: false, stops: false, dated: false },
+  // Retired in the type settings since its paper was written.
+  { code: 'YARD', label: 'Yard safety rules', scope: 'company', active: false, order: 17, restricted: false, stops: false, dated: false },
+];
+
+// How each type is made: the catalogue's verdicts (types not listed come from outside).
+export const PAPER_CATALOGUE = [
+  { typeCode: 'ELDVIOL', verdict: 'data', generatorKey: 'eld-review', source: 'the Motive ELD', how: 'Read from the Motive ELD each month: the trips driven with nobody signed in, the hours-of-service violations and the logs to certify or correct.' },
+  { typeCode: 'CSA', verdict: 'data', generatorKey: 'csa-scorecard', source: 'the FMCSA SMS and the app’s own records', how: 'You type the BASIC percentiles from the SMS; the app sets them beside its own inspections, accidents and last month’s review.' },
+  { typeCode: 'ACCREG', verdict: 'data', generatorKey: null, source: 'the accidents and incidents kept in the app', how: 'The register is printed from Accidents & incidents.' },
+  { typeCode: 'HOSPOL', verdict: 'ai-draft', how: 'The AI drafts it from what you tell it; someone here reads every line and signs it for the company.' },
+  { typeCode: 'CELLPOL', verdict: 'ai-draft', how: 'The AI drafts it from what you tell it; someone here reads every line and signs it for the company.' },
+  { typeCode: 'YARD', verdict: 'ai-draft', how: 'The AI drafts it from what you tell it.' },
+  { typeCode: 'HANDBOOK', verdict: 'form', how: 'Printed by the app from the text you keep here, and signed for the company.' },
+  { typeCode: 'DRUGPOL', verdict: 'request', how: 'Not made here yet: ask us and we prepare it.' },
+  { typeCode: 'AUTH', verdict: 'outside', how: 'Granted by the FMCSA: file the copy you were sent.' },
+  { typeCode: 'W9', verdict: 'outside', how: 'The IRS form, filled in and filed as it is.' },
+  { typeCode: 'ARV', verdict: 'form', how: 'Printed by the app for each driver, and signed for the company.' },
+  { typeCode: 'MVR', verdict: 'outside', how: 'Ordered from the state, or read through MVRcheck.' },
+];
+
+export const COMPANY_DOCUMENTS = [
+  { id: 'cd1', title: 'Operating authority (MC-123456)', note: 'Granted 2019; reinstated after the move.', kind: 'pdf', pages: 2, addedByName: 'Olive Office', addedDaysAgo: 300 },
+  { id: 'cd2', title: 'Insurance certificate 2026', note: '', kind: 'png', addedByName: 'Mona Manager', addedDaysAgo: 40 },
+];
+
+const HOS_POLICY_V1 = [
+  'Hours-of-service policy',
+  '{{carrierName}} (USDOT {{usdot}}) runs every load within the hours-of-service rules of 49 CFR part 395.',
+  'Drivers keep their record of duty status on the Motive ELD and certify each day before the next one begins.',
+  'A driver who is asked to drive past a limit says no and calls dispatch. Nobody is disciplined for it.',
+].join('\n\n');
+
+const HOS_POLICY_V2 = [
+  'Hours-of-service policy',
+  '{{carrierName}} (USDOT {{usdot}}) runs every load within the hours-of-service rules of 49 CFR part 395.',
+  'Drivers keep their record of duty status on the Motive ELD and certify each day before the next one begins. Unidentified driving is assigned or annotated within three days.',
+  'A driver who is asked to drive past a limit says no and calls dispatch. Nobody is disciplined for it.',
+  'Dispatch plans every load so that it can be run legally, with the 30-minute break in the plan.',
+].join('\n\n');
+
+const HANDBOOK_V1 = [
+  'Driver handbook',
+  'Welcome to {{carrierName}}. This handbook says how we work, what we expect of you and what you can expect of us.',
+  'Call dispatch at the fleet number before you leave the yard and when you arrive.',
+  'Effective {{date}}.',
+].join('\n\n');
+
+// The company's own papers: one series each, its versions oldest first.
+export const COMPANY_PAPERS = [
+  {
+    series: 'hos-policy',
+    typeCode: 'HOSPOL',
+    versions: [
+      { version: 1, label: 'Hours-of-service policy', body: HOS_POLICY_V1, savedDaysAgo: 120, savedByName: 'Olive Office', draftedWithAi: false, drafted: null },
+      { version: 2, label: 'Hours-of-service policy', body: HOS_POLICY_V2, savedDaysAgo: 20, savedByName: 'Mona Manager', draftedWithAi: true, drafted: { instructions: true, example: null } },
+    ],
+    signatures: [{ version: 1, signedDaysAgo: 100, signerName: 'Olive Office', signerTitle: 'Owner' }],
+  },
+  {
+    series: 'handbook',
+    typeCode: 'HANDBOOK',
+    versions: [{ version: 1, label: 'Driver handbook', body: HANDBOOK_V1, savedDaysAgo: 45, savedByName: 'Olive Office', draftedWithAi: false, drafted: null }],
+    signatures: [{ version: 1, signedDaysAgo: 40, signerName: 'Mona Manager', signerTitle: 'Safety Manager' }],
+  },
+  {
+    series: 'yard-rules',
+    typeCode: 'YARD',
+    versions: [{ version: 1, label: 'Yard safety rules', body: 'Yard safety rules\n\nWalk, never run, between the trucks.', savedDaysAgo: 200, savedByName: null, draftedWithAi: false, drafted: null }],
+    signatures: [],
+  },
+  {
+    series: 'night-driving',
+    typeCode: 'HOSPOL',
+    versions: [{ version: 1, label: 'Night driving rules', body: 'Night driving rules\n\nNo load leaves after midnight.', savedDaysAgo: 400, savedByName: 'Olive Office', draftedWithAi: false, drafted: null }],
+    signatures: [],
+    retiredDaysAgo: 30,
+    retiredByName: 'Olive Office',
+  },
+];
+
+// An AI draft finished and waiting to be read.
+export const COMPANY_DRAFTS = [
+  {
+    id: 'cr1',
+    typeCode: 'CELLPOL',
+    startedHoursAgo: 2,
+    instructions: 'Drivers may not hold a phone while the truck moves. Hands-free calls only. A first breach is a written warning; a second ends the driving job.',
+    label: 'Mobile phone policy',
+    body: [
+      'Mobile phone policy',
+      '{{carrierName}} does not allow a driver to hold or use a hand-held phone while the truck is moving (49 CFR 392.82).',
+      'Calls are made hands-free, with one touch at most. Texting while driving is never allowed (49 CFR 392.80).',
+      'A first breach is answered with a written warning; a second ends the driving job. Questions go to [[name of the safety manager]] at [[their phone number]].',
+    ].join('\n\n'),
+    gaps: ['name of the safety manager', 'their phone number'],
+    questions: ['Does the rule apply while the truck stands in traffic?'],
+    checks: [{ text: 'a second ends the driving job', why: 'consequence' }],
+    citations: [
+      { cite: '49 CFR 392.82', about: 'using a hand-held mobile telephone', known: true, fromInstructions: false },
+      { cite: '49 CFR 392.80', about: 'texting', known: true, fromInstructions: false },
+    ],
+  },
+];
+
+// The hours-of-service review: what Motive gave for a month, by row.
+export const ELD_REVIEW = {
+  unassigned: [
+    { n: 1, unit: '101', day: 4, hour: 14, minutes: 42, miles: 18.4, from: 'Phoenix, AZ', to: 'Tempe, AZ', notes: null },
+    { n: 2, unit: '102', day: 11, hour: 6, minutes: 12, miles: 2.1, from: 'Yard', to: 'Yard', notes: 'Moved for the wash bay.' },
+    { n: 3, unit: null, day: 27, hour: 22, minutes: 95, miles: 61.7, from: 'Casa Grande, AZ', to: null, notes: null, continuesPastPeriod: true },
+  ],
+  violations: [
+    { n: 1, driver: 'Dora Driver', day: 9, code: '11H', label: '11-hour driving limit', rule: '49 CFR 395.3(a)(3)', minutes: 38 },
+    { n: 2, driver: 'Mona Manager', day: 17, code: '30M', label: '30-minute break', rule: null, minutes: 12 },
+  ],
+  logIssues: [
+    { n: 1, driver: 'Dora Driver', day: 20, kind: 'not_certified' },
+    { n: 2, driver: 'Mona Manager', day: 22, kind: 'form_and_manner', issue: 'Shipping document number missing' },
+  ],
+  logs: 38,
+  drivers: 2,
+  trips: 54,
+  miles: 14_210.5,
+};
+
+// The CSA scorecard's facts from the app's own records, and last month's signed scorecard.
+export const CSA_FACTS = {
+  inspections: { window: { inspections: 6, withViolations: 3, outOfService: 1 }, month: { inspections: 1, withViolations: 1, outOfService: 0 } },
+  monthInspection: { reportNumber: 'AZ0012345', day: 8, state: 'AZ', level: 2, driver: 'Dora Driver', unit: '101', violations: [{ code: '393.9', basic: 'vehicle_maintenance', text: 'Inoperable lamp', oos: false }] },
+  violationsByBasic: {
+    vehicle_maintenance: { window: 4, oos: 1, month: 1, top: [{ code: '393.9', text: 'Inoperable lamp', count: 2 }, { code: '396.3', text: 'Brakes out of adjustment', count: 1 }] },
+    unsafe_driving: { window: 1, oos: 0, month: 0, top: [{ code: '392.2S', text: 'Speeding 6-10 mph', count: 1 }] },
+  },
+  crashes: { window: { crashes: 1, towAway: 1, injury: 0, fatal: 0 }, month: { crashes: 0, towAway: 0, injury: 0, fatal: 0 } },
+  crash: { daysAgo: 210, place: 'Flagstaff, AZ', unit: '102', driver: 'Mona Manager', knownReportable: true },
+  suggestions: { vehicle_maintenance: 'Lamps (393.9) on two inspections; brakes once.', unsafe_driving: 'One speeding stop in the 24 months.' },
+  previous: {
+    carrierType: 'general',
+    smsAsOf: null,
+    basics: { unsafe_driving: { state: 'value', percentile: 41.2 }, crash_indicator: { state: 'not_public' }, hos_compliance: { state: 'value', percentile: 58 }, vehicle_maintenance: { state: 'value', percentile: 71.5 }, controlled_substances: { state: 'insufficient' }, hazmat_compliance: { state: 'na' }, driver_fitness: { state: 'insufficient' } },
+  },
+};

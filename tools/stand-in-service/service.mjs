@@ -27,6 +27,7 @@ import { PodStore, routes as podRoutes } from './pods.mjs';
 import { AccidentStore, routes as accidentRoutes } from './accidents.mjs';
 import { HoursStore, routes as hoursRoutes } from './hours.mjs';
 import { DispatchStore, routes as dispatchRoutes } from './dispatch.mjs';
+import { CompanyStore, companyPaperSigning, routes as companyRoutes } from './company.mjs';
 import { RouteTable, forbidden, noRoute, readOnlyView, unauthorized } from './routes.mjs';
 
 export const ROUTES = new RouteTable([
@@ -54,6 +55,7 @@ export const ROUTES = new RouteTable([
   ...accidentRoutes,
   ...hoursRoutes,
   ...dispatchRoutes,
+  ...companyRoutes,
 ]);
 
 export class Service {
@@ -83,6 +85,8 @@ export class Service {
     this.accidents = new AccidentStore(now);
     this.hours = new HoursStore(now);
     this.dispatch = new DispatchStore(now);
+    this.company = new CompanyStore(now, this.documents);
+    this.signing.papers.companyPaper = companyPaperSigning;
     // A POD's photos go out through the outbox.
     this.outbox.pods = this.pods;
     this.outbox.register('pod', (photoId) => {

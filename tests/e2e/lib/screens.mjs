@@ -19,6 +19,7 @@ export const SCREENS = {
     '/documents/batches/?batch=b1',
     '/documents/upload/',
     '/documents/templates/',
+    '/company/',
     '/training/',
     '/training/detail/?id=v2',
     '/financials/',
