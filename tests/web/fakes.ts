@@ -8,7 +8,9 @@ export interface SeenRequest {
   authorization: string | null;
   body: unknown;
   /** A multipart body as it was sent; absent for any other. */
-  form?: FormData;
+  formData?: FormData;
+  /** A multipart body's parts in order, a file as its name. */
+  form?: [string, string][];
 }
 
 export type Answer = Response | "unreachable";
@@ -31,8 +33,9 @@ export function fakeServer(route: Route, origin = "https://fleet.example.com") {
       path: url.pathname.slice("/api/v1".length) + url.search,
       authorization: headers.get("Authorization"),
       body: text === null ? null : JSON.parse(text),
-      ...(init.body instanceof FormData ? { form: init.body } : {}),
+      ...(init.body instanceof FormData ? { formData: init.body } : {}),
     };
+    if (init.body instanceof FormData) request.form = [...init.body.entries()].map(([name, value]) => [name, typeof value === "string" ? value : value.name]);
     seen.push(request);
     const answer = await route(request);
     if (answer === "unreachable") throw new TypeError("Failed to fetch");

@@ -16,6 +16,13 @@ import { AlertStore, routes as alertRoutes } from './alerts.mjs';
 import { QuarroStore, routes as quarroRoutes } from './quarro.mjs';
 import { RecordStore, routes as recordRoutes } from './records.mjs';
 import { routes as costRoutes } from './costs.mjs';
+import { FinancialsStore, routes as financialsRoutes } from './financials.mjs';
+import { PayStore, routes as payRoutes } from './financials-pay.mjs';
+import { OutboxStore, routes as outboxRoutes } from './outbox.mjs';
+import { ContactStore, routes as contactRoutes } from './contacts.mjs';
+import { MessageStore, routes as messageRoutes } from './messages.mjs';
+import { PodStore, routes as podRoutes } from './pods.mjs';
+import { AccidentStore, routes as accidentRoutes } from './accidents.mjs';
 import { RouteTable, forbidden, noRoute, readOnlyView, unauthorized } from './routes.mjs';
 
 export const ROUTES = new RouteTable([
@@ -32,6 +39,13 @@ export const ROUTES = new RouteTable([
   ...quarroRoutes,
   ...recordRoutes,
   ...costRoutes,
+  ...financialsRoutes,
+  ...payRoutes,
+  ...outboxRoutes,
+  ...contactRoutes,
+  ...messageRoutes,
+  ...podRoutes,
+  ...accidentRoutes,
 ]);
 
 export class Service {
@@ -50,6 +64,19 @@ export class Service {
     this.combinations = new CombinationStore(now);
     this.cameras = new CameraStore(now);
     this.records = new RecordStore(now);
+    this.financials = new FinancialsStore(now);
+    this.pay = new PayStore(now);
+    this.outbox = new OutboxStore(now);
+    this.contacts = new ContactStore(now);
+    this.messages = new MessageStore(now);
+    this.pods = new PodStore(now);
+    this.accidents = new AccidentStore(now);
+    // A POD's photos go out through the outbox.
+    this.outbox.pods = this.pods;
+    this.outbox.register('pod', (photoId) => {
+      const found = this.pods.photo(photoId);
+      return found ? { fileName: `${photoId}.jpg`, bytes: found.photo.bytes, mimeType: found.photo.mimeType } : null;
+    });
   }
 
   userById(id) {

@@ -4,10 +4,10 @@
 
 import { queryString } from "@/core/api-client";
 import { NONE, toIsoDate } from "@/shell/formats";
+import { asRecord, idOf, numberOf, oneOf, textOf, trimmedOf, type Json } from "@/shell/answer-records";
 import type { Status, Tone } from "@/shell/statuses";
-import { asRecord, idOf, numberOf, oneOf, textOf, trimmedOf, type Json } from "@/shell/answer-fields";
 
-// Readers of answer fields are the kit's; the document pages take them from here too.
+// The kit's readers of answer fields, which the document pages take from here.
 export { asRecord, idOf, numberOf, textOf, trimmedOf, type Json };
 
 // The record.

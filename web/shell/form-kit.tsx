@@ -130,20 +130,17 @@ export function DateField({ invalidText = NOT_A_REAL_DATE, placeholder = "YYYY-M
   return <TypedField {...props} placeholder={placeholder} typed={typed} />;
 }
 
-/**
- * A date field for a filter or a period: the typed text shows as it is typed, and
- * `onChange` hears only a real day, or "" once the field is emptied.
- */
+/** A date field of a list's filters: the filter changes only once the text is a real day, or empty. */
 export function DayFilterField({ label, value, onChange }: { label: ReactNode; value: string; onChange: (day: string) => void }) {
-  const [typed, setTyped] = useState(value);
-  useEffect(() => setTyped(value), [value]);
+  const [text, setText] = useState(value);
+  useEffect(() => setText(value), [value]);
   return (
     <DateField
       label={label}
-      value={typed}
-      onChange={(next) => {
-        setTyped(next);
-        const day = next.trim() === "" ? "" : readCalendarDate(next);
+      value={text}
+      onChange={(typed) => {
+        setText(typed);
+        const day = typed.trim() === "" ? "" : readCalendarDate(typed);
         if (day !== null && day !== value) onChange(day);
       }}
     />

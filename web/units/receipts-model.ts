@@ -4,7 +4,7 @@
 // status, the contact line and the messages it prepares.
 
 import { listItems, queryString } from "@/core/api-client";
-import { asRecord, idOf, numberOf, trimmedOf } from "@/shell/answer-fields";
+import { asRecord, idOf, numberOf, trimmedOf } from "@/shell/answer-records";
 import { MONTH_NAMES, NONE, formatLocalDate, isoDateIn } from "@/shell/formats";
 import { fleetTimezone } from "@/shell/fleet-time";
 import { isManager } from "@/shell/roles";

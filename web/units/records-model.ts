@@ -3,7 +3,7 @@
 // the edit body, and the texts of its history, removals, checks and reading.
 
 import { ApiError, listItems, queryString } from "@/core/api-client";
-import { asRecord, idOf, numberOf, textOf, trimmedOf, type Json } from "@/shell/answer-fields";
+import { asRecord, idOf, numberOf, textOf, trimmedOf, type Json } from "@/shell/answer-records";
 import { NONE, formatDate, formatFleetDateTime, formatLocalDate, formatMiles, formatUsd } from "@/shell/formats";
 import { fleetTimezone } from "@/shell/fleet-time";
 import { NOT_AN_AMOUNT, NOT_A_REAL_DATE } from "@/shell/form-kit";

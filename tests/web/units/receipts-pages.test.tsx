@@ -102,7 +102,7 @@ describe("a new receipt", () => {
     expect(text()).toContain("Truck 101 did not report it automatically.");
     await typeInto("Odometer (miles)", "412400");
     await press("Send receipt");
-    const sent = server.seen.filter((r) => r.method === "POST" && r.path === "/records").map((r) => r.form!);
+    const sent = server.seen.filter((r) => r.method === "POST" && r.path === "/records").map((r) => r.formData!);
     expect(sent.map((form) => [form.get("unitId"), form.get("odometerReading")])).toEqual([
       ["v1", null],
       ["v1", "412400"],
@@ -170,12 +170,12 @@ describe("a new receipt", () => {
     await choose(document.querySelector<HTMLInputElement>('input[type="file"][capture]')!, [photo()]);
     await act(async () => document.querySelector<HTMLInputElement>('input[role="switch"]')!.click());
     await press("Send the first page");
-    expect(server.seen.find((r) => r.path === "/records")?.form?.get("morePages")).toBe("true");
+    expect(server.seen.find((r) => r.path === "/records")?.formData?.get("morePages")).toBe("true");
     expect(text()).toContain("Is that the whole receipt?");
     await choose(document.querySelector<HTMLInputElement>('section input[type="file"][capture]')!, [new File(["2"], "page-2.jpg", { type: "image/jpeg" })]);
     expect(text()).toContain("Can you read this page?");
     await press("That's the whole receipt");
-    expect(server.seen.find((r) => r.path === "/records/r12/pages")?.form?.get("morePages")).toBeNull();
+    expect(server.seen.find((r) => r.path === "/records/r12/pages")?.formData?.get("morePages")).toBeNull();
     expect(server.count("POST", "/records/r12/pages/done")).toBe(1);
     expect(text()).toContain("Reading your receipt…");
     expect(text()).toContain("Both pages went in as one receipt.");
@@ -208,7 +208,7 @@ describe("uploading invoices", () => {
     await choose(picker, [new File(["a"], "a.pdf", { type: "application/pdf" }), new File(["b"], "b.pdf", { type: "application/pdf" }), big]);
     expect(text()).toContain("Skipped: big.pdf (over 16 MB)");
     await press("Upload 2 invoices");
-    expect(server.seen.find((r) => r.path === "/records/bulk")?.form?.getAll("receipts").map((f) => (f as File).name)).toEqual(["a.pdf", "b.pdf"]);
+    expect(server.seen.find((r) => r.path === "/records/bulk")?.formData?.getAll("receipts").map((f) => (f as File).name)).toEqual(["a.pdf", "b.pdf"]);
     expect(text()).toContain("Uploaded 1 of 2 · 1 already on file");
     expect(text()).toContain("b.pdf — this exact file is already on record (Love’s, unit 101, filed 5 Mar 2026).");
     expect([...document.querySelectorAll("a")].find((a) => a.textContent === "review queue")?.getAttribute("href")).toBe("/records?status=pending_review");

@@ -276,8 +276,8 @@ describe("sending the rest of a receipt", () => {
     await settle();
     const sent = server.seen.filter((r) => r.path === "/records/r1/pages");
     expect(sent).toHaveLength(2);
-    expect(sent.map((r) => r.form?.get("submissionId"))).toEqual([sent[0].form?.get("submissionId"), sent[0].form?.get("submissionId")]);
-    expect([sent[1].form?.get("morePages"), sent[1].form?.get("pageNumber")]).toEqual(["true", "2"]);
+    expect(sent.map((r) => r.formData?.get("submissionId"))).toEqual([sent[0].formData?.get("submissionId"), sent[0].formData?.get("submissionId")]);
+    expect([sent[1].formData?.get("morePages"), sent[1].formData?.get("pageNumber")]).toEqual(["true", "2"]);
     expect(text()).toContain("Page 2 is at the office. Photograph the next sheet when you are ready.");
   });
 
