@@ -44,7 +44,8 @@ import {
   type DocumentStatus,
   type RosterEntry,
 } from "./document-model";
-import { DocumentBadges, DriverSelect } from "./document-parts";
+import { DriverSelect } from "@/shell/driver-select";
+import { DocumentBadges } from "./document-parts";
 import { DocumentDrawer } from "./document-drawer";
 import {
   DATE_FIELDS,

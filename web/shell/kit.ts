@@ -1,6 +1,8 @@
 // The shared page kit: what pages import instead of writing their own.
 
 export * from "./answer-records";
+// The money pages' and the board's readers, less the names the line above gives.
+export { amountOf, countOf, fieldsOf, isTrue, numberOrNone, textOrNone, trimmedOrNone, type Fields } from "./answer-fields";
 export * from "./brand";
 export * from "./calendar";
 export * from "./driver-file";
@@ -20,6 +22,7 @@ export * from "./api-file";
 export * from "./data-table";
 export * from "./confirm-dialog";
 export * from "./dialog";
+export * from "./driver-select";
 export * from "./file-drop";
 export * from "./form-kit";
 export * from "./page-notice";
@@ -33,3 +36,4 @@ export * from "./status-chip";
 export * from "./use-list";
 export * from "./use-read";
 export * from "./visible-again";
+export * from "./use-polled-read";
