@@ -23,6 +23,7 @@ import { ContactStore, routes as contactRoutes } from './contacts.mjs';
 import { MessageStore, routes as messageRoutes } from './messages.mjs';
 import { PodStore, routes as podRoutes } from './pods.mjs';
 import { AccidentStore, routes as accidentRoutes } from './accidents.mjs';
+import { RoadsideStore, routes as roadsideRoutes } from './roadside.mjs';
 import { RouteTable, forbidden, noRoute, readOnlyView, unauthorized } from './routes.mjs';
 
 export const ROUTES = new RouteTable([
@@ -46,6 +47,7 @@ export const ROUTES = new RouteTable([
   ...messageRoutes,
   ...podRoutes,
   ...accidentRoutes,
+  ...roadsideRoutes,
 ]);
 
 export class Service {
@@ -71,6 +73,7 @@ export class Service {
     this.messages = new MessageStore(now);
     this.pods = new PodStore(now);
     this.accidents = new AccidentStore(now);
+    this.roadside = new RoadsideStore(now);
     // A POD's photos go out through the outbox.
     this.outbox.pods = this.pods;
     this.outbox.register('pod', (photoId) => {
