@@ -1369,3 +1369,16 @@ export const ROADSIDE_INSPECTIONS = [
     certified: true, returned: true, returnedHow: 'fax', returnedTo: '602-555-0199',
   },
 ];
+
+// The alerts page: what the service reports across the fleet besides the error-level
+// alerts the desktop checks (`DEFAULT_ALERTS`), `minutesAgo` before the start.
+export const PAGE_ALERTS = [
+  { severity: 'error', type: 'document_expiry', message: 'The medical certificate of Dora Driver has expired.', driverUserId: 'u4', documentScope: 'driver', documentType: 'Medical certificate', documentTypeCode: 'medical_card', documentState: 'expired', dueDaysAgo: 3 },
+  { severity: 'error', type: 'inspection_certification', message: 'Inspection NM2026120700231: 1 violation still to correct.', unitId: 'v1', unitNumber: '101', inspectionId: 'ri1', daysLeft: 6 },
+  { severity: 'warning', type: 'inspection_sent_by_driver', message: 'Dora Driver sent a DOT inspection report to record.', roadsideReportId: 'rr1', daysLeft: 14 },
+  { severity: 'warning', type: 'pm_due', message: 'PM A due in 1,200 mi.', unitId: 'v2', unitNumber: '102' },
+  { severity: 'warning', type: 'document_expiry', message: 'The IFTA licence expires in 20 days.', documentScope: 'company', documentType: 'IFTA licence', documentTypeCode: 'ifta_license', documentState: 'urgent', dueDaysAgo: -20 },
+  { severity: 'info', type: 'hiring_checks_due', message: 'Luis Ortiz: 2 hiring papers missing.', hiringId: 'h1', documentMissingCount: 2, documentMissingList: [{ label: 'Road test certificate', code: 'road_test' }, { code: 'previous_employer' }] },
+  { severity: 'info', type: 'fuel_tank_drop', message: 'Truck 104 lost 38 gal while parked overnight.', unitId: 'v4', unitNumber: '104' },
+  { severity: 'warning', type: 'geofence', message: 'Low bridge 13 ft 6 in ahead — take exit 41.', unitId: 'v1', unitNumber: '101', geofenceName: 'Low bridge, Grand Ave', distanceKm: 10, occurredMinutesAgo: 4, expiresInMinutes: 60 },
+];

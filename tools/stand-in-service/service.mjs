@@ -60,7 +60,7 @@ export class Service {
     this.documents = new DocumentStore(now);
     this.batches = new BatchStore(now);
     this.templates = new TemplateStore(now);
-    this.alerts = new AlertStore();
+    this.alerts = new AlertStore(now);
     this.quarro = new QuarroStore(now);
     this.units = new UnitStore(now);
     this.combinations = new CombinationStore(now);
