@@ -48,10 +48,13 @@ export const SCREENS = {
     '/pods/detail/?id=pd2',
     '/accidents/',
     '/accidents/detail/?id=acc1',
+    '/roadside/',
+    '/roadside/detail/?id=ri1',
+    '/alerts/',
   ],
-  manager: ['/', '/financials/'],
+  manager: ['/', '/financials/', '/alerts/'],
   dispatcher: ['/', '/records/detail/?id=r4'],
-  driver: ['/', '/dispatch/', '/my-documents/', '/units/', '/records/', '/records/new/', '/accidents/'],
+  driver: ['/', '/dispatch/', '/my-documents/', '/units/', '/records/', '/records/new/', '/accidents/', '/alerts/'],
   auditor: ['/documents/', '/units/', '/records/'],
 };
 
