@@ -32,7 +32,7 @@ export function AlertsPage() {
       <header className="page-header">
         <h1 className="page-title">Alerts</h1>
         <p className="page-subline">Document expiration and preventive maintenance reminders for your fleet</p>
-        <div className="field">
+        <div className={`field ${styles.severity}`}>
           <label htmlFor="alerts-severity">Severity</label>
           <select id="alerts-severity" value={severity} onChange={(event) => setSeverity(event.target.value as SeverityChoice)}>
             {SEVERITY_CHOICES.map((choice) => (

@@ -34,6 +34,7 @@ import {
   type ReturnHow,
   type Violation,
 } from "./roadside-model";
+import { DAYS_EDGE } from "./reports-section";
 import styles from "./roadside.module.css";
 
 const NOT_READ = "Could not read it";
@@ -312,15 +313,6 @@ function ViolationCard({ inspection, violation, busy, onPatch, onPhoto }: Violat
   );
 }
 
-const EDGE: Record<ReturnType<typeof daysTone>, string> = {
-  none: styles.edgeAmber,
-  past: styles.edgePast,
-  today: styles.edgeRed,
-  close: styles.edgeOrange,
-  week: styles.edgeAmberStrong,
-  later: styles.edgeAmberPale,
-};
-
 function ReturnPacket({ inspection, busy, onCertify }: { inspection: Inspection; busy: string | null; onCertify: (body: object, okText: string) => Promise<boolean> }) {
   const [how, setHow] = useState<ReturnHow>("fax");
   const [to, setTo] = useState("");
@@ -328,7 +320,7 @@ function ReturnPacket({ inspection, busy, onCertify }: { inspection: Inspection;
   const days = packet.daysLeft ?? daysUntil(inspection.certificationDueAt, Date.now());
   const returned = inspection.returnedAt !== null;
   return (
-    <section className={`card ${styles.packet} ${returned ? styles.edgeGreen : EDGE[daysTone(days)]}`} aria-labelledby="packet-title">
+    <section className={`card ${styles.packet} ${returned ? styles.edgeGreen : DAYS_EDGE[daysTone(days)]}`} aria-labelledby="packet-title">
       <div className="card-head">
         <h2 id="packet-title" className="card-title">
           The return packet

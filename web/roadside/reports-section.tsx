@@ -146,7 +146,8 @@ export function ReportsSection({ onRecord, onNotice, changed }: ReportsSectionPr
   );
 }
 
-const EDGE: Record<ReturnType<typeof daysTone>, string> = {
+/** The left edge of a card by the days left. */
+export const DAYS_EDGE: Record<ReturnType<typeof daysTone>, string> = {
   none: styles.edgeAmber,
   past: styles.edgePast,
   today: styles.edgeRed,
@@ -209,7 +210,7 @@ function ReportCard({ report, busy, onBusy, onChanged, onRecord }: CardProps) {
     ) : null;
 
   return (
-    <li className={`card ${styles.reportCard} ${waiting ? EDGE[daysTone(report.daysLeft)] : ""}`}>
+    <li className={`card ${styles.reportCard} ${waiting ? DAYS_EDGE[daysTone(report.daysLeft)] : ""}`}>
       <p className={styles.cardLine}>{cardLine(report)}</p>
       {clock ? <p className="hint">{clock}</p> : null}
       <div className={styles.photos}>

@@ -710,9 +710,9 @@ export function detailLines(inspection: Inspection, zone?: string): [string, str
 }
 
 export function summaryLines(inspection: Inspection, now: number, zone?: string): string[] {
-  const lines = [daysText(daysUntil(inspection.certificationDueAt, now))];
   const owed = outstandingSentence(inspection, now);
-  lines.push(owed ?? (inspection.violations.length === 0 ? "A clean inspection — nothing is owed on it." : "Corrected, certified and returned."));
+  // Once nothing is owed the deadline has nothing left to count.
+  const lines = owed ? [daysText(daysUntil(inspection.certificationDueAt, now)), owed] : [inspection.violations.length === 0 ? "A clean inspection — nothing is owed on it." : "Corrected, certified and returned."];
   if (inspection.certifiedAt) {
     const certified = `Certified by ${inspection.certifiedByName ?? "the office"} on ${formatFleetDateTime(inspection.certifiedAt, zone)}`;
     lines.push(inspection.returnedAt ? `${certified}, sent back ${formatFleetDateTime(inspection.returnedAt, zone)}.` : `${certified} — not yet sent back.`);

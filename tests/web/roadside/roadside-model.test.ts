@@ -114,7 +114,10 @@ describe("the 15 days", () => {
       "The signed report has not been sent back — 2 days left of the 15.",
       "Certified by the office on Mar 4, 2026, 05:00 PM UTC — not yet sent back.",
     ]);
-    expect(summaryLines(inspection({ certificationDueAt: at(48) }), NOW, "UTC")[1]).toBe("A clean inspection — nothing is owed on it.");
+    // Nothing owed: no deadline is counted, however long ago it fell.
+    expect(summaryLines(inspection({ certificationDueAt: at(-480) }), NOW, "UTC")).toEqual(["A clean inspection — nothing is owed on it."]);
+    const returned = inspection({ violations: [line({ correctedAt: at(-900) })], certificationDueAt: at(-480), certifiedAt: "2026-02-10T17:00:00Z", certifiedByName: "Olive", returnedAt: "2026-02-11T17:00:00Z" });
+    expect(summaryLines(returned, NOW, "UTC")).toEqual(["Corrected, certified and returned.", "Certified by Olive on Feb 10, 2026, 05:00 PM UTC, sent back Feb 11, 2026, 05:00 PM UTC."]);
   });
 
   it.each([
