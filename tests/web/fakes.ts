@@ -7,10 +7,18 @@ export interface SeenRequest {
   path: string;
   authorization: string | null;
   body: unknown;
-  /** A multipart body as it was sent; absent for any other. */
-  formData?: FormData;
   /** A multipart body's parts in order, a file as its name. */
   form?: [string, string][];
+}
+
+/** The value of a multipart body's part named `name` (a file as its name), or null. */
+export function formPart(request: SeenRequest | undefined, name: string): string | null {
+  return request?.form?.find(([part]) => part === name)?.[1] ?? null;
+}
+
+/** The values of every part named `name`, in order. */
+export function formParts(request: SeenRequest | undefined, name: string): string[] {
+  return (request?.form ?? []).flatMap(([part, value]) => (part === name ? [value] : []));
 }
 
 export type Answer = Response | "unreachable";
@@ -33,7 +41,6 @@ export function fakeServer(route: Route, origin = "https://fleet.example.com") {
       path: url.pathname.slice("/api/v1".length) + url.search,
       authorization: headers.get("Authorization"),
       body: text === null ? null : JSON.parse(text),
-      ...(init.body instanceof FormData ? { formData: init.body } : {}),
     };
     if (init.body instanceof FormData) request.form = [...init.body.entries()].map(([name, value]) => [name, typeof value === "string" ? value : value.name]);
     seen.push(request);

@@ -1002,7 +1002,7 @@ export const TEXTS = [
   { id: 'sm3', direction: 'outbound', contactId: 'ct2', fromNumber: COMPANY.fleetPhoneNumber, toNumber: '+14805550190', body: 'The POD for load 55120 is on its way by e-mail.', status: 'undelivered', deliveryNote: 'The carrier refused the message (30007)', provider: 'twilio', minutesAgo: 30 },
 ];
 
-// Trailers on the road now; the numbers are written as the service normalises them.
+
 // The messages to drivers. A recipient's `ackMinutesAgo` is when he pressed the button.
 export const DRIVER_MESSAGES = [
   {

@@ -1,6 +1,6 @@
 // Messages to drivers: whom a message reaches and what its texts cost, sending it once
 // per compose id, retracting it, and the drivers pressing "I have read it" in the app.
-import { COMPANY, TRAILERS, DRIVER_MESSAGES, UNITS, drivesNow } from './fixture.mjs';
+import { COMPANY, DRIVER_MESSAGES, TRAILERS, UNITS, drivesNow } from './fixture.mjs';
 import { OFFICE, answer, badRequest, notFound } from './routes.mjs';
 
 const MINUTE_MS = 60_000;

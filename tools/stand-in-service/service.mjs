@@ -62,12 +62,12 @@ export class Service {
     this.templates = new TemplateStore(now);
     this.alerts = new AlertStore(now);
     this.quarro = new QuarroStore(now);
+    this.financials = new FinancialsStore(now);
+    this.pay = new PayStore(now);
     this.units = new UnitStore(now);
     this.combinations = new CombinationStore(now);
     this.cameras = new CameraStore(now);
     this.records = new RecordStore(now);
-    this.financials = new FinancialsStore(now);
-    this.pay = new PayStore(now);
     this.outbox = new OutboxStore(now);
     this.contacts = new ContactStore(now);
     this.messages = new MessageStore(now);

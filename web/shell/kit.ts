@@ -34,6 +34,5 @@ export * from "./renewal-form";
 export * from "./shell-context";
 export * from "./status-chip";
 export * from "./use-list";
-export * from "./use-read";
 export * from "./visible-again";
 export * from "./use-polled-read";

@@ -12,8 +12,12 @@ export interface PageRead<T> {
   /** The last read's failure; what was read before stays in `data`. */
   error: string | null;
   loading: boolean;
+  /** When what `data` holds was read, in milliseconds. */
+  readAt: number | null;
   /** Reads again, keeping what is shown until the answer comes; resolves once it is taken. */
   reload: () => Promise<void>;
+  /** Shows `value` as the newest answer (say, the answer of the page's own request); a read still running is dropped. */
+  replace: (value: T) => void;
 }
 
 export interface PageReadOptions {
@@ -23,6 +27,7 @@ export interface PageReadOptions {
 
 export function usePageRead<T>(read: () => Promise<T>, deps: DependencyList, fallback: string, { keep = false }: PageReadOptions = {}): PageRead<T> {
   const [data, setData] = useState<T | null>(null);
+  const [readAt, setReadAt] = useState<number | null>(null);
   const [error, setError] = useState<string | null>(null);
   const [loading, setLoading] = useState(true);
   const ticket = useRef(0);
@@ -36,6 +41,7 @@ export function usePageRead<T>(read: () => Promise<T>, deps: DependencyList, fal
       const answer = await reader.current();
       if (mine !== ticket.current) return;
       setData(answer);
+      setReadAt(Date.now());
       setError(null);
     } catch (failure) {
       if (mine === ticket.current) setError(errorText(failure, fallback));
@@ -47,6 +53,7 @@ export function usePageRead<T>(read: () => Promise<T>, deps: DependencyList, fal
   useEffect(() => {
     if (!keep) {
       setData(null);
+      setReadAt(null);
       setError(null);
     }
     void reload();
@@ -62,5 +69,13 @@ export function usePageRead<T>(read: () => Promise<T>, deps: DependencyList, fal
     // The caller's inputs decide when the page reads afresh.
   }, [...deps, reload]);
 
-  return { data, error, loading, reload };
+  const replace = useCallback((value: T) => {
+    ticket.current++;
+    setData(value);
+    setReadAt(Date.now());
+    setError(null);
+    setLoading(false);
+  }, []);
+
+  return { data, error, loading, readAt, reload, replace };
 }

@@ -10,8 +10,7 @@ import { useDocumentViewer } from "@/shell/document-viewer";
 import { formatFleetDateTime } from "@/shell/formats";
 import { useAction } from "@/shell/form-kit";
 import { UnitLink } from "@/shell/unit-link";
-import { useRead } from "@/shell/use-read";
-import { useVisibleAgain } from "@/shell/visible-again";
+import { usePageRead } from "@/shell/page-read";
 import {
   AGE_TICK_MS,
   CAMERAS_NOT_LOADED,
@@ -93,8 +92,7 @@ function CameraCard({ camera, now }: { camera: Camera; now: number }) {
 }
 
 export function CamerasPage() {
-  const read = useRead<Cameras>(async () => readCameras(await apiFetch("/cameras")), [], { fallback: CAMERAS_NOT_LOADED });
-  useVisibleAgain(read.reload);
+  const read = usePageRead<Cameras>(async () => readCameras(await apiFetch("/cameras")), [], CAMERAS_NOT_LOADED, { keep: true });
   const [now, setNow] = useState(() => Date.now());
   const [nobodyAsked, setNobodyAsked] = useState(false);
   const pendingSince = useRef<number | null>(null);
@@ -121,7 +119,7 @@ export function CamerasPage() {
   }, [read.readAt]);
 
   // While pictures are pending the list is read again 3 s after each answer, for at most 240 s.
-  const pending = read.value?.pending === true;
+  const pending = read.data?.pending === true;
   useEffect(() => {
     if (read.readAt === null) return;
     if (!pending) {
@@ -139,7 +137,7 @@ export function CamerasPage() {
     return () => clearTimeout(timer);
   }, [read.readAt, pending, read.reload]);
 
-  const cameras = read.value?.cameras ?? null;
+  const cameras = read.data?.cameras ?? null;
   const groups = cameraGroups(cameras ?? []);
   const lines = [noCameraLine(groups.noCamera), notOnMotiveLine(groups.notOnMotive)].filter((line): line is string => line !== null);
   const waiting = pending && !gaveUp;

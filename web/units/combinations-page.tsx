@@ -9,8 +9,7 @@ import { DataTable, type Column } from "@/shell/data-table";
 import { ExpandableHint } from "@/shell/expandable-hint";
 import { NONE, formatFleetDateTime } from "@/shell/formats";
 import { UnitLink } from "@/shell/unit-link";
-import { useRead } from "@/shell/use-read";
-import { useVisibleAgain } from "@/shell/visible-again";
+import { usePageRead } from "@/shell/page-read";
 import { AgeChip } from "./age-chip";
 import {
   loadTruckSort,
@@ -76,11 +75,10 @@ function SaidBy({ source, label, at, now }: { source: TrailerSource | null; labe
 }
 
 export function CombinationsPage() {
-  const read = useRead(async () => readActiveTrailers(await apiFetch("/trailers/active")), [], { fallback: COMBINATIONS_NOT_LOADED });
-  useVisibleAgain(read.reload);
+  const read = usePageRead(async () => readActiveTrailers(await apiFetch("/trailers/active")), [], COMBINATIONS_NOT_LOADED, { keep: true });
   const [sort, setSort] = useState<TruckSort>(loadTruckSort);
   const now = read.readAt ?? Date.now();
-  const answer = read.value;
+  const answer = read.data;
 
   const press = (key: SortKey) => {
     const next = pressSort(sort, key);

@@ -14,8 +14,7 @@ import { fleetTimezone } from "@/shell/fleet-time";
 import { isManager, isOffice } from "@/shell/roles";
 import { useShell } from "@/shell/shell-context";
 import { UnitLink } from "@/shell/unit-link";
-import { useRead } from "@/shell/use-read";
-import { useVisibleAgain } from "@/shell/visible-again";
+import { usePageRead } from "@/shell/page-read";
 import { ContactLineView } from "./receipts-contact";
 import {
   AGE_TONES,
@@ -43,10 +42,9 @@ const LOAD_FAILED = "Failed to load unfinished receipts";
 export function UnfinishedReceiptsPage() {
   const { role, user } = useShell();
   const known = user !== null;
-  const read = useRead(() => (known ? apiFetch("/records/incomplete").then(readUnfinished) : new Promise<never>(() => undefined)), [known], { fallback: LOAD_FAILED });
-  useVisibleAgain(read.reload);
+  const read = usePageRead(() => (known ? apiFetch("/records/incomplete").then(readUnfinished) : new Promise<never>(() => undefined)), [known], LOAD_FAILED, { keep: true });
   const book = usePhoneBook(known && isManager(role));
-  const answer = read.value;
+  const answer = read.data;
   const now = read.readAt ?? Date.now();
   const { error, loading, reload } = read;
 

@@ -18,8 +18,7 @@ import { isAuditor } from "@/shell/roles";
 import { useShell } from "@/shell/shell-context";
 import { StatusChip } from "@/shell/status-chip";
 import { UnitLink } from "@/shell/unit-link";
-import { useRead } from "@/shell/use-read";
-import { useVisibleAgain } from "@/shell/visible-again";
+import { usePageRead } from "@/shell/page-read";
 import { ContactLineView } from "./receipts-contact";
 import { ageOf, contactLine, driverPhone, recordSince, unfinishedUploadMessage, unfinishedUploadText } from "./receipts-model";
 import { useCategories, usePhoneBook, useVehicles } from "./records-data";
@@ -56,7 +55,7 @@ export function RecordDetailPage() {
   const id = useQueryParam("id");
   const { role, user } = useShell();
   const known = user !== null;
-  const read = useRead(
+  const read = usePageRead(
     async () => {
       if (!known) return new Promise<never>(() => undefined);
       const found = id ? readRecord(await apiFetch(recordPath(id))) : null;
@@ -64,11 +63,11 @@ export function RecordDetailPage() {
       return found;
     },
     [id, known],
-    { fallback: LOAD_FAILED },
+    LOAD_FAILED,
+    { keep: true },
   );
-  const record = read.value;
+  const record = read.data;
   const reload = read.reload;
-  useVisibleAgain(reload);
   const [error, setError] = useState<string | null>(null);
   const [busy, setBusy] = useState<string | null>(null);
   const [box, setBox] = useState<"reject" | "remove" | null>(null);

@@ -17,8 +17,7 @@ import { useShell } from "@/shell/shell-context";
 import { Pager } from "@/shell/pager";
 import { StatusChip } from "@/shell/status-chip";
 import { UnitLink } from "@/shell/unit-link";
-import { useRead } from "@/shell/use-read";
-import { useVisibleAgain } from "@/shell/visible-again";
+import { usePageRead } from "@/shell/page-read";
 import { useCategories, useVehicles } from "./records-data";
 import {
   categoryLabels,
@@ -65,8 +64,7 @@ export function RecordsListPage() {
 
   const known = user !== null;
   const path = recordListPath(filters, page, { role, driverHat });
-  const list = useRead(() => (known ? apiFetch(path).then(readRecordList) : new Promise<never>(() => undefined)), [path, known], { fallback: LIST_FAILED });
-  useVisibleAgain(list.reload);
+  const list = usePageRead(() => (known ? apiFetch(path).then(readRecordList) : new Promise<never>(() => undefined)), [path, known], LIST_FAILED, { keep: true });
 
   const categories = useCategories(known);
   const vehicles = useVehicles(driverHat && !auditor ? { mine: "true" } : {}, known);
@@ -89,7 +87,7 @@ export function RecordsListPage() {
     { key: "status", header: "Status", cell: (row) => <RecordBadges record={row} /> },
   );
 
-  const total = list.value?.total ?? 0;
+  const total = list.data?.total ?? 0;
   const pages = pageCountOf(total);
   const hint = auditor ? null : driverView ? "Receipts you sent, and the service history of your vehicles" : "Review, edit and approve receipts submitted by drivers";
 
@@ -183,7 +181,7 @@ export function RecordsListPage() {
         <DataTable
           label="Maintenance records"
           columns={columns}
-          rows={list.value?.rows ?? null}
+          rows={list.data?.rows ?? null}
           rowKey={(row) => row.id}
           loading={list.loading}
           error={list.error}
@@ -193,7 +191,7 @@ export function RecordsListPage() {
         />
       </div>
       <ul className="list-cards" aria-label="Maintenance records">
-        {(list.value?.rows ?? []).map((row) => (
+        {(list.data?.rows ?? []).map((row) => (
           <li key={row.id}>
             <button type="button" className="card list-card" onClick={() => open(row)}>
               <span>

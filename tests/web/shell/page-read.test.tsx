@@ -27,6 +27,14 @@ function Shown({ read, input = "a" }: { read: () => Promise<string>; input?: str
   );
 }
 
+let replaceWith: ((value: string) => void) | null = null;
+
+function Replaced({ read }: { read: () => Promise<string> }) {
+  const page = usePageRead(read, [], "It could not be read.");
+  replaceWith = page.replace;
+  return <p>{page.data ?? "nothing"}|{page.readAt === null ? "never read" : "read"}</p>;
+}
+
 afterEach(() => unmount());
 
 describe("a page's read", () => {
@@ -47,5 +55,16 @@ describe("a page's read", () => {
     await act(async () => reads.pending[2].reject(new Error("")));
     await settle();
     expect(text()).toBe("second|It could not be read.|still");
+  });
+
+  it("takes an answer the page got itself in place of a read still running", async () => {
+    const reads = heldReads();
+    await mount(<Replaced read={reads.read} />);
+    expect(text()).toBe("nothing|never read");
+    await act(async () => replaceWith!("its own"));
+    // The read that was running answers later and is dropped.
+    await act(async () => reads.pending[0].resolve("overtaken"));
+    await settle();
+    expect(text()).toBe("its own|read");
   });
 });

@@ -7,7 +7,7 @@ import { forgetCategories } from "@/units/records-data";
 import { NewReceiptPage } from "@/units/receipts-new-page";
 import { UploadInvoicesPage } from "@/units/receipts-upload-page";
 import { UnfinishedReceiptsPage } from "@/units/receipts-incomplete-page";
-import { fakeServer, json, type Answer, type SeenRequest } from "../fakes";
+import { fakeServer, formPart, formParts, json, type Answer, type SeenRequest } from "../fakes";
 import { button, mount, settle, text, unmount } from "../harness";
 
 vi.mock("next/navigation", () => ({
@@ -102,12 +102,12 @@ describe("a new receipt", () => {
     expect(text()).toContain("Truck 101 did not report it automatically.");
     await typeInto("Odometer (miles)", "412400");
     await press("Send receipt");
-    const sent = server.seen.filter((r) => r.method === "POST" && r.path === "/records").map((r) => r.formData!);
-    expect(sent.map((form) => [form.get("unitId"), form.get("odometerReading")])).toEqual([
+    const sent = server.seen.filter((r) => r.method === "POST" && r.path === "/records");
+    expect(sent.map((r) => [formPart(r, "unitId"), formPart(r, "odometerReading")])).toEqual([
       ["v1", null],
       ["v1", "412400"],
     ]);
-    expect(sent[1].get("submissionId")).toBe(sent[0].get("submissionId"));
+    expect(formPart(sent[1], "submissionId")).toBe(formPart(sent[0], "submissionId"));
     expect(text()).toContain("Reading your receipt…");
   });
 
@@ -170,12 +170,12 @@ describe("a new receipt", () => {
     await choose(document.querySelector<HTMLInputElement>('input[type="file"][capture]')!, [photo()]);
     await act(async () => document.querySelector<HTMLInputElement>('input[role="switch"]')!.click());
     await press("Send the first page");
-    expect(server.seen.find((r) => r.path === "/records")?.formData?.get("morePages")).toBe("true");
+    expect(formPart(server.seen.find((r) => r.path === "/records"), "morePages")).toBe("true");
     expect(text()).toContain("Is that the whole receipt?");
     await choose(document.querySelector<HTMLInputElement>('section input[type="file"][capture]')!, [new File(["2"], "page-2.jpg", { type: "image/jpeg" })]);
     expect(text()).toContain("Can you read this page?");
     await press("That's the whole receipt");
-    expect(server.seen.find((r) => r.path === "/records/r12/pages")?.formData?.get("morePages")).toBeNull();
+    expect(formPart(server.seen.find((r) => r.path === "/records/r12/pages"), "morePages")).toBeNull();
     expect(server.count("POST", "/records/r12/pages/done")).toBe(1);
     expect(text()).toContain("Reading your receipt…");
     expect(text()).toContain("Both pages went in as one receipt.");
@@ -208,7 +208,7 @@ describe("uploading invoices", () => {
     await choose(picker, [new File(["a"], "a.pdf", { type: "application/pdf" }), new File(["b"], "b.pdf", { type: "application/pdf" }), big]);
     expect(text()).toContain("Skipped: big.pdf (over 16 MB)");
     await press("Upload 2 invoices");
-    expect(server.seen.find((r) => r.path === "/records/bulk")?.formData?.getAll("receipts").map((f) => (f as File).name)).toEqual(["a.pdf", "b.pdf"]);
+    expect(formParts(server.seen.find((r) => r.path === "/records/bulk"), "receipts")).toEqual(["a.pdf", "b.pdf"]);
     expect(text()).toContain("Uploaded 1 of 2 · 1 already on file");
     expect(text()).toContain("b.pdf — this exact file is already on record (Love’s, unit 101, filed 5 Mar 2026).");
     expect([...document.querySelectorAll("a")].find((a) => a.textContent === "review queue")?.getAttribute("href")).toBe("/records?status=pending_review");

@@ -6,7 +6,7 @@ import { readShellUser } from "@/shell/shell-data";
 import { RecordsListPage } from "@/units/records-list-page";
 import { RecordDetailPage } from "@/units/records-detail-page";
 import { forgetCategories } from "@/units/records-data";
-import { fakeServer, json, type Answer, type SeenRequest } from "../fakes";
+import { fakeServer, formPart, json, type Answer, type SeenRequest } from "../fakes";
 import { button, click, mount, settle, text, unmount } from "../harness";
 
 const router = vi.hoisted(() => ({ search: "", push: vi.fn(), replace: vi.fn() }));
@@ -276,8 +276,8 @@ describe("sending the rest of a receipt", () => {
     await settle();
     const sent = server.seen.filter((r) => r.path === "/records/r1/pages");
     expect(sent).toHaveLength(2);
-    expect(sent.map((r) => r.formData?.get("submissionId"))).toEqual([sent[0].formData?.get("submissionId"), sent[0].formData?.get("submissionId")]);
-    expect([sent[1].formData?.get("morePages"), sent[1].formData?.get("pageNumber")]).toEqual(["true", "2"]);
+    expect(sent.map((r) => formPart(r, "submissionId"))).toEqual([formPart(sent[0], "submissionId"), formPart(sent[0], "submissionId")]);
+    expect([formPart(sent[1], "morePages"), formPart(sent[1], "pageNumber")]).toEqual(["true", "2"]);
     expect(text()).toContain("Page 2 is at the office. Photograph the next sheet when you are ready.");
   });
 
