@@ -1382,3 +1382,129 @@ export const PAGE_ALERTS = [
   { severity: 'info', type: 'fuel_tank_drop', message: 'Truck 104 lost 38 gal while parked overnight.', unitId: 'v4', unitNumber: '104' },
   { severity: 'warning', type: 'geofence', message: 'Low bridge 13 ft 6 in ahead — take exit 41.', unitId: 'v1', unitNumber: '101', geofenceName: 'Low bridge, Grand Ave', distanceKm: 10, occurredMinutesAgo: 4, expiresInMinutes: 60 },
 ];
+
+// --- Dispatch and hours: the board's rows by truck and the drivers' hours as read from
+// Motive. Times are minutes from the stand-in's start (`…In`; negative is before it);
+// days are days from the start's day.
+
+// Where a load search heads home to.
+export const FLEET_HOME = { city: 'Phoenix', state: 'AZ' };
+
+export const DISPATCH_ROWS = [
+  {
+    unitId: 'v1',
+    truckNumber: '101',
+    driver: { name: 'Dora Driver', userId: 'u4', motiveDriverId: 'md4' },
+    driverSource: 'assigned',
+    quarroDeliveryIn: 240,
+    deliveryPlace: { city: 'Flagstaff', state: 'AZ', timeZone: 'America/Phoenix' },
+    status: null,
+    updatedByName: 'Dale Dispatcher',
+    updatedIn: -95,
+    daysOff: { count: 2, windowDays: 7, knownDays: 7 },
+    preplan: {
+      legId: 'lg21',
+      orderNumber: '48213',
+      status: 'PENDING',
+      customer: 'Acme Foods',
+      total: 2450,
+      pickup: { city: 'Flagstaff', state: 'AZ', timeZone: 'America/Phoenix', in: 600 },
+      dropoff: { city: 'Denver', state: 'CO', timeZone: 'America/Denver', in: 1800 },
+      stops: 3,
+    },
+    revenue: { total: 18640, loads: 7, days: 14 },
+  },
+  {
+    unitId: 'v2',
+    truckNumber: '102',
+    driver: { name: 'Mona Manager', userId: 'u2', motiveDriverId: 'md2' },
+    driverSource: 'assigned',
+    typedDeliveryIn: 30,
+    typedLocation: { city: 'Tucson', state: 'AZ', sinceIn: -180, setIn: -170, setByName: 'Dale Dispatcher' },
+    timeOff: { untilIn: 26 * 60, note: 'Dentist in the morning' },
+    status: 'H',
+    updatedByName: 'Olive Office',
+    updatedIn: -40,
+    daysOff: { count: 1, windowDays: 7, knownDays: 5 },
+    revenue: { total: 9120, loads: 3, days: 14 },
+  },
+  {
+    unitId: 'v3',
+    truckNumber: '103',
+    driver: null,
+    driverSource: 'motive_last',
+    lastMotiveDriver: { name: 'Rita Retired', motiveDriverId: 'md6' },
+    onDemand: true,
+    onDemandBy: 'truck',
+    status: 'S',
+    updatedByName: 'Mona Manager',
+    updatedIn: -3 * 1440,
+  },
+];
+
+// Loads in Quarro with no driver on them.
+export const DISPATCH_LOADS = [
+  {
+    legId: 'lg30',
+    orderNumber: '#48240',
+    customer: 'Desert Produce Co',
+    total: 1875,
+    pickup: { city: 'Yuma', state: 'AZ', timeZone: 'America/Phoenix', in: 1200 },
+    dropoff: { city: 'Salt Lake City', state: 'UT', timeZone: 'America/Denver', in: 2600 },
+    stops: 2,
+  },
+];
+
+// Hours as Motive counts them now, in seconds; the runway's days go from today.
+export const HOS_DRIVERS = [
+  {
+    motiveDriverId: 'md4',
+    userId: 'u4',
+    name: 'Dora Driver',
+    dutyStatus: 'driving',
+    cycleRule: '70_8',
+    driveSec: 5 * 3600 + 40 * 60,
+    shiftSec: 7 * 3600 + 10 * 60,
+    cycleSec: 31 * 3600 + 15 * 60,
+    breakSec: 2 * 3600 + 5 * 60,
+    workedTodaySec: 6 * 3600 + 50 * 60,
+    days: [3, 2, 1].map((back) => ({ back, workedSec: (8 + back) * 3600 })),
+    restartBack: 4,
+    runway: [31.25, 41, 52, 63.5, 70],
+    truck: { unitNumber: '101', description: 'I-17 near Camp Verde, AZ', lat: 34.56, lon: -111.85 },
+  },
+  {
+    motiveDriverId: 'md2',
+    userId: 'u2',
+    name: 'Mona Manager',
+    dutyStatus: 'on_duty',
+    cycleRule: '70_8',
+    driveSec: 3 * 3600,
+    shiftSec: 25 * 60,
+    cycleSec: 12 * 3600,
+    breakSec: 6 * 3600,
+    workedTodaySec: 13 * 3600 + 35 * 60,
+    split: { driveSec: 3 * 3600, shiftSec: 4 * 3600 + 20 * 60, cycleSec: 12 * 3600, breakSec: 6 * 3600, inProgress: true },
+    days: [1].map((back) => ({ back, workedSec: 11 * 3600 })),
+    shortHistory: true,
+    recapDays: 3,
+    runway: [12, 12, 23, 34, 45],
+    truck: { unitNumber: '102', description: 'Tucson, AZ', lat: 32.22, lon: -110.97 },
+  },
+  {
+    motiveDriverId: 'md7',
+    userId: null,
+    name: 'Hank Hauler',
+    dutyStatus: null,
+    refusal: 'motive_unreachable',
+  },
+];
+
+// What the destination search knows.
+export const HOS_PLACES = [
+  { name: 'Dallas', address: 'Dallas County, Texas, United States', lat: 32.7767, lon: -96.797 },
+  { name: 'Dallas', address: 'Paulding County, Georgia, United States', lat: 33.9237, lon: -84.8408 },
+  { name: 'Flagstaff', address: 'Coconino County, Arizona, United States', lat: 35.1983, lon: -111.6513 },
+  { name: 'Tucson', address: 'Pima County, Arizona, United States', lat: 32.2226, lon: -110.9747 },
+  { name: 'Albuquerque', address: 'Bernalillo County, New Mexico, United States', lat: 35.0844, lon: -106.6504 },
+];

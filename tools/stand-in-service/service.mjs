@@ -24,6 +24,8 @@ import { MessageStore, routes as messageRoutes } from './messages.mjs';
 import { PodStore, routes as podRoutes } from './pods.mjs';
 import { AccidentStore, routes as accidentRoutes } from './accidents.mjs';
 import { RoadsideStore, routes as roadsideRoutes } from './roadside.mjs';
+import { HoursStore, routes as hoursRoutes } from './hours.mjs';
+import { DispatchStore, routes as dispatchRoutes } from './dispatch.mjs';
 import { RouteTable, forbidden, noRoute, readOnlyView, unauthorized } from './routes.mjs';
 
 export const ROUTES = new RouteTable([
@@ -48,6 +50,8 @@ export const ROUTES = new RouteTable([
   ...podRoutes,
   ...accidentRoutes,
   ...roadsideRoutes,
+  ...hoursRoutes,
+  ...dispatchRoutes,
 ]);
 
 export class Service {
@@ -74,6 +78,8 @@ export class Service {
     this.pods = new PodStore(now);
     this.accidents = new AccidentStore(now);
     this.roadside = new RoadsideStore(now);
+    this.hours = new HoursStore(now);
+    this.dispatch = new DispatchStore(now);
     // A POD's photos go out through the outbox.
     this.outbox.pods = this.pods;
     this.outbox.register('pod', (photoId) => {

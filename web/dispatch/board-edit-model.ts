@@ -3,7 +3,7 @@
 // editor sends or refuses, the "On the board now" lines after a conflict, and the
 // load search's figures.
 
-import { fieldsOf, trimmedOrNone } from "@/shell/answer-fields";
+import { asRecord, trimmedOf } from "@/shell/answer-records";
 import { utcDay } from "@/shell/formats";
 import { formatBoardClock, formatBoardDay, formatBoardTime, formatPickupDate, placeText } from "./board-formats";
 import type { BoardRow } from "./board-model";
@@ -326,8 +326,8 @@ export const LOAD_BOARD_ADDRESS = "https://one.dat.com/";
 
 /** The fleet's home, where a load search heads: the configuration's `home`, else Phoenix, AZ. */
 export function fleetHome(config: Readonly<Record<string, unknown>> | null): string {
-  const home = fieldsOf(config?.home);
-  const place = readPlace(trimmedOrNone(home?.city) ?? "", trimmedOrNone(home?.state) ?? "");
+  const home = asRecord(config?.home);
+  const place = readPlace(trimmedOf(home?.city) ?? "", trimmedOf(home?.state) ?? "");
   return place.kind === "place" ? `${place.city}, ${place.state}` : `${DEFAULT_HOME.city}, ${DEFAULT_HOME.state}`;
 }
 

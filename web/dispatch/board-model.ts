@@ -2,7 +2,7 @@
 // the wrong type counts as absent, a row without a unit is dropped, and an unlinked
 // board loses every field that comes from Quarro.
 
-import { fieldsOf, idOf, isTrue, numberOrNone, textOrNone, trimmedOrNone } from "@/shell/answer-fields";
+import { asRecord, idOf, numberOf, oneOf, trimmedOf } from "@/shell/answer-records";
 import { fleetTimezone } from "@/shell/fleet-time";
 import { boardZone } from "./board-formats";
 import { advisoryOf } from "./hos-formats";
@@ -155,27 +155,23 @@ export interface Board {
   availableLoads: Load[];
 }
 
-function oneOf<T extends string>(value: unknown, choices: readonly T[]): T | null {
-  return choices.find((choice) => choice === value) ?? null;
-}
-
 function names(value: unknown): string[] {
   if (!Array.isArray(value)) return [];
   return value.flatMap((entry): string[] => {
-    const name = trimmedOrNone(entry) ?? trimmedOrNone(fieldsOf(entry)?.name) ?? (typeof entry === "number" && Number.isFinite(entry) ? String(entry) : null);
+    const name = trimmedOf(entry) ?? trimmedOf(asRecord(entry)?.name) ?? (typeof entry === "number" && Number.isFinite(entry) ? String(entry) : null);
     return name ? [name] : [];
   });
 }
 
 function readPlace(value: unknown): Place | null {
-  const place = fieldsOf(value);
+  const place = asRecord(value);
   if (!place) return null;
-  return { city: trimmedOrNone(place.city), state: trimmedOrNone(place.state), timeZone: trimmedOrNone(place.timeZone) };
+  return { city: trimmedOf(place.city), state: trimmedOf(place.state), timeZone: trimmedOf(place.timeZone) };
 }
 
 function readTimedPlace(value: unknown): TimedPlace | null {
   const place = readPlace(value);
-  return place ? { ...place, at: trimmedOrNone(fieldsOf(value)?.at) } : null;
+  return place ? { ...place, at: trimmedOf(asRecord(value)?.at) } : null;
 }
 
 function wholeAtLeastOne(value: unknown): number | null {
@@ -183,9 +179,9 @@ function wholeAtLeastOne(value: unknown): number | null {
 }
 
 function readStopPoint(value: unknown): StopPoint | null {
-  const point = fieldsOf(value);
+  const point = asRecord(value);
   const stop = wholeAtLeastOne(point?.stop);
-  const at = trimmedOrNone(point?.at);
+  const at = trimmedOf(point?.at);
   if (!point || stop === null || !at) return null;
   return { ...readPlace(point)!, stop, at };
 }
@@ -194,40 +190,40 @@ function readStopPoint(value: unknown): StopPoint | null {
 export function readStopProblems(value: unknown): StopProblem[] {
   if (!Array.isArray(value)) return [];
   return value.flatMap((entry): StopProblem[] => {
-    const problem = fieldsOf(entry);
+    const problem = asRecord(entry);
     const kind = oneOf(problem?.kind, ["pickup_after_delivery", "out_of_order", "too_fast"] as const);
     const point = readStopPoint(problem);
     const against = readStopPoint(problem?.against);
     if (!problem || !kind || !point || !against) return [];
-    return [{ ...point, kind, against, miles: numberOrNone(problem.miles), hours: numberOrNone(problem.hours) }];
+    return [{ ...point, kind, against, miles: numberOf(problem.miles), hours: numberOf(problem.hours) }];
   });
 }
 
 function readBehind(value: unknown): QuarroBehind | null {
-  const behind = fieldsOf(value);
+  const behind = asRecord(value);
   const markAs = oneOf(behind?.markAs, ["IN_TRANSIT", "DELIVERED"] as const);
-  const evidence = fieldsOf(behind?.evidence);
+  const evidence = asRecord(behind?.evidence);
   if (!behind || !markAs || !evidence) return null;
   let read: BehindEvidence;
   if (evidence.kind === "motive") {
     read = {
       kind: "motive",
-      city: trimmedOrNone(evidence.city),
-      state: trimmedOrNone(evidence.state),
-      arrivedAt: trimmedOrNone(evidence.arrivedAt),
-      leftAt: trimmedOrNone(evidence.leftAt),
-      minutes: numberOrNone(evidence.minutes),
-      miles: numberOrNone(evidence.miles),
+      city: trimmedOf(evidence.city),
+      state: trimmedOf(evidence.state),
+      arrivedAt: trimmedOf(evidence.arrivedAt),
+      leftAt: trimmedOf(evidence.leftAt),
+      minutes: numberOf(evidence.minutes),
+      miles: numberOf(evidence.miles),
     };
   } else if (evidence.kind === "pod") {
-    read = { kind: "pod", podId: idOf(evidence.podId), at: trimmedOrNone(evidence.at), confirmed: isTrue(evidence.confirmed) };
+    read = { kind: "pod", podId: idOf(evidence.podId), at: trimmedOf(evidence.at), confirmed: evidence.confirmed === true };
   } else {
     return null;
   }
   return {
     legId: idOf(behind.legId),
     orderNumber: idOf(behind.orderNumber),
-    quarroStatus: trimmedOrNone(behind.quarroStatus),
+    quarroStatus: trimmedOf(behind.quarroStatus),
     step: oneOf(behind.step, ["pickup", "delivery"] as const),
     markAs,
     evidence: read,
@@ -236,16 +232,16 @@ function readBehind(value: unknown): QuarroBehind | null {
 
 /** A load of Quarro; null without a `legId`. */
 export function readLoad(value: unknown): Load | null {
-  const load = fieldsOf(value);
+  const load = asRecord(value);
   const legId = idOf(load?.legId);
   if (!load || !legId) return null;
-  const stops = numberOrNone(load.stops);
+  const stops = numberOf(load.stops);
   return {
     legId,
     orderNumber: idOf(load.orderNumber),
     status: typeof load.status === "string" ? load.status : "",
-    customer: trimmedOrNone(load.customer),
-    total: numberOrNone(load.total),
+    customer: trimmedOf(load.customer),
+    total: numberOf(load.total),
     pickup: readTimedPlace(load.pickup),
     dropoff: readTimedPlace(load.dropoff),
     stops: stops ?? 0,
@@ -255,58 +251,58 @@ export function readLoad(value: unknown): Load | null {
 }
 
 function readDriver(value: unknown): BoardDriver | null {
-  const driver = fieldsOf(value);
-  const name = trimmedOrNone(driver?.name);
+  const driver = asRecord(value);
+  const name = trimmedOf(driver?.name);
   if (!driver || !name) return null;
   return { name, userId: idOf(driver.userId), motiveDriverId: idOf(driver.motiveDriverId) };
 }
 
 function readTypedLocation(value: unknown): TypedLocation | null {
-  const place = fieldsOf(value);
+  const place = asRecord(value);
   if (!place) return null;
   return {
-    city: trimmedOrNone(place.city),
-    state: trimmedOrNone(place.state),
-    since: trimmedOrNone(place.since),
-    setAt: trimmedOrNone(place.setAt),
-    setByName: trimmedOrNone(place.setByName),
-    active: isTrue(place.active),
+    city: trimmedOf(place.city),
+    state: trimmedOf(place.state),
+    since: trimmedOf(place.since),
+    setAt: trimmedOf(place.setAt),
+    setByName: trimmedOf(place.setByName),
+    active: place.active === true,
     endedBy: oneOf(place.endedBy, ["quarro_load", "quarro_delivery"] as const),
   };
 }
 
 function readHours(value: unknown): BoardHours | null {
-  const hos = fieldsOf(value);
+  const hos = asRecord(value);
   if (!hos) return null;
   const days = Array.isArray(hos.days)
     ? hos.days.flatMap((entry): BoardHours["days"] => {
-        const day = fieldsOf(entry);
-        const date = trimmedOrNone(day?.date);
-        return day && date ? [{ date, workedSec: numberOrNone(day.workedSec) }] : [];
+        const day = asRecord(entry);
+        const date = trimmedOf(day?.date);
+        return day && date ? [{ date, workedSec: numberOf(day.workedSec) }] : [];
       })
     : [];
-  const restart = fieldsOf(hos.restart);
-  const restartDate = trimmedOrNone(restart?.date);
+  const restart = asRecord(hos.restart);
+  const restartDate = trimmedOf(restart?.date);
   return {
     cycleRule: oneOf(hos.cycleRule, ["70_8", "60_7"] as const),
-    availableTodaySec: numberOrNone(hos.availableTodaySec),
-    cycleNowSec: numberOrNone(hos.cycleNowSec),
-    workedTodaySec: numberOrNone(hos.workedTodaySec) ?? 0,
-    driveNowSec: numberOrNone(hos.driveNowSec),
-    shiftNowSec: numberOrNone(hos.shiftNowSec),
+    availableTodaySec: numberOf(hos.availableTodaySec),
+    cycleNowSec: numberOf(hos.cycleNowSec),
+    workedTodaySec: numberOf(hos.workedTodaySec) ?? 0,
+    driveNowSec: numberOf(hos.driveNowSec),
+    shiftNowSec: numberOf(hos.shiftNowSec),
     days,
-    restart: restart && restartDate ? { date: restartDate, workedSec: numberOrNone(restart.workedSec) } : null,
-    asOf: trimmedOrNone(hos.asOf),
-    stale: isTrue(hos.stale),
+    restart: restart && restartDate ? { date: restartDate, workedSec: numberOf(restart.workedSec) } : null,
+    asOf: trimmedOf(hos.asOf),
+    stale: hos.stale === true,
   };
 }
 
 function allThree<K extends string>(value: unknown, keys: readonly K[]): Record<K, number> | null {
-  const fields = fieldsOf(value);
+  const fields = asRecord(value);
   if (!fields) return null;
   const read = {} as Record<K, number>;
   for (const key of keys) {
-    const number = numberOrNone(fields[key]);
+    const number = numberOf(fields[key]);
     if (number === null) return null;
     read[key] = number;
   }
@@ -314,15 +310,15 @@ function allThree<K extends string>(value: unknown, keys: readonly K[]): Record<
 }
 
 export function readBoardRow(value: unknown, linked: boolean): BoardRow | null {
-  const row = fieldsOf(value);
+  const row = asRecord(value);
   const unitId = idOf(row?.unitId);
   if (!row || !unitId) return null;
-  const deliveryAt = trimmedOrNone(row.deliveryAt);
+  const deliveryAt = trimmedOf(row.deliveryAt);
   let deliverySource = oneOf(row.deliverySource, ["quarro", "typed"] as const);
   if (!("deliverySource" in row) && deliveryAt) deliverySource = "typed";
   if (!linked && deliverySource === "quarro") deliverySource = null;
-  const elsewhere = fieldsOf(row.driverElsewhere);
-  const elsewhereName = trimmedOrNone(elsewhere?.name);
+  const elsewhere = asRecord(row.driverElsewhere);
+  const elsewhereName = trimmedOf(elsewhere?.name);
   const truckPlace = readPlace(row.truckPlace);
   const daysOff = allThree(row.daysOff, ["count", "windowDays", "knownDays"] as const);
   const revenue = allThree(row.revenue, ["total", "loads", "days"] as const);
@@ -337,22 +333,22 @@ export function readBoardRow(value: unknown, linked: boolean): BoardRow | null {
     deliveryAt,
     deliverySource,
     deliveryPlace: linked ? readPlace(row.deliveryPlace) : null,
-    freeSince: linked && isTrue(row.freeSince),
+    freeSince: linked && row.freeSince === true,
     deliveryStopProblems: linked ? readStopProblems(row.deliveryStopProblems) : [],
-    typedDeliveryAt: "typedDeliveryAt" in row ? trimmedOrNone(row.typedDeliveryAt) : deliveryAt,
+    typedDeliveryAt: "typedDeliveryAt" in row ? trimmedOf(row.typedDeliveryAt) : deliveryAt,
     typedLocation: linked ? readTypedLocation(row.typedLocation) : null,
-    truckPlace: linked && truckPlace ? { ...truckPlace, source: oneOf(fieldsOf(row.truckPlace)?.source, ["typed", "quarro"] as const) } : null,
+    truckPlace: linked && truckPlace ? { ...truckPlace, source: oneOf(asRecord(row.truckPlace)?.source, ["typed", "quarro"] as const) } : null,
     deliveryQuarroBehind: linked ? readBehind(row.deliveryQuarroBehind) : null,
-    pta: trimmedOrNone(row.pta),
-    availableAt: trimmedOrNone(row.availableAt),
+    pta: trimmedOf(row.pta),
+    availableAt: trimmedOf(row.availableAt),
     availableBy: oneOf(row.availableBy, ["time_off", "pta"] as const),
-    timeOffUntil: trimmedOrNone(row.timeOffUntil),
-    timeOffNote: textOrNone(row.timeOffNote),
-    timeOffActive: isTrue(row.timeOffActive),
+    timeOffUntil: trimmedOf(row.timeOffUntil),
+    timeOffNote: trimmedOf(row.timeOffNote),
+    timeOffActive: row.timeOffActive === true,
     status: oneOf(row.status, ["H", "S", "BD"] as const),
-    updatedByName: trimmedOrNone(row.updatedByName),
-    updatedAt: trimmedOrNone(row.updatedAt),
-    onDemand: isTrue(row.onDemand),
+    updatedByName: trimmedOf(row.updatedByName),
+    updatedAt: trimmedOf(row.updatedAt),
+    onDemand: row.onDemand === true,
     onDemandBy: oneOf(row.onDemandBy, ["driver", "truck"] as const),
     hos: readHours(row.hos),
     daysOff: daysOff && { count: daysOff.count, windowDays: daysOff.windowDays, knownDays: daysOff.knownDays },
@@ -362,32 +358,32 @@ export function readBoardRow(value: unknown, linked: boolean): BoardRow | null {
 }
 
 function readQuarro(value: unknown): QuarroLink {
-  const quarro = fieldsOf(value);
-  const linked = isTrue(quarro?.linked);
+  const quarro = asRecord(value);
+  const linked = quarro?.linked === true;
   return {
     linked,
-    connected: linked && isTrue(quarro?.connected),
-    updatedAt: trimmedOrNone(quarro?.updatedAt),
-    checkedAt: trimmedOrNone(quarro?.checkedAt),
+    connected: linked && quarro?.connected === true,
+    updatedAt: trimmedOf(quarro?.updatedAt),
+    checkedAt: trimmedOf(quarro?.checkedAt),
     session: oneOf(quarro?.session, ["ok", "logged_out", "not_ready", "wrong_org", "error"] as const),
-    message: linked ? textOrNone(quarro?.message) : null,
+    message: linked ? trimmedOf(quarro?.message) : null,
   };
 }
 
 /** The board of GET /dispatch (and of every save); null for an answer of another shape. */
 export function readBoard(answer: unknown, fallbackZone: string = fleetTimezone()): Board | null {
-  const board = fieldsOf(answer);
+  const board = asRecord(answer);
   if (!board || !Array.isArray(board.rows)) return null;
   const quarro = readQuarro(board.quarro);
-  const offset = numberOrNone(board.ptaOffsetMinutes);
-  const window = numberOrNone(board.daysOffWindowDays);
+  const offset = numberOf(board.ptaOffsetMinutes);
+  const window = numberOf(board.daysOffWindowDays);
   return {
     generatedAt: typeof board.generatedAt === "string" ? board.generatedAt : "",
-    timeZone: boardZone(trimmedOrNone(board.timeZone) ?? fallbackZone),
+    timeZone: boardZone(trimmedOf(board.timeZone) ?? fallbackZone),
     advisory: advisoryOf(board.advisory),
     ptaOffsetMinutes: offset ?? DEFAULT_PTA_OFFSET_MINUTES,
     daysOffWindowDays: window ?? DEFAULT_DAYS_OFF_WINDOW,
-    hosAsOf: trimmedOrNone(board.hosAsOf),
+    hosAsOf: trimmedOf(board.hosAsOf),
     quarro,
     rows: board.rows.map((row) => readBoardRow(row, quarro.linked)).filter((row): row is BoardRow => row !== null),
     availableLoads: quarro.linked && Array.isArray(board.availableLoads) ? board.availableLoads.map(readLoad).filter((load): load is Load => load !== null) : [],

@@ -39,5 +39,5 @@ export function TipChip({ tone, tip, children }: { tone: "grey" | "amber" | "blu
 }
 
 export function Line({ children, muted = false }: { children: ReactNode; muted?: boolean }) {
-  return <span className={muted ? `${styles.line} ${styles.muted}` : styles.line}>{children}</span>;
+  return <span className={muted ? `${styles.line} muted` : styles.line}>{children}</span>;
 }

@@ -214,7 +214,7 @@ function RowCells({ row, props }: { row: BoardRow; props: TableProps }) {
               </TipChip>
             ) : null}
             {off.endsBefore ? (
-              <span className={`${styles.line} ${styles.muted}`} title={off.endsBefore}>
+              <span className={`${styles.line} muted`} title={off.endsBefore}>
                 ends before the PTA<span className="sr-only">: {off.endsBefore}</span>
               </span>
             ) : null}

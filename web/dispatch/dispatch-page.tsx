@@ -42,7 +42,7 @@ function AvailableLoads({ board, now }: { board: Board; now: number }) {
         Available loads (no driver)
       </h2>
       {board.availableLoads.length === 0 ? (
-        <p className={styles.muted}>{noLoadsText(board.quarro)}</p>
+        <p className="muted">{noLoadsText(board.quarro)}</p>
       ) : (
         <ul className={styles.loadList}>
           {board.availableLoads.map((load) => {
@@ -57,7 +57,7 @@ function AvailableLoads({ board, now }: { board: Board; now: number }) {
                   <span className={styles.money}>{lines.total}</span>
                 </div>
                 <span className={styles.line}>{lines.route}</span>
-                {lines.pickup ? <span className={`${styles.line} ${styles.muted}`}>{lines.pickup}</span> : null}
+                {lines.pickup ? <span className={`${styles.line} muted`}>{lines.pickup}</span> : null}
               </li>
             );
           })}
@@ -112,14 +112,14 @@ export function DispatchPage() {
 
   return (
     <div className={`page ${styles.page}`}>
-      <header className="page-header title-row">
-        <div>
+      <header className="page-header">
+        <div className="title-row">
           <h1 className="page-title">Dispatch</h1>
-          <p className="page-subline">{sortedLine(offset)}</p>
+          <button type="button" className="button" disabled={reading} onClick={refresh}>
+            {reading ? "Reading…" : "Refresh"}
+          </button>
         </div>
-        <button type="button" className="button" disabled={reading} onClick={refresh}>
-          {reading ? "Reading…" : "Refresh"}
-        </button>
+        <p className="page-subline">{sortedLine(offset)}</p>
       </header>
       {error ? (
         <div className="notice notice-error" role="alert">

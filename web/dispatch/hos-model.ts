@@ -3,7 +3,7 @@
 // lines that show the server's work.
 
 import { listItems } from "@/core/api-client";
-import { fieldsOf, idOf, isTrue, numberOrNone, textOrNone, trimmedOrNone, type Fields } from "@/shell/answer-fields";
+import { asRecord, idOf, numberOf, trimmedOf, type Json } from "@/shell/answer-records";
 import {
   DEFAULT_STALE_AFTER_SEC,
   LIMITS,
@@ -77,71 +77,71 @@ const SHORT_KEYS: Record<LimitKey, string> = { drive: "drive", shift: "shift", c
 const SEC_KEYS: Record<LimitKey, string> = { drive: "driveSec", shift: "shiftSec", cycle: "cycleSec", break: "breakSec" };
 const SPLIT_KEYS: Record<LimitKey, string> = { drive: "splitDriveSec", shift: "splitShiftSec", cycle: "splitCycleSec", break: "splitBreakSec" };
 
-function figuresOf(row: Fields, ownKeys: Record<LimitKey, string>, nested: Fields | null): Figures {
+function figuresOf(row: Json, ownKeys: Record<LimitKey, string>, nested: Json | null): Figures {
   const figures = {} as Figures;
   for (const { key } of LIMITS) {
     figures[key] =
-      numberOrNone(row[ownKeys[key]]) ?? numberOrNone(nested?.[ownKeys[key]]) ?? numberOrNone(nested?.[SEC_KEYS[key]]) ?? numberOrNone(nested?.[SHORT_KEYS[key]]);
+      numberOf(row[ownKeys[key]]) ?? numberOf(nested?.[ownKeys[key]]) ?? numberOf(nested?.[SEC_KEYS[key]]) ?? numberOf(nested?.[SHORT_KEYS[key]]);
   }
   return figures;
 }
 
-function firstNested(row: Fields, keys: readonly string[]): Fields | null {
+function firstNested(row: Json, keys: readonly string[]): Json | null {
   for (const key of keys) {
-    const nested = fieldsOf(row[key]);
+    const nested = asRecord(row[key]);
     if (nested) return nested;
   }
   return null;
 }
 
 function readRunwayDay(value: unknown): RunwayDay | null {
-  const day = fieldsOf(value);
+  const day = asRecord(value);
   if (!day) return null;
   return {
-    date: trimmedOrNone(day.date),
-    projected: isTrue(day.projected),
-    drivableSec: numberOrNone(day.drivableSec),
-    cycleSec: numberOrNone(day.cycleSec),
-    givesBackSec: numberOrNone(day.givesBackSec),
-    cameBackSec: numberOrNone(day.cameBackSec),
-    cameBackDate: trimmedOrNone(day.cameBackDate),
-    atCycleCeiling: isTrue(day.atCycleCeiling),
-    assumesNoFurtherWork: isTrue(day.assumesNoFurtherWork),
-    caption: trimmedOrNone(day.caption),
+    date: trimmedOf(day.date),
+    projected: day.projected === true,
+    drivableSec: numberOf(day.drivableSec),
+    cycleSec: numberOf(day.cycleSec),
+    givesBackSec: numberOf(day.givesBackSec),
+    cameBackSec: numberOf(day.cameBackSec),
+    cameBackDate: trimmedOf(day.cameBackDate),
+    atCycleCeiling: day.atCycleCeiling === true,
+    assumesNoFurtherWork: day.assumesNoFurtherWork === true,
+    caption: trimmedOf(day.caption),
   };
 }
 
 /** A driver row; null without a name and a Motive id. */
 export function readDriverRow(value: unknown): DriverRow | null {
-  const row = fieldsOf(value);
+  const row = asRecord(value);
   if (!row) return null;
   const motiveDriverId = idOf(row.motiveDriverId);
-  const name = trimmedOrNone(row.name);
+  const name = trimmedOf(row.name);
   if (!name && !motiveDriverId) return null;
   const runway = Array.isArray(row.runway) ? row.runway.map(readRunwayDay).filter((day): day is RunwayDay => day !== null) : [];
   return {
     motiveDriverId,
     userId: idOf(row.userId),
     name: name ?? `Motive driver ${motiveDriverId}`,
-    dutyStatus: trimmedOrNone(row.dutyStatus),
+    dutyStatus: trimmedOf(row.dutyStatus),
     limits: figuresOf(row, SEC_KEYS, firstNested(row, ["limits", "available", "availableTime", "available_time"])),
     binds: bindingOf(row.binds),
-    bindingSec: numberOrNone(row.bindingSec),
-    tightBinding: isTrue(row.tightBinding),
-    split: figuresOf(row, SPLIT_KEYS, fieldsOf(row.splitLimits)),
+    bindingSec: numberOf(row.bindingSec),
+    tightBinding: row.tightBinding === true,
+    split: figuresOf(row, SPLIT_KEYS, asRecord(row.splitLimits)),
     splitBinds: bindingOf(row.splitBinds),
-    splitBindingSec: numberOrNone(row.splitBindingSec),
-    splitTightBinding: isTrue(row.splitTightBinding),
-    splitInProgress: isTrue(row.splitInProgress),
-    splitDiffers: isTrue(row.splitDiffers),
+    splitBindingSec: numberOf(row.splitBindingSec),
+    splitTightBinding: row.splitTightBinding === true,
+    splitInProgress: row.splitInProgress === true,
+    splitDiffers: row.splitDiffers === true,
     runway,
     caveats: texts(row.caveats),
     refusal: refusalOf(row.refusal),
-    refusalText: textOrNone(row.refusalMessage) ?? textOrNone(row.message),
-    asOf: trimmedOrNone(row.asOf),
-    shortHistory: isTrue(row.shortHistory),
-    recapDays: numberOrNone(row.recapDays),
-    lastCycleResetLabel: trimmedOrNone(row.lastCycleResetLabel),
+    refusalText: trimmedOf(row.refusalMessage) ?? trimmedOf(row.message),
+    asOf: trimmedOf(row.asOf),
+    shortHistory: row.shortHistory === true,
+    recapDays: numberOf(row.recapDays),
+    lastCycleResetLabel: trimmedOf(row.lastCycleResetLabel),
   };
 }
 
@@ -161,15 +161,15 @@ export interface HoursHead {
   message: string | null;
 }
 
-function readHead(answer: Fields | null): HoursHead {
-  const staleAfter = numberOrNone(answer?.staleAfterSec);
+function readHead(answer: Json | null): HoursHead {
+  const staleAfter = numberOf(answer?.staleAfterSec);
   return {
-    asOf: trimmedOrNone(answer?.asOf),
+    asOf: trimmedOf(answer?.asOf),
     staleAfterSec: staleAfter !== null && staleAfter >= 0 ? staleAfter : DEFAULT_STALE_AFTER_SEC,
     source: readHosSource(answer?.source),
-    advisory: textOrNone(answer?.advisory),
+    advisory: trimmedOf(answer?.advisory),
     caveats: texts(answer?.caveats),
-    message: textOrNone(answer?.message) ?? textOrNone(answer?.refusalMessage),
+    message: trimmedOf(answer?.message) ?? trimmedOf(answer?.refusalMessage),
   };
 }
 
@@ -181,21 +181,21 @@ export interface FleetHours extends HoursHead {
   refusal: Refusal | null;
 }
 
-function firstList(answer: Fields, keys: readonly string[]): unknown {
+function firstList(answer: Json, keys: readonly string[]): unknown {
   for (const key of keys) if (Array.isArray(answer[key])) return answer[key];
   return [];
 }
 
 /** GET /hours: a list of rows, or an object holding them under `rows`, `drivers` or `items`. */
 export function readFleetHours(answer: unknown): FleetHours {
-  const fields = fieldsOf(answer);
+  const fields = asRecord(answer);
   const rows = Array.isArray(answer) ? answer : fields ? firstList(fields, ["rows", "drivers", "items"]) : [];
   return {
     ...readHead(fields),
     rows: driverRows(rows),
-    projectionCaption: textOrNone(fields?.projectionCaption),
-    unlinkedAccounts: Math.max(0, Math.round(numberOrNone(fields?.unlinkedAccounts) ?? 0)),
-    motiveDriversWithoutAccount: Math.max(0, Math.round(numberOrNone(fields?.motiveDriversWithoutAccount) ?? 0)),
+    projectionCaption: trimmedOf(fields?.projectionCaption),
+    unlinkedAccounts: Math.max(0, Math.round(numberOf(fields?.unlinkedAccounts) ?? 0)),
+    motiveDriversWithoutAccount: Math.max(0, Math.round(numberOf(fields?.motiveDriversWithoutAccount) ?? 0)),
     refusal: refusalOf(fields?.refusal),
   };
 }
@@ -209,8 +209,8 @@ export interface AnswerRow extends DriverRow {
 export function readAnswerRow(value: unknown): AnswerRow | null {
   const row = readDriverRow(value);
   if (!row) return null;
-  const fields = fieldsOf(value)!;
-  return { ...row, verdict: readVerdict(fields.verdict), headline: textOrNone(fields.headline), showsItsWork: texts(fields.showsItsWork) };
+  const fields = asRecord(value)!;
+  return { ...row, verdict: readVerdict(fields.verdict), headline: trimmedOf(fields.headline), showsItsWork: texts(fields.showsItsWork) };
 }
 
 export interface CheckAnswer extends HoursHead {
@@ -220,11 +220,11 @@ export interface CheckAnswer extends HoursHead {
 
 /** GET /hours/check: the head and its answers (under `answers` or `items`, or a bare list). */
 export function readCheckAnswer(answer: unknown): CheckAnswer {
-  const fields = fieldsOf(answer);
+  const fields = asRecord(answer);
   const list = Array.isArray(answer) ? answer : fields ? firstList(fields, ["answers", "items"]) : [];
   return {
     ...readHead(fields),
-    drivingHours: numberOrNone(fields?.drivingHours),
+    drivingHours: numberOf(fields?.drivingHours),
     answers: listItems(list)
       .map(readAnswerRow)
       .filter((row): row is AnswerRow => row !== null),
@@ -299,79 +299,79 @@ export interface RunDetails {
 }
 
 function readOrigin(value: unknown): RunOrigin | null {
-  const origin = fieldsOf(value);
+  const origin = asRecord(value);
   if (!origin) return null;
   return {
     unitNumber: idOf(origin.unitNumber),
-    description: trimmedOrNone(origin.description),
-    lat: numberOrNone(origin.lat),
-    lon: numberOrNone(origin.lon),
-    at: trimmedOrNone(origin.at),
+    description: trimmedOf(origin.description),
+    lat: numberOf(origin.lat),
+    lon: numberOf(origin.lon),
+    at: trimmedOf(origin.at),
   };
 }
 
 function readDestination(value: unknown): RunDestination | null {
-  const destination = fieldsOf(value);
+  const destination = asRecord(value);
   if (!destination) return null;
   return {
-    name: trimmedOrNone(destination.name),
-    address: trimmedOrNone(destination.address),
-    lat: numberOrNone(destination.lat),
-    lon: numberOrNone(destination.lon),
+    name: trimmedOf(destination.name),
+    address: trimmedOf(destination.address),
+    lat: numberOf(destination.lat),
+    lon: numberOf(destination.lon),
   };
 }
 
 /** A route with its three numbers, or none. */
 function readRoute(value: unknown): RunRoute | null {
-  const route = fieldsOf(value);
-  const meters = numberOrNone(route?.meters);
-  const oneWaySec = numberOrNone(route?.oneWaySec);
-  const roundTripSec = numberOrNone(route?.roundTripSec);
+  const route = asRecord(value);
+  const meters = numberOf(route?.meters);
+  const oneWaySec = numberOf(route?.oneWaySec);
+  const roundTripSec = numberOf(route?.roundTripSec);
   if (!route || meters === null || oneWaySec === null || roundTripSec === null) return null;
-  return { meters, oneWaySec, roundTripSec, basis: trimmedOrNone(route.basis) };
+  return { meters, oneWaySec, roundTripSec, basis: trimmedOf(route.basis) };
 }
 
 function readProvider(value: unknown): RouteProvider | null {
-  const provider = fieldsOf(value);
+  const provider = asRecord(value);
   if (!provider) return null;
   return {
-    provider: trimmedOrNone(provider.provider),
-    label: trimmedOrNone(provider.label),
+    provider: trimmedOf(provider.provider),
+    label: trimmedOf(provider.label),
     configured: provider.configured !== false,
-    isDefault: isTrue(provider.isDefault),
-    note: textOrNone(provider.note),
+    isDefault: provider.isDefault === true,
+    note: trimmedOf(provider.note),
   };
 }
 
-function readDetails(item: Fields | null, head: Fields | null): RunDetails {
-  const plan = fieldsOf(item?.plan);
+function readDetails(item: Json | null, head: Json | null): RunDetails {
+  const plan = asRecord(item?.plan);
   const hoursFrom = item?.hoursFrom;
   return {
     origin: readOrigin(item?.origin),
     destination: readDestination(item?.destination),
     route: readRoute(item?.route),
     routeRefusal: ROUTE_REFUSALS.find((code) => code === item?.routeRefusal) ?? null,
-    routeRefusalMessage: textOrNone(item?.routeRefusalMessage),
+    routeRefusalMessage: trimmedOf(item?.routeRefusalMessage),
     originRefusal: ORIGIN_REFUSALS.find((code) => code === item?.originRefusal) ?? null,
-    originRefusalMessage: textOrNone(item?.originRefusalMessage),
-    straightLineMeters: numberOrNone(item?.straightLineMeters),
+    originRefusalMessage: trimmedOf(item?.originRefusalMessage),
+    straightLineMeters: numberOf(item?.straightLineMeters),
     hoursFrom: hoursFrom === "route" || hoursFrom === "typed" ? hoursFrom : null,
-    drivingHours: numberOrNone(item?.drivingHours),
-    oneWayHours: numberOrNone(item?.oneWayHours),
-    plan: plan ? { date: trimmedOrNone(plan.date), sec: numberOrNone(plan.sec), cycleAfterSec: numberOrNone(plan.cycleAfterSec) } : null,
-    arrivalDate: trimmedOrNone(item?.arrivalDate),
-    homeDate: trimmedOrNone(item?.homeDate),
-    cycleOnArrivalHomeSec: numberOrNone(item?.cycleOnArrivalHomeSec),
-    shortfallSec: numberOrNone(item?.shortfallSec),
+    drivingHours: numberOf(item?.drivingHours),
+    oneWayHours: numberOf(item?.oneWayHours),
+    plan: plan ? { date: trimmedOf(plan.date), sec: numberOf(plan.sec), cycleAfterSec: numberOf(plan.cycleAfterSec) } : null,
+    arrivalDate: trimmedOf(item?.arrivalDate),
+    homeDate: trimmedOf(item?.homeDate),
+    cycleOnArrivalHomeSec: numberOf(item?.cycleOnArrivalHomeSec),
+    shortfallSec: numberOf(item?.shortfallSec),
     routeProvider: readProvider(item?.routeProvider) ?? readProvider(head?.routeProvider),
   };
 }
 
 /** GET /hours/run: the head, and `answer` (else the first of `answers`, else the answer itself). */
 export function readRunAnswer(answer: unknown): RunAnswer {
-  const fields = fieldsOf(answer);
+  const fields = asRecord(answer);
   const answers = Array.isArray(fields?.answers) ? (fields.answers as unknown[]) : [];
-  const item = fieldsOf(fields?.answer) ?? fieldsOf(answers[0]) ?? fields;
+  const item = asRecord(fields?.answer) ?? asRecord(answers[0]) ?? fields;
   const details = readDetails(item, fields);
   const row = readAnswerRow(item);
   return { ...readHead(fields), answer: row ? { ...row, ...details } : null, details };
@@ -391,14 +391,14 @@ export interface PlaceSuggestions {
 
 /** GET /hours/places: a list, or an object with `items` and `provider`. */
 export function readPlaces(answer: unknown): PlaceSuggestions {
-  const provider = fieldsOf(answer)?.provider === "google" ? "google" : "openstreetmap";
+  const provider = asRecord(answer)?.provider === "google" ? "google" : "openstreetmap";
   const places = listItems(answer).flatMap((value): Place[] => {
-    const place = fieldsOf(value);
-    const name = trimmedOrNone(place?.name);
-    const lat = numberOrNone(place?.lat);
-    const lon = numberOrNone(place?.lon);
+    const place = asRecord(value);
+    const name = trimmedOf(place?.name);
+    const lat = numberOf(place?.lat);
+    const lon = numberOf(place?.lon);
     if (!place || !name || lat === null || lon === null) return [];
-    return [{ name, address: trimmedOrNone(place.address), lat, lon }];
+    return [{ name, address: trimmedOf(place.address), lat, lon }];
   });
   return { places, provider };
 }

@@ -103,7 +103,7 @@ export function HoursCard({ row, answerAsOf, staleAfterSec, projectionCaption, m
     <article className={`card ${styles.driver}`} aria-label={row.name}>
       <header className={styles.driverHead}>
         <h3 className={styles.driverName}>{row.name}</h3>
-        <span className={styles.muted}>{dutyStatusLabel(row.dutyStatus)}</span>
+        <span className="muted">{dutyStatusLabel(row.dutyStatus)}</span>
         <AgeChip readAt={readAt} now={now} />
       </header>
       {hasFigures(row) ? <LimitsGrid row={row} mode={mode} /> : null}

@@ -5,7 +5,7 @@
 
 import { useEffect, useState } from "react";
 import { fleetTimezone } from "@/shell/fleet-time";
-import { usePolledRead } from "@/shell/use-polled-read";
+import { readAnswer, usePageRead } from "@/shell/page-read";
 import { advisoryOf, hosAge, isStale, sourceLine, type HoursMode } from "./hos-formats";
 import { fleetOrder, readFleetHours } from "./hos-model";
 import { HoursCard } from "./hours-card";
@@ -24,7 +24,9 @@ import { RunCheck } from "./run-check";
 import styles from "./hours.module.css";
 
 export function HoursPage() {
-  const { value: hours, loading, error, reload } = usePolledRead("/hours", readFleetHours, { everyMs: HOURS_REFRESH_MS, fallback: HOURS_NOT_READ });
+  const { data: hours, loading, error, reload } = usePageRead(() => readAnswer("/hours", readFleetHours, HOURS_NOT_READ), [], HOURS_NOT_READ, {
+    everyMs: HOURS_REFRESH_MS,
+  });
   const [now, setNow] = useState(() => Date.now());
   const [mode, setMode] = useState<HoursMode>("regular");
 
@@ -41,11 +43,13 @@ export function HoursPage() {
 
   return (
     <div className={`page ${styles.page}`}>
-      <header className="page-header title-row">
-        <h1 className="page-title">Hours of service</h1>
-        <button type="button" className="button" disabled={loading} onClick={reload}>
-          {loading ? "Reading…" : "Refresh"}
-        </button>
+      <header className="page-header">
+        <div className="title-row">
+          <h1 className="page-title">Hours of service</h1>
+          <button type="button" className="button" disabled={loading} onClick={() => void reload()}>
+            {loading ? "Reading…" : "Refresh"}
+          </button>
+        </div>
       </header>
       <section className={`card ${styles.reading}`} aria-label="The reading">
         <p>{readingLine(hours?.asOf ?? null, fleetTimezone())}</p>

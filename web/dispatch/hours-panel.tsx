@@ -108,7 +108,7 @@ export function HoursPanel({ row, board, now, button, onClose }: HoursPanelProps
         </ul>
       ) : null}
       {text.restartLine ? <p>{text.restartLine}</p> : null}
-      {text.emptyLine ? <p className={styles.muted}>{text.emptyLine}</p> : null}
+      {text.emptyLine ? <p className="muted">{text.emptyLine}</p> : null}
       {cell.kind === "figure" && cell.stale ? <p className={styles.stale}>{cell.stale}</p> : null}
       <p className={styles.advisory}>{board.advisory}</p>
     </div>

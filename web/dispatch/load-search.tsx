@@ -83,14 +83,14 @@ export function LoadSearch({ row, board, now, home, onClose }: LoadSearchProps) 
       <div className={styles.loadSearchHead}>
         <h3 className={styles.loadSearchTitle}>Find a load for truck {row.truckNumber}</h3>
         {row.availableAt ? <span>Free: {formatBoardTime(row.availableAt, zone, now)}</span> : null}
-        <span className={styles.muted}>Prepared for DAT One — run the search there yourself. We don't search DAT automatically.</span>
+        <span className="muted">Prepared for DAT One — run the search there yourself. We don't search DAT automatically.</span>
       </div>
       <dl className={styles.searchFigures}>
         <div>
           <dt>Origin</dt>
           <dd>
             <span className={styles.figure}>{from}</span>{" "}
-            <span className={styles.muted}>
+            <span className="muted">
               within {ORIGIN_RADIUS_MI} mi{origin.typed && !changed ? " · typed" : ""}
             </span>
             <span className={styles.figureActions}>
@@ -139,7 +139,7 @@ export function LoadSearch({ row, board, now, home, onClose }: LoadSearchProps) 
           <dt>Destination</dt>
           <dd>
             <span className={styles.figure}>{home}</span>{" "}
-            <span className={styles.muted}>within {DESTINATION_RADIUS_MI} mi · clear the destination in DAT to search anywhere</span>
+            <span className="muted">within {DESTINATION_RADIUS_MI} mi · clear the destination in DAT to search anywhere</span>
             <span className={styles.figureActions}>
               <CopyButton text={home} name="Copy destination" />
             </span>

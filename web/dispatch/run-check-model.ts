@@ -2,7 +2,7 @@
 // Check asks the server, and the texts of the answers and the route box.
 
 import { queryString } from "@/core/api-client";
-import { formatHosDuration, formatMeters, hosAge, isStale, staleNotice, type HosAge } from "./hos-formats";
+import { formatHosDuration, formatMeters, hosAge, isStale, staleNotice, type HosAge, type Verdict } from "./hos-formats";
 import { placeLabel, shortDecimal, type AnswerRow, type HoursHead, type Place, type RunDetails } from "./hos-model";
 
 export const DURATION_HINT = "Hours of driving: 13, 6:30 or 6h30. A decimal point means decimal hours — 6.5 is 6h30, 6.30 is 6h18.";
@@ -140,6 +140,11 @@ export function planRunCheck(form: RunCheckForm): RunCheckRequest {
 /** The age of an answer item: its own reading time, else the answer's. */
 export function itemAge(row: AnswerRow, head: HoursHead, now: number): HosAge | null {
   return hosAge(row.asOf ?? head.asOf, now);
+}
+
+/** The verdict an answer item shows: withdrawn ("unknown") once its figures are stale. */
+export function shownVerdict(row: AnswerRow, head: HoursHead, now: number): Verdict {
+  return isStale(itemAge(row, head, now), head.staleAfterSec) ? "unknown" : row.verdict;
 }
 
 export function checkSummary(count: number, asked: string): string {

@@ -45,6 +45,7 @@ import {
   planRunCheck,
   routeBoxLines,
   runStaleText,
+  shownVerdict,
   runSummary,
   wantsPlaceSearch,
 } from "./run-check-model";
@@ -65,7 +66,7 @@ const NO_SEARCH: Search = { places: [], note: null, looking: false };
 function AnswerItem({ row, head, mode, now, staleSaid }: { row: AnswerRow; head: HoursHead; mode: HoursMode; now: number; staleSaid: boolean }) {
   const age = itemAge(row, head, now);
   const stale = isStale(age, head.staleAfterSec);
-  const verdict = VERDICTS[stale ? "unknown" : row.verdict];
+  const verdict = VERDICTS[shownVerdict(row, head, now)];
   const tight = rowLimits(row, mode).tight;
   const caption = answerRunwayCaption(row);
   const days = runwayDaysLine(row.runway);
@@ -113,7 +114,7 @@ function CheckResult({ result, mode, now }: { result: Extract<Result, { kind: "c
   const { answer } = result;
   const headAge = hosAge(answer.asOf, now);
   const stale = isStale(headAge, answer.staleAfterSec);
-  const ordered = answerOrder(answer.answers, mode, (row) => (isStale(itemAge(row, answer, now), answer.staleAfterSec) ? "unknown" : row.verdict));
+  const ordered = answerOrder(answer.answers, mode, (row) => shownVerdict(row, answer, now));
   return (
     <div className={styles.result} aria-live="polite">
       {result.notice ? <p className="notice notice-warning">{result.notice}</p> : null}

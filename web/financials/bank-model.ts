@@ -5,7 +5,7 @@
 import { parseCalendarDate } from "@/shell/calendar";
 import { queryString } from "@/core/api-client";
 import { parseMoney } from "@/shell/form-values";
-import { amountOf, countOf, fieldsOf, idOf, numberOrNone, recordsOf, textOf, textOrNone, type Fields } from "@/shell/answer-fields";
+import { amountOf, countOf, fieldsOf, idOf, numberOrNone, recordsOf, textOf, textOrNone, type Fields } from "./answer-fields";
 import { countText, dayLabel, formatMoney } from "./financial-formats";
 import { GROUP_LABELS, type BankCoverage } from "./statement-model";
 

@@ -5,7 +5,7 @@
 import { readInstant } from "@/shell/formats";
 import { usableTimeZone } from "@/shell/fleet-time";
 import { roleAtLeast } from "@/shell/roles";
-import { amountOf, fieldsOf, isTrue, recordsOf, textOf, textOrNone } from "@/shell/answer-fields";
+import { amountOf, fieldsOf, isTrue, recordsOf, textOf, textOrNone } from "./answer-fields";
 
 export const FINANCIAL_TAB_KEYS = ["summary", "profit", "bank", "reconcile", "receivables", "driver-pay"] as const;
 export type FinancialTabKey = (typeof FINANCIAL_TAB_KEYS)[number];

@@ -3,7 +3,7 @@
 
 import { dayLabel } from "@/shell/calendar";
 import { formatFleetDateTime } from "@/shell/formats";
-import { amountOf, countOf, fieldsOf, idOf, isTrue, numberOrNone, recordsOf, textOf, textOrNone, type Fields } from "@/shell/answer-fields";
+import { amountOf, countOf, fieldsOf, idOf, isTrue, numberOrNone, recordsOf, textOf, textOrNone, type Fields } from "./answer-fields";
 import { calendarOrNone, periodLabel } from "./pay-model";
 import { centsChange, centsMoney, centsSize, counted, joinWords, percentNumber, quoted, toCents } from "./pay-words";
 

@@ -2,7 +2,7 @@
 // Quarro, and the figures of one period that the tab shows.
 
 import { dayLabel, dayRangeLabel, parseCalendarDate } from "@/shell/calendar";
-import { amountOf, fieldsOf, isTrue, numberOrNone, recordsOf, textOf, textOrNone, trimmedOrNone, type Fields } from "@/shell/answer-fields";
+import { amountOf, fieldsOf, isTrue, numberOrNone, recordsOf, textOf, textOrNone, trimmedOrNone, type Fields } from "./answer-fields";
 import { roundCents } from "./financial-formats";
 import { counted } from "./pay-words";
 

@@ -2,7 +2,7 @@
 // taken off a driver who pays them; the current and the proposed plan, what is
 // saved of them, and the arithmetic of one driver under a plan.
 
-import { fieldsOf, numberOrNone, textOrNone, type Fields } from "@/shell/answer-fields";
+import { fieldsOf, numberOrNone, textOrNone, type Fields } from "./answer-fields";
 import { roundCents } from "./financial-formats";
 import type { DriverStatement, EarningKind } from "./pay-model";
 import { roundTenth, toCents } from "./pay-words";

@@ -2,7 +2,7 @@
 // the aging buckets, the share formats and the reminder e-mail.
 
 import { parseCalendarDate } from "@/shell/calendar";
-import { amountOf, fieldsOf, isTrue, numberOrNone, recordsOf, textOf, textOrNone, type Fields } from "@/shell/answer-fields";
+import { amountOf, fieldsOf, isTrue, numberOrNone, recordsOf, textOf, textOrNone, type Fields } from "./answer-fields";
 import { countText, dayLabel, formatMoney, formatSignedMoney, roundCents } from "./financial-formats";
 
 export const BUCKET_KEYS = ["current", "days1to30", "days31to60", "days61to90", "days91plus"] as const;

@@ -7,7 +7,7 @@ import { ApiError } from "@/core/api-client";
 import { parseCalendarDate } from "@/shell/calendar";
 import { formatFleetDateTime, formatLocalDate } from "@/shell/formats";
 import { fleetTimezone } from "@/shell/fleet-time";
-import { amountOf, countOf, fieldsOf, idOf, isTrue, recordsOf, textOf, trimmedOrNone, type Fields } from "@/shell/answer-fields";
+import { amountOf, countOf, fieldsOf, idOf, isTrue, recordsOf, textOf, trimmedOrNone, type Fields } from "./answer-fields";
 import { countText, dayLabel, formatMoney, formatSignedMoney } from "./financial-formats";
 import { shortDateTime } from "./financials-model";
 import { realMonth } from "./statement-model";

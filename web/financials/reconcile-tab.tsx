@@ -55,7 +55,7 @@ import {
   type Resolution,
 } from "./reconcile-model";
 import { StatCard, StatCards } from "./stat-card";
-import { fieldsOf } from "@/shell/answer-fields";
+import { fieldsOf } from "./answer-fields";
 import styles from "./financials.module.css";
 
 export const STATUS_UNREADABLE = "The answer about the QuickBooks connection could not be read. Please try again.";

@@ -4,7 +4,7 @@
 // free cash flow.
 
 import { parseCalendarDate } from "@/shell/calendar";
-import { amountOf, fieldsOf, isTrue, numberOrNone, recordsOf, textOrNone, type Fields } from "@/shell/answer-fields";
+import { amountOf, fieldsOf, isTrue, numberOrNone, recordsOf, textOrNone, type Fields } from "./answer-fields";
 import { formatSignedMoney, monthDayLabel, monthLong, monthShort, roundCents } from "./financial-formats";
 import { niceCeiling, niceRound, niceTicks } from "./financials-model";
 import type { ChartScale } from "./chart-geometry";

@@ -1,9 +1,10 @@
 "use client";
 
-// The loader every financials tab reads its figures with: the kit's polled read,
-// every five minutes while the page shows.
+// The loader every financials tab reads its figures with: the kit's page read,
+// keeping the figures shown while new ones come, and every five minutes while the
+// page shows.
 
-import { usePolledRead } from "@/shell/use-polled-read";
+import { readAnswer, usePageRead } from "@/shell/page-read";
 
 export const FIGURES_NOT_READ = "Could not read the figures. Please try again.";
 export const FIGURES_REFRESH_MS = 300_000;
@@ -18,6 +19,9 @@ export interface FinancialFigures<T> {
 
 /** Reads `path` now, when it changes, when the page shows again and every 5 minutes while it shows. */
 export function useFinancialFigures<T>(path: string, normalise: (answer: unknown) => T): FinancialFigures<T> {
-  const { value, loading, error, reload } = usePolledRead(path, normalise, { everyMs: FIGURES_REFRESH_MS, fallback: FIGURES_NOT_READ });
-  return { figures: value, loading, error, reload };
+  const { data, loading, error, reload } = usePageRead(() => readAnswer(path, normalise, FIGURES_NOT_READ), [path], FIGURES_NOT_READ, {
+    keep: true,
+    everyMs: FIGURES_REFRESH_MS,
+  });
+  return { figures: data, loading, error, reload: () => void reload() };
 }

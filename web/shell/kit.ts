@@ -1,8 +1,6 @@
 // The shared page kit: what pages import instead of writing their own.
 
 export * from "./answer-records";
-// The money pages' and the board's readers, less the names the line above gives.
-export { amountOf, countOf, fieldsOf, isTrue, numberOrNone, textOrNone, trimmedOrNone, type Fields } from "./answer-fields";
 export * from "./brand";
 export * from "./calendar";
 export * from "./driver-file";
@@ -35,4 +33,3 @@ export * from "./shell-context";
 export * from "./status-chip";
 export * from "./use-list";
 export * from "./visible-again";
-export * from "./use-polled-read";

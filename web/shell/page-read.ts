@@ -4,7 +4,8 @@
 // read again when the page becomes visible, and only the newest answer taken.
 
 import { useCallback, useEffect, useRef, useState, type DependencyList } from "react";
-import { errorText } from "./error-text";
+import { apiFetch } from "@/core/api-client";
+import { apiErrorText, errorText } from "./error-text";
 
 export interface PageRead<T> {
   /** Null until a read has answered (and again once the inputs changed). */
@@ -23,9 +24,11 @@ export interface PageRead<T> {
 export interface PageReadOptions {
   /** A change of the inputs keeps what is shown until the new answer comes (a filtered list). */
   keep?: boolean;
+  /** Reads again this often while the page shows (figures that move on their own). */
+  everyMs?: number;
 }
 
-export function usePageRead<T>(read: () => Promise<T>, deps: DependencyList, fallback: string, { keep = false }: PageReadOptions = {}): PageRead<T> {
+export function usePageRead<T>(read: () => Promise<T>, deps: DependencyList, fallback: string, { keep = false, everyMs }: PageReadOptions = {}): PageRead<T> {
   const [data, setData] = useState<T | null>(null);
   const [readAt, setReadAt] = useState<number | null>(null);
   const [error, setError] = useState<string | null>(null);
@@ -61,13 +64,15 @@ export function usePageRead<T>(read: () => Promise<T>, deps: DependencyList, fal
       if (document.visibilityState === "visible") void reload();
     };
     document.addEventListener("visibilitychange", onVisible);
+    const timer = everyMs === undefined ? undefined : setInterval(onVisible, everyMs);
     return () => {
+      clearInterval(timer);
       // Answers that come after the page or its inputs changed are dropped.
       ticket.current++;
       document.removeEventListener("visibilitychange", onVisible);
     };
     // The caller's inputs decide when the page reads afresh.
-  }, [...deps, reload]);
+  }, [...deps, reload, everyMs]);
 
   const replace = useCallback((value: T) => {
     ticket.current++;
@@ -78,4 +83,11 @@ export function usePageRead<T>(read: () => Promise<T>, deps: DependencyList, fal
   }, []);
 
   return { data, error, loading, readAt, reload, replace };
+}
+
+/** Reads `path` and normalises the answer; a failure that carries no sentence of the server's becomes `fallback`. */
+export function readAnswer<T>(path: string, normalise: (answer: unknown) => T, fallback: string): Promise<T> {
+  return apiFetch(path).then(normalise, (failure: unknown) => {
+    throw new Error(apiErrorText(failure, fallback));
+  });
 }

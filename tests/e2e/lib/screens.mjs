@@ -63,7 +63,7 @@ export const SCREENS = {
     '/alerts/',
   ],
   manager: ['/', '/financials/', '/alerts/'],
-  dispatcher: ['/', '/records/detail/?id=r4'],
+  dispatcher: ['/', '/records/detail/?id=r4', '/dispatch/', '/hours/'],
   driver: ['/', '/dispatch/', '/my-documents/', '/units/', '/records/', '/records/new/', '/accidents/', '/alerts/'],
   auditor: ['/documents/', '/units/', '/records/'],
 };

@@ -2,7 +2,7 @@
 // A page's own read: an answer that a newer read overtook is dropped, the page reads
 // again when it becomes visible, and a failure keeps what was read before.
 import { act } from "react";
-import { afterEach, describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { usePageRead } from "@/shell/page-read";
 import { mount, settle, text, unmount } from "../harness";
 
@@ -18,8 +18,8 @@ function heldReads() {
   return { pending, read };
 }
 
-function Shown({ read, input = "a" }: { read: () => Promise<string>; input?: string }) {
-  const page = usePageRead(read, [input], "It could not be read.");
+function Shown({ read, input = "a", everyMs }: { read: () => Promise<string>; input?: string; everyMs?: number }) {
+  const page = usePageRead(read, [input], "It could not be read.", { everyMs });
   return (
     <p>
       {page.data ?? "nothing"}|{page.error ?? "no error"}|{page.loading ? "loading" : "still"}
@@ -66,5 +66,27 @@ describe("a page's read", () => {
     await act(async () => reads.pending[0].resolve("overtaken"));
     await settle();
     expect(text()).toBe("its own|read");
+  });
+
+  it("reads again on its timer only while the page shows, and stops once the page is left", async () => {
+    vi.useFakeTimers({ toFake: ["setInterval", "clearInterval"] });
+    try {
+      const reads = heldReads();
+      await mount(<Shown read={reads.read} everyMs={1000} />);
+      expect(reads.pending).toHaveLength(1);
+      await act(async () => vi.advanceTimersByTime(1000));
+      expect(reads.pending).toHaveLength(2);
+
+      const shown = vi.spyOn(document, "visibilityState", "get").mockReturnValue("hidden");
+      await act(async () => vi.advanceTimersByTime(3000));
+      expect(reads.pending).toHaveLength(2);
+      shown.mockRestore();
+
+      unmount();
+      vi.advanceTimersByTime(3000);
+      expect(reads.pending).toHaveLength(2);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });

@@ -1,4 +1,4 @@
-// Reading the service's answers defensively: a field of the wrong type
+// Reading the service's financial answers defensively: a field of the wrong type
 // counts as absent, lists come bare or under `items`.
 
 import { listItems } from "@/core/api-client";
