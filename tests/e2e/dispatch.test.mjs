@@ -7,7 +7,7 @@
 // alerts list and taken back.
 import { suite, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { writeFile } from 'node:fs/promises';
+import { mkdir, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { signedInApp } from './lib/suite.mjs';
 import { screensFolder } from './lib/screens.mjs';
@@ -136,7 +136,8 @@ suite('dispatch, hours, roadside inspections and alerts', () => {
     await fill(page, control('State'), 'Texas');
     await pressAny(page, 'Add a line');
     await fill(page, "document.querySelector('main input[aria-label=\"Section\"]')", '393.9A');
-    await writeFile(path.join(screensFolder(), 'admin--roadside-record-form.png'), await page.screenshot());
+    await mkdir(screensFolder(), { recursive: true });
+    await writeFile(path.join(screensFolder(), 'dispatcher--roadside-record-form.png'), await page.screenshot());
     before = await lastSeq();
     // A section without its text: refused, naming the section.
     await pressAny(page, 'Record it', FORM);
