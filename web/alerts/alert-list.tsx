@@ -5,7 +5,7 @@
 
 import Link from "next/link";
 import { useEffect, useState, type ReactNode } from "react";
-import { errorText } from "@/shell/error-text";
+import { refusalText, serviceSentence } from "@/shell/error-text";
 import { formatDate, formatFleetDateTime, formatRelative } from "@/shell/formats";
 import { alertRenewalAction, alertRenewalTarget, clearRenewal } from "@/shell/renewals";
 import { RecordRenewalForm } from "@/shell/renewal-form";
@@ -93,7 +93,7 @@ export function AlertList({ alerts, emptyText = ALERTS_EMPTY, onAcknowledge, ren
         await clearRenewal(String(alert.documentRenewalId));
         renewals?.onChanged();
       } catch (error) {
-        problem(key, errorText(error, NOT_CLEARED));
+        problem(key, refusalText(error, NOT_CLEARED));
       } finally {
         setBusy(null);
       }
@@ -192,7 +192,7 @@ export function MessageCard({ alert, onAcknowledge, readOnly = false }: { alert:
     try {
       await onAcknowledge(alert);
     } catch (error) {
-      setFailure(ackFailed(errorText(error, "") || null));
+      setFailure(ackFailed(serviceSentence(error)));
     } finally {
       setBusy(false);
     }

@@ -5,7 +5,7 @@
 
 import { useState } from "react";
 import { apiFetch, queryString } from "@/core/api-client";
-import { errorText } from "@/shell/error-text";
+import { refusalText } from "@/shell/error-text";
 import { usePageRead } from "@/shell/page-read";
 import { viewQuery } from "@/shell/read-only-view";
 import { roleAtLeast } from "@/shell/roles";
@@ -95,7 +95,7 @@ function HeldBack({ text, onAcknowledge, readOnly }: { text: string; onAcknowled
           try {
             setMessages(readMine(await apiFetch("/messages/mine")));
           } catch (error) {
-            setFailure(errorText(error, MINE_NOT_READ));
+            setFailure(refusalText(error, MINE_NOT_READ));
           } finally {
             setBusy(false);
           }

@@ -8,7 +8,7 @@ import { useRef, useState } from "react";
 import { ApiError, apiFetch } from "@/core/api-client";
 import { ApiThumbnail } from "@/shell/api-thumbnail";
 import { useDocumentViewer } from "@/shell/document-viewer";
-import { errorText } from "@/shell/error-text";
+import { refusalText } from "@/shell/error-text";
 import { ExpandableHint } from "@/shell/expandable-hint";
 import { formatFleetDateTime, formatLocalDate } from "@/shell/formats";
 import { PageNotice, useNotice } from "@/shell/page-notice";
@@ -97,7 +97,7 @@ export function InspectionPage() {
       if (okText) notice.show(okText, "success");
       return true;
     } catch (error) {
-      setProblem(errorText(error, NOT_SAVED));
+      setProblem(refusalText(error, NOT_SAVED));
       return false;
     } finally {
       setBusy(null);
@@ -117,7 +117,7 @@ export function InspectionPage() {
       const refused = refusedText(answer);
       if (refused) setProblem(refused);
     } catch (error) {
-      setProblem(errorText(error, NOT_ADDED));
+      setProblem(refusalText(error, NOT_ADDED));
     } finally {
       setBusy(null);
       setShown(null);

@@ -6,7 +6,7 @@
 import { useEffect, useRef, useState } from "react";
 import { ApiError, apiFetch } from "@/core/api-client";
 import { ApiThumbnail } from "@/shell/api-thumbnail";
-import { errorText } from "@/shell/error-text";
+import { refusalText } from "@/shell/error-text";
 import {
   EMPTY_FORM,
   EMPTY_LINE,
@@ -116,7 +116,7 @@ export function RecordForm({ report: given, fromDocument, onDone }: RecordFormPr
       (error: unknown) => {
         if (gone) return;
         setReadingScan(false);
-        setScanLine(`${errorText(error, SCAN_NOT_READ)} Type it in from the paper.`);
+        setScanLine(`${refusalText(error, SCAN_NOT_READ)} Type it in from the paper.`);
       },
     );
     return () => {
@@ -138,7 +138,7 @@ export function RecordForm({ report: given, fromDocument, onDone }: RecordFormPr
       },
       (error: unknown) => {
         setReadingScan(false);
-        setScanLine(`${errorText(error, SCAN_NOT_READ)} Type it in from the paper.`);
+        setScanLine(`${refusalText(error, SCAN_NOT_READ)} Type it in from the paper.`);
       },
     );
   };
@@ -162,7 +162,7 @@ export function RecordForm({ report: given, fromDocument, onDone }: RecordFormPr
       if (!uploaded || answer?.reportCopyFailed === true) onDone(RECORDED_TEXTS.scanMissing, "warning");
       else onDone((built.body.violations as unknown[]).length === 0 ? RECORDED_TEXTS.clean : RECORDED_TEXTS.done, "success");
     } catch (error) {
-      setProblem(errorText(error, RECORDED_TEXTS.failed));
+      setProblem(refusalText(error, RECORDED_TEXTS.failed));
       if (report && error instanceof ApiError && error.status === 409) {
         const number = form.reportNumber.trim();
         try {
@@ -187,7 +187,7 @@ export function RecordForm({ report: given, fromDocument, onDone }: RecordFormPr
       else if (await upload(instead.id, files)) onDone(attachedTexts.uploaded(instead.number), "success");
       else onDone(attachedTexts.uploadFailed(instead.number), "warning");
     } catch (error) {
-      setProblem(errorText(error, RECORDED_TEXTS.failed));
+      setProblem(refusalText(error, RECORDED_TEXTS.failed));
     } finally {
       setBusy(false);
     }

@@ -8,7 +8,7 @@ import { useCallback, useEffect, useRef, useState } from "react";
 import { apiFetch, queryString } from "@/core/api-client";
 import { ApiThumbnail } from "@/shell/api-thumbnail";
 import { useDocumentViewer } from "@/shell/document-viewer";
-import { errorText } from "@/shell/error-text";
+import { refusalText } from "@/shell/error-text";
 import { roleAtLeast } from "@/shell/roles";
 import { useShell } from "@/shell/shell-context";
 import { useList } from "@/shell/use-list";
@@ -190,7 +190,7 @@ function ReportCard({ report, busy, onBusy, onChanged, onRecord }: CardProps) {
       onChanged(readReport(answer), notice);
       return true;
     } catch (error) {
-      setProblem(errorText(error, REPORTS_NOT_READ));
+      setProblem(refusalText(error, REPORTS_NOT_READ));
       return false;
     } finally {
       onBusy(null);
