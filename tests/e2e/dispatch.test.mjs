@@ -105,7 +105,8 @@ suite('dispatch, hours, roadside inspections and alerts', () => {
   test("the drivers' hours show tightest first, and a run is checked against every driver", async () => {
     const page = app.session;
     await open(page, '/hours/');
-    await page.waitUntil(mainHas('The fleet, tightest first', 'Dora Driver', 'Hank Hauler'), { what: 'the hours of the fleet' });
+    // The age is drawn once the answer's own moment is taken as now: wait for that, not the first drawing.
+    await page.waitUntil(mainHas('The fleet, tightest first', 'Dora Driver', 'Hank Hauler', 'Live from Motive, read 1 min ago.'), { what: 'the hours of the fleet' });
     const text = await page.executeScript(`return ${mainText};`);
     assert.match(text, /Live from Motive, read 1 min ago\./);
     assert.ok(text.indexOf('Hank Hauler') < text.indexOf('Mona Manager') && text.indexOf('Mona Manager') < text.indexOf('Dora Driver'), 'refused, then the tightest');
