@@ -1402,6 +1402,67 @@ export const ACCIDENTS = [
   },
 ];
 
+// DOT roadside inspections: the reports drivers photographed in the app (`takenHoursAgo`,
+// `receivedHoursAgo` before the start) and the inspections on file (`inspectedDaysAgo`).
+// The AI's readings are what the stand-in "reads" when asked.
+export const ROADSIDE_REPORTS = [
+  // Read, with a violation and a look-alike on file.
+  {
+    id: 'rr1', driverUserId: 'u4', driverName: 'Dora Driver', unitNumber: '101', takenHoursAgo: 30, receivedHoursAgo: 29.5, photosExpected: 2, photos: 2, status: 'waiting',
+    reading: {
+      state: 'read', pagesRead: 2,
+      proposal: {
+        reportNumber: 'AZ2026120400417', inspectionDate: 'daysAgo:1', timeStarted: '14:35', timeZone: 'MST', level: 2, state: 'Arizona', location: 'I-10 westbound, Ehrenberg port of entry',
+        inspectorName: 'Tpr. K. Yazzie', driverName: 'Dora Driver', driverUserId: 'u4', unitNumber: '101', trailerNumber: 'T201',
+        violations: [{ code: '393.9A', description: 'Inoperable lamp — left rear clearance', against: 'vehicle', outOfService: false }],
+        matched: { unit: { number: '101' }, trailer: { number: 'T201', vin: true } }, confidence: 'medium', reason: 'The second page is blurred at the bottom.',
+      },
+    },
+  },
+  // Photographed, not read yet, reaching the office 30 hours later; one photo of three still on the phone.
+  { id: 'rr2', driverUserId: 'u2', driverName: 'Mona Manager', unitNumber: null, takenHoursAgo: 80, receivedHoursAgo: 50, photosExpected: 3, photos: 2, status: 'waiting', reading: { state: 'not-read' } },
+  // The AI could not read it.
+  { id: 'rr3', driverUserId: 'u4', driverName: 'Dora Driver', unitNumber: '101', takenHoursAgo: 400, receivedHoursAgo: 399, photosExpected: 1, photos: 1, status: 'waiting', reading: { state: 'failed' } },
+  // Recorded as inspection ri1.
+  { id: 'rr4', driverUserId: 'u4', driverName: 'Dora Driver', unitNumber: '101', takenHoursAgo: 24 * 9, receivedHoursAgo: 24 * 9 - 1, photosExpected: 1, photos: 1, status: 'recorded', recordedOn: 'ri1', reading: { state: 'read' } },
+  // Dismissed: a photo of a weigh ticket.
+  { id: 'rr5', driverUserId: 'u2', driverName: 'Mona Manager', unitNumber: '102', takenHoursAgo: 24 * 5, receivedHoursAgo: 24 * 5, photosExpected: 1, photos: 1, status: 'dismissed', dismissedReason: 'A weigh ticket, not an inspection report.', reading: { state: 'failed' } },
+];
+
+export const ROADSIDE_INSPECTIONS = [
+  // Violations, one corrected, nothing signed yet.
+  {
+    id: 'ri1', reportNumber: 'NM2026120700231', inspectedDaysAgo: 9, level: 1, state: 'New Mexico', location: 'I-40 eastbound, Gallup port of entry', unitNumber: '101', trailerNumber: 'T201',
+    driverName: 'Dora Driver', inspectorName: 'Ofc. R. Baca', notes: null,
+    violations: [
+      { id: 'rv1', code: '393.75A3', description: 'Tire — tread depth less than 2/32 inch', against: 'vehicle', outOfService: true, corrected: true, correctedBy: 'Love’s Truck Care, Gallup', correctionNote: 'Replaced the right rear outer tire.' },
+      { id: 'rv2', code: '396.3A1BA', description: 'Brake out of adjustment — axle 3 right', against: 'vehicle', outOfService: false },
+    ],
+    certified: false, returned: false,
+  },
+  // Clean.
+  { id: 'ri2', reportNumber: 'UT2026111800412', inspectedDaysAgo: 28, level: 3, state: 'Utah', location: 'I-15 northbound, Perry port of entry', unitNumber: '102', driverName: 'Mona Manager', inspectorName: 'Tpr. J. Hansen', violations: [] },
+  // Corrected, certified and returned.
+  {
+    id: 'ri3', reportNumber: 'AZ2026103100088', inspectedDaysAgo: 46, level: 2, state: 'Arizona', location: 'SR-87 at Payson', unitNumber: '101', driverName: 'Dora Driver', inspectorName: 'Tpr. K. Yazzie',
+    violations: [{ id: 'rv3', code: '392.2', description: 'Local laws — speeding 6-10 mph over', against: 'driver', outOfService: false, corrected: true, repairedByDriver: true, correctionNote: 'Talked it through with the driver.' }],
+    certified: true, returned: true, returnedHow: 'fax', returnedTo: '602-555-0199',
+  },
+];
+
+// The alerts page: what the service reports across the fleet besides the error-level
+// alerts the desktop checks (`DEFAULT_ALERTS`), `minutesAgo` before the start.
+export const PAGE_ALERTS = [
+  { severity: 'error', type: 'document_expiry', message: 'The medical certificate of Dora Driver has expired.', driverUserId: 'u4', documentScope: 'driver', documentType: 'Medical certificate', documentTypeCode: 'medical_card', documentState: 'expired', dueDaysAgo: 3 },
+  { severity: 'error', type: 'inspection_certification', message: 'Inspection NM2026120700231: 1 violation still to correct.', unitId: 'v1', unitNumber: '101', inspectionId: 'ri1', daysLeft: 6 },
+  { severity: 'warning', type: 'inspection_sent_by_driver', message: 'Dora Driver sent a DOT inspection report to record.', roadsideReportId: 'rr1', daysLeft: 14 },
+  { severity: 'warning', type: 'pm_due', message: 'PM A due in 1,200 mi.', unitId: 'v2', unitNumber: '102' },
+  { severity: 'warning', type: 'document_expiry', message: 'The IFTA licence expires in 20 days.', documentScope: 'company', documentType: 'IFTA licence', documentTypeCode: 'ifta_license', documentState: 'urgent', dueDaysAgo: -20 },
+  { severity: 'info', type: 'hiring_checks_due', message: 'Luis Ortiz: 2 hiring papers missing.', hiringId: 'h1', documentMissingCount: 2, documentMissingList: [{ label: 'Road test certificate', code: 'road_test' }, { code: 'previous_employer' }] },
+  { severity: 'info', type: 'fuel_tank_drop', message: 'Truck 104 lost 38 gal while parked overnight.', unitId: 'v4', unitNumber: '104' },
+  { severity: 'warning', type: 'geofence', message: 'Low bridge 13 ft 6 in ahead — take exit 41.', unitId: 'v1', unitNumber: '101', geofenceName: 'Low bridge, Grand Ave', distanceKm: 10, occurredMinutesAgo: 4, expiresInMinutes: 60 },
+];
+
 // --- Dispatch and hours: the board's rows by truck and the drivers' hours as read from
 // Motive. Times are minutes from the stand-in's start (`…In`; negative is before it);
 // days are days from the start's day.

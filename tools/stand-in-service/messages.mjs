@@ -192,6 +192,26 @@ function acknowledge({ service, params, me }) {
   return answer(200, store.view(message));
 }
 
+function mine({ service, me }) {
+  const store = service.messages;
+  return answer(
+    200,
+    store.messages
+      .filter((message) => store.live(message) && message.recipients.some((one) => one.userId === me.id))
+      .map((message) => ({
+        id: message.id,
+        body: message.body,
+        createdByName: message.createdByName,
+        createdAt: message.createdAt,
+        urgent: message.urgent === true,
+        acknowledged: Boolean(message.recipients.find((one) => one.userId === me.id)?.acknowledgedAt),
+        expiresAt: message.expiresAt,
+        requiresAck: true,
+        audience: message.audience,
+      })),
+  );
+}
+
 export const routes = [
   { method: 'GET', path: '/messages', roles: OFFICE, readOnlyView: false, handler: ({ service }) => answer(200, service.messages.messages.map((message) => service.messages.view(message))) },
   { method: 'POST', path: '/messages', roles: OFFICE, readOnlyView: false, handler: ({ service, body, me }) => service.messages.send(service, body, me) },
@@ -208,4 +228,7 @@ export const routes = [
   },
   { method: 'POST', path: '/messages/:id/retract', roles: OFFICE, readOnlyView: false, handler: retract },
   { method: 'POST', path: '/messages/:id/acknowledge', readOnlyView: false, handler: acknowledge },
+  // The alerts page's "Got it", and the messages it holds back read whole.
+  { method: 'POST', path: '/messages/:id/ack', readOnlyView: false, handler: acknowledge },
+  { method: 'GET', path: '/messages/mine', readOnlyView: true, handler: mine },
 ];

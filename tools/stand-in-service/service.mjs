@@ -25,6 +25,7 @@ import { ContactStore, routes as contactRoutes } from './contacts.mjs';
 import { MessageStore, routes as messageRoutes } from './messages.mjs';
 import { PodStore, routes as podRoutes } from './pods.mjs';
 import { AccidentStore, routes as accidentRoutes } from './accidents.mjs';
+import { RoadsideStore, routes as roadsideRoutes } from './roadside.mjs';
 import { HoursStore, routes as hoursRoutes } from './hours.mjs';
 import { DispatchStore, routes as dispatchRoutes } from './dispatch.mjs';
 import { CompanyStore, companyPaperSigning, routes as companyRoutes } from './company.mjs';
@@ -53,6 +54,7 @@ export const ROUTES = new RouteTable([
   ...messageRoutes,
   ...podRoutes,
   ...accidentRoutes,
+  ...roadsideRoutes,
   ...hoursRoutes,
   ...dispatchRoutes,
   ...companyRoutes,
@@ -70,7 +72,7 @@ export class Service {
     this.templates = new TemplateStore(now);
     this.signing = new SigningStore(now);
     this.training = new TrainingStore(now, this.templates);
-    this.alerts = new AlertStore();
+    this.alerts = new AlertStore(now);
     this.quarro = new QuarroStore(now);
     this.financials = new FinancialsStore(now);
     this.pay = new PayStore(now);
@@ -83,6 +85,7 @@ export class Service {
     this.messages = new MessageStore(now);
     this.pods = new PodStore(now);
     this.accidents = new AccidentStore(now);
+    this.roadside = new RoadsideStore(now);
     this.hours = new HoursStore(now);
     this.dispatch = new DispatchStore(now);
     this.company = new CompanyStore(now, this.documents);
