@@ -463,11 +463,15 @@ function DocumentBox({ address, broken, title, phone, onOpenFull, onEnd }: Docum
   const latest = useRef(onEnd);
   latest.current = onEnd;
 
+  // Until the document is drawn the box is short, and its end would be in sight unread.
+  const [shown, setShown] = useState(false);
+  useEffect(() => setShown(false), [address]);
+
   useEffect(() => {
     let reached = false;
     const check = () => {
       const top = marker.current?.getBoundingClientRect().top;
-      if (reached || top === undefined || !address) return;
+      if (reached || top === undefined || !address || !shown) return;
       if (top - window.innerHeight <= NEAR_END_PX) {
         reached = true;
         latest.current(true);
@@ -484,9 +488,13 @@ function DocumentBox({ address, broken, title, phone, onOpenFull, onEnd }: Docum
       window.removeEventListener("resize", check);
       observer?.disconnect();
     };
-  }, [address]);
+  }, [address, shown]);
 
-  const fileDrawn = useMemo(() => (address ? <PdfView src={address} title={title} layout="flow" /> : null), [address, title]);
+  const markShown = useCallback(() => setShown(true), []);
+  const fileDrawn = useMemo(
+    () => (address ? <PdfView src={address} title={title} layout="flow" onOpened={markShown} /> : null),
+    [address, title, markShown],
+  );
 
   return (
     <section className={`card ${styles.box}`} aria-labelledby="document-heading">

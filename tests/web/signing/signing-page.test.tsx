@@ -7,7 +7,7 @@ import { NO_SHELL, ShellContextProvider } from "@/shell/shell-context";
 import { readShellUser } from "@/shell/shell-data";
 import { fakeServer, json, type SeenRequest } from "../fakes";
 import { button, click, link, mount, settle, text, unmount } from "../harness";
-import { fakeObjectAddresses } from "../shell/fake-pdfjs";
+import { fakeObjectAddresses, pdfjs, resetPdfjs } from "../shell/fake-pdfjs";
 
 const router = vi.hoisted(() => ({ search: "" }));
 vi.mock("next/navigation", () => ({
@@ -46,7 +46,10 @@ async function open(search: string, route: (request: SeenRequest) => Response, r
   return server;
 }
 
-beforeEach(() => fakeObjectAddresses());
+beforeEach(() => {
+  resetPdfjs();
+  fakeObjectAddresses();
+});
 afterEach(() => {
   unmount();
   vi.unstubAllGlobals();
@@ -107,5 +110,24 @@ describe("the signing page", () => {
     expect(button("Sign this document").disabled).toBe(true);
     expect(text()).toContain("The signature is held: this view is read only, so only the driver can sign.");
     expect(server.seen.filter((request) => request.method === "POST")).toEqual([]);
+  });
+
+  it("counts the end of the document as reached only once the document is drawn", async () => {
+    let arrive = () => {};
+    pdfjs.held = new Promise<void>((resolve) => (arrive = resolve));
+    await open("?id=s1", () => json(packet({ esign: null })));
+    // The end marker is in sight at once while the box is still empty.
+    expect(button("Sign this document").disabled).toBe(true);
+    expect(text()).toContain("Scroll down and read to the end of the document before you sign it.");
+    arrive();
+    await settle();
+    expect(button("Sign this document").disabled).toBe(false);
+  });
+
+  it("never counts the end of a document that could not be drawn", async () => {
+    await open("?id=s1", () => json(packet({ esign: null, pdfBase64: btoa("not a PDF") })));
+    await settle();
+    expect(text()).toContain("This PDF could not be shown here.");
+    expect(button("Sign this document").disabled).toBe(true);
   });
 });
