@@ -24,18 +24,18 @@ import { RunCheck } from "./run-check";
 import styles from "./hours.module.css";
 
 export function HoursPage() {
-  const { data: hours, loading, error, reload } = usePageRead(() => readAnswer("/hours", readFleetHours, HOURS_NOT_READ), [], HOURS_NOT_READ, {
+  const { data: hours, readAt, loading, error, reload } = usePageRead(() => readAnswer("/hours", readFleetHours, HOURS_NOT_READ), [], HOURS_NOT_READ, {
     everyMs: HOURS_REFRESH_MS,
   });
-  const [now, setNow] = useState(() => Date.now());
+  const [tickedAt, setTickedAt] = useState(() => Date.now());
   const [mode, setMode] = useState<HoursMode>("regular");
 
   useEffect(() => {
-    const tick = setInterval(() => setNow(Date.now()), NOW_TICK_MS);
+    const tick = setInterval(() => setTickedAt(Date.now()), NOW_TICK_MS);
     return () => clearInterval(tick);
   }, []);
-  // Every answer renews "now", so that its age starts from the moment it came.
-  useEffect(() => setNow(Date.now()), [hours]);
+  // An answer's age counts from the moment it came, already in the render that first shows it.
+  const now = Math.max(tickedAt, readAt ?? 0);
 
   const age = hours ? hosAge(hours.asOf, now) : null;
   const warn = hours !== null && (isStale(age, hours.staleAfterSec) || hours.source === "stored");
