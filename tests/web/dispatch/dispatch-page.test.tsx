@@ -8,7 +8,7 @@ import { DispatchPage } from "@/dispatch/dispatch-page";
 import { HoursPage } from "@/dispatch/hours-page";
 import { NO_SHELL, ShellContextProvider } from "@/shell/shell-context";
 import { fakeServer, json, type SeenRequest } from "../fakes";
-import { button, click, mount, settle, text, unmount } from "../harness";
+import { button, click, field, mount, settle, submit, text, type, unmount, until } from "../harness";
 
 vi.mock("next/navigation", () => ({
   usePathname: () => "/dispatch",
@@ -142,5 +142,34 @@ describe("the hours page", () => {
     fakeServer(() => json({ asOf: NOW, rows: [] }));
     await open(<HoursPage />);
     expect(text()).toContain("No account here is linked to a Motive driver, so there are no hours to show. The office can link them from the Users page.");
+  });
+
+  it("a destination and a driver with no driving time ask for a run by road, and its round trip fills the field", async () => {
+    const server = fakeServer((request) => {
+      if (request.path === "/hours") return json({ asOf: NOW, rows: [{ name: "Dora Driver", motiveDriverId: "md1", driveSec: 36_000 }] });
+      if (request.path.startsWith("/hours/places")) return json({ items: [{ name: "Dallas", address: "TX, USA", lat: 32.7767, lon: -96.797 }] });
+      if (request.path.startsWith("/hours/run")) {
+        return json({ asOf: NOW, answer: { name: "Dora Driver", verdict: "today", route: { meters: 1_700_000, oneWaySec: 54_000, roundTripSec: 108_000, basis: "HERE" } } });
+      }
+      return json({}, 404);
+    });
+    await open(<HoursPage />);
+    await type("Destination", "Dallas");
+    await until(() => expect(document.querySelector('[role="option"] button')).not.toBeNull(), 2000);
+    await click(document.querySelector<HTMLButtonElement>('[role="option"] button')!);
+    expect(field("Destination").value).toBe("Dallas, TX, USA");
+    const driver = field("Driver") as unknown as HTMLSelectElement;
+    await act(async () => {
+      Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, "value")!.set!.call(driver, "md1");
+      driver.dispatchEvent(new Event("change", { bubbles: true }));
+    });
+    await submit("Destination");
+    const runs = () => server.seen.filter((request) => request.path.startsWith("/hours/run")).map((request) => request.path);
+    expect(runs()).toEqual(["/hours/run?motiveDriverId=md1&destLat=32.7767&destLon=-96.797&destName=Dallas&destAddress=TX%2C%20USA"]);
+    expect(field("Driving time").value).toBe("30h00");
+    expect(text()).toContain("One man, against 30h00 of driving there and back.");
+    // The round trip that filled the field is the road's, so asking again does not send it.
+    await submit("Destination");
+    expect(runs()[1]).toBe(runs()[0]);
   });
 });
