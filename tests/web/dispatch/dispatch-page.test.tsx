@@ -84,6 +84,45 @@ describe("the dispatch board", () => {
     expect(text()).toContain("Gone fishing");
   });
 
+  it("a row moved to the other tab while its editor is open stays until the editor closes, then the focus goes to its tab", async () => {
+    let current = board([row()]);
+    fakeServer((request) => {
+      if (request.method === "PUT") {
+        current = board([row({ onDemand: true, onDemandBy: "driver", updatedAt: "2026-03-05T17:05:00Z" })]);
+        return json({}, 409);
+      }
+      return json(current);
+    });
+    await open(<DispatchPage />);
+    await click(document.querySelector<HTMLButtonElement>('button[aria-label="Edit the time off of truck 102"]')!);
+    await setNote("Gone fishing");
+    await click(button("Save"));
+    await settle();
+    expect(editorText()).toContain("It is on the On demand tab.");
+    expect([...document.querySelectorAll('[role="tab"]')].map((tab) => tab.textContent)).toEqual(["Active (0)", "On demand (1)"]);
+    expect(text()).toContain("Mona Manager");
+
+    await click(button("Cancel"));
+    expect(text()).toContain("Every truck is on the On demand tab.");
+    expect(document.activeElement?.id).toBe("dispatch-tab-onDemand");
+  });
+
+  it("a save that moves a truck to the other tab says so", async () => {
+    let current = board([row()]);
+    fakeServer((request) => {
+      if (request.method === "PUT") current = board([row({ onDemand: true, onDemandBy: "driver", updatedAt: "2026-03-05T17:05:00Z" })]);
+      return json(current);
+    });
+    await open(<DispatchPage />);
+    await click(document.querySelector<HTMLButtonElement>('button[aria-label="Edit the time off of truck 102"]')!);
+    await click(document.querySelector<HTMLInputElement>('input[type="checkbox"]')!);
+    await click(button("Save"));
+    await settle();
+    expect(editorText()).toBeNull();
+    expect(document.querySelector('p[role="status"]')?.textContent).toBe("Truck 102 is now on the On demand tab.");
+    expect(document.activeElement?.id).toBe("dispatch-tab-onDemand");
+  });
+
   it("a 409 without a sentence of the server's says so in its own words", async () => {
     fakeServer((request) => (request.method === "PUT" ? json({}, 409) : json(board([row()]))));
     await open(<DispatchPage />);
