@@ -42,6 +42,13 @@ async function setNote(value: string) {
   });
 }
 
+async function saveNote(value: string) {
+  await setNote(value);
+  await click(button("Save"));
+  await settle();
+}
+
+const editTimeOff = () => click(document.querySelector<HTMLButtonElement>('button[aria-label="Edit the time off of truck 102"]')!);
 const editorText = () => document.querySelector('form[aria-label="Time off of truck 102"]')?.textContent ?? null;
 const headers = () => [...document.querySelectorAll("th")].map((cell) => cell.textContent);
 
@@ -66,7 +73,7 @@ describe("the dispatch board", () => {
       return json({ message: "no such path" }, 404);
     });
     await open(<DispatchPage />);
-    await click(document.querySelector<HTMLButtonElement>('button[aria-label="Edit the time off of truck 102"]')!);
+    await editTimeOff();
     await setNote("Gone fishing");
     // Somebody else saves the truck before this save goes.
     current = board([row({ timeOffNote: "Back on Monday", updatedAt: "2026-03-05T17:05:00Z", updatedByName: "Mona Manager" })]);
@@ -94,10 +101,8 @@ describe("the dispatch board", () => {
       return json(current);
     });
     await open(<DispatchPage />);
-    await click(document.querySelector<HTMLButtonElement>('button[aria-label="Edit the time off of truck 102"]')!);
-    await setNote("Gone fishing");
-    await click(button("Save"));
-    await settle();
+    await editTimeOff();
+    await saveNote("Gone fishing");
     expect(editorText()).toContain("It is on the On demand tab.");
     expect([...document.querySelectorAll('[role="tab"]')].map((tab) => tab.textContent)).toEqual(["Active (0)", "On demand (1)"]);
     expect(text()).toContain("Mona Manager");
@@ -114,7 +119,7 @@ describe("the dispatch board", () => {
       return json(current);
     });
     await open(<DispatchPage />);
-    await click(document.querySelector<HTMLButtonElement>('button[aria-label="Edit the time off of truck 102"]')!);
+    await editTimeOff();
     await click(document.querySelector<HTMLInputElement>('input[type="checkbox"]')!);
     await click(button("Save"));
     await settle();
@@ -126,10 +131,8 @@ describe("the dispatch board", () => {
   it("a 409 without a sentence of the server's says so in its own words", async () => {
     fakeServer((request) => (request.method === "PUT" ? json({}, 409) : json(board([row()]))));
     await open(<DispatchPage />);
-    await click(document.querySelector<HTMLButtonElement>('button[aria-label="Edit the time off of truck 102"]')!);
-    await setNote("Gone fishing");
-    await click(button("Save"));
-    await settle();
+    await editTimeOff();
+    await saveNote("Gone fishing");
     expect(editorText()).toContain("Someone changed this truck after you opened it. The board now shows what they saved; check it and save again.");
   });
 
