@@ -261,7 +261,7 @@ export function TimeOffEditor({ row, board, now, saveRow, onClose }: EditorProps
       />
       <div className={styles.editorField}>
         <label htmlFor={noteId}>Note</label>
-        <input id={noteId} type="text" autoComplete="off" value={draft.note} disabled={save.busy} onChange={(event) => set({ note: event.target.value })} />
+        <input id={noteId} type="text" autoComplete="off" value={draft.note} maxLength={MOST_NOTE_CHARS} disabled={save.busy} onChange={(event) => set({ note: event.target.value })} />
         <p className={styles.counter} aria-live="polite">
           {draft.note.trim().length}/{MOST_NOTE_CHARS}
         </p>

@@ -4,6 +4,7 @@ import { describe, expect, it } from "vitest";
 import { readBoard, type BoardRow } from "@/dispatch/board-model";
 import {
   copyAllText,
+  deliveryConflictLines,
   deliveryDraft,
   deliverySave,
   fieldText,
@@ -11,11 +12,24 @@ import {
   offersLoadSearch,
   readPlace,
   readWallTime,
+  timeOffConflictLine,
   timeOffDraft,
   timeOffSave,
   typedTime,
 } from "@/dispatch/board-edit-model";
 import { formatBoardTime } from "@/dispatch/board-formats";
+import {
+  behindSentence,
+  daysOffCell,
+  deliveryChecks,
+  driverCell,
+  hoursPanel,
+  preplanCell,
+  quarroLine,
+  revenueCell,
+  roughMiles,
+  stopProblemSentence,
+} from "@/dispatch/board-texts";
 
 const DENVER = "America/Denver";
 
@@ -238,4 +252,142 @@ describe("the load search", () => {
     );
     expect(copyAllText("Tucson, AZ", "Phoenix, AZ", null, "Van")).toBe("Origin Tucson, AZ (within 200 mi) · Destination Phoenix, AZ (within 225 mi) · Equipment Van");
   });
+});
+
+describe("what the board's cells say", () => {
+  const board = (rows: Record<string, unknown>[], fields: Record<string, unknown> = {}) =>
+    readBoard({ quarro: { linked: true, connected: true }, ...fields, rows: rows.map((row, index) => ({ unitId: `v${index}`, truckNumber: "101", ...row })) }, ZONE)!;
+  const hoursAgo = (hours: number) => new Date(NOW - hours * 3_600_000).toISOString();
+
+  it.each([
+    ["7 hours past, in progress", { deliveryAt: hoursAgo(7) }, 1],
+    ["5 hours past, in progress", { deliveryAt: hoursAgo(5) }, 0],
+    ["7 hours past, free since", { deliveryAt: hoursAgo(7), freeSince: true }, 0],
+    ["7 hours past, typed", { deliveryAt: hoursAgo(7), deliverySource: "typed" }, 0],
+  ])("the Check Quarro sentence of a Quarro delivery %s", (_, fields, count) => {
+    const shown = board([{ deliverySource: "quarro", ...fields }]);
+    const checks = deliveryChecks(shown.rows[0], shown, NOW);
+    expect(checks).toHaveLength(count);
+    if (count) expect(checks[0]).toBe(
+      "This load is still in progress in Quarro, but its delivery time (Thu, Mar 5 · 4:00 AM) has passed. If it was delivered, mark it Delivered in Quarro — until then the board shows the truck free when it may not be.",
+    );
+  });
+
+  const stop = { at: "2026-03-05T17:00:00Z", against: { stop: 1, at: "2026-03-05T15:00:00Z", city: "Tucson", state: "AZ" } };
+  it.each([
+    [{ kind: "pickup_after_delivery", stop: 3, city: "Mesa", state: "AZ" }, "Stop 3, the pickup in Mesa, AZ (Thu, Mar 5 · 10:00 AM), is after the last delivery, stop 1 in Tucson, AZ (Thu, Mar 5 · 8:00 AM). Check those dates in Quarro."],
+    [{ kind: "pickup_after_delivery", stop: 3 }, "Stop 3, the pickup (Thu, Mar 5 · 10:00 AM), is after the last delivery, stop 1 in Tucson, AZ (Thu, Mar 5 · 8:00 AM). Check those dates in Quarro."],
+    [{ kind: "out_of_order", stop: 2, city: "Mesa", timeZone: "America/Chicago" }, "Stop 2, Mesa (Thu, Mar 5 · 11:00 AM there) is listed after stop 1 in Tucson, AZ (Thu, Mar 5 · 8:00 AM) but timed before it. Check the order of those stops, or their dates, in Quarro."],
+    [{ kind: "too_fast", stop: 2 }, "Stop 2 (Thu, Mar 5 · 10:00 AM) is too soon after stop 1 in Tucson, AZ to drive there. Check that stop's date or place in Quarro."],
+    [{ kind: "too_fast", stop: 2, hours: 2.5, miles: 1234 }, "Stop 2 (Thu, Mar 5 · 10:00 AM) is 2 h 30 min after stop 1 in Tucson, AZ, about 1,250 miles away. Check that stop's date or place in Quarro."],
+    [{ kind: "too_fast", stop: 2, hours: 0, miles: 4 }, "Stop 2 (Thu, Mar 5 · 10:00 AM) is at the same time as stop 1 in Tucson, AZ, about 10 miles away. Check that stop's date or place in Quarro."],
+  ])("stop problem %j", (problem, sentence) => {
+    const row = boardRow({ deliveryStopProblems: [{ ...stop, ...problem }] });
+    expect(stopProblemSentence(row.deliveryStopProblems[0], ZONE, NOW)).toBe(sentence);
+  });
+
+  it.each([
+    [44, "40"],
+    [3, "10"],
+    [96, "100"],
+    [120, "100"],
+    [130, "150"],
+    [20, "20"],
+  ])("%s miles read about %s", (value, shown) => expect(roughMiles(value)).toBe(shown));
+
+  const motive = { kind: "motive", city: "Mesa", state: "AZ", arrivedAt: "2026-03-05T15:00:00Z", leftAt: "2026-03-05T16:30:00Z" };
+  it.each([
+    ["a POD", "101", { orderNumber: "##48", step: "delivery", markAs: "DELIVERED", evidence: { kind: "pod", at: "2026-03-05T16:00:00Z" } },
+      "The driver sent the POD for load #48 on Thu, Mar 5 · 9:00 AM, but Quarro still has the load in transit — mark it Delivered in Quarro."],
+    ["Motive at the pickup", "101", { quarroStatus: "DISPATCHED", step: "pickup", markAs: "IN_TRANSIT", evidence: motive },
+      "Motive shows truck 101 stopped near Mesa, AZ for 1 h 30 min (Thu, Mar 5 · 8:00 AM to 9:30 AM), where this load is picked up, but Quarro still has the load as Dispatched — mark it In Transit in Quarro."],
+    ["Motive without a place or a number", "", { orderNumber: "7", step: "delivery", markAs: "DELIVERED", evidence: { kind: "motive", arrivedAt: "2026-03-05T15:00:00Z", leftAt: "2026-03-06T15:00:00Z", minutes: 0 } },
+      "Motive shows the truck stopped for 0 min (Thu, Mar 5 · 8:00 AM to Fri, Mar 6 · 8:00 AM), where load #7 is delivered, but Quarro still has the load in transit — mark it Delivered in Quarro."],
+  ])("Quarro behind: %s", (_, truckNumber, behind, sentence) => {
+    const row = boardRow({ truckNumber, deliveryQuarroBehind: behind });
+    expect(behindSentence(row.deliveryQuarroBehind!, row.truckNumber, ZONE, NOW)).toBe(sentence);
+  });
+
+  it.each([
+    ["one other driver", { driver: { name: "Dora" }, otherDrivers: ["Eli"] }, "+ Eli", []],
+    ["several", { driver: { name: "Dora" }, otherDrivers: ["Eli", "Fay"] }, "+2", []],
+    ["the last seen in Motive", { driver: { name: "Dora" }, driverSource: "motive_last" }, null, ["last seen in Motive"]],
+    ["a driver elsewhere", { driverElsewhere: { name: "Gus", truckNumber: "7" } }, null, ["Gus is on 7"]],
+    ["also assigned to one", { driver: { name: "Dora" }, alsoAssignedTo: ["7"] }, null, ["also assigned 7"]],
+  ])("the driver cell: %s", (_, fields, others, lines) => {
+    const cell = driverCell(boardRow(fields));
+    expect([cell.others?.text ?? null, cell.lines.map((line) => line.text)]).toEqual([others, lines]);
+  });
+
+  it("the driver cell's tooltips name the other trucks in a list", () => {
+    expect(driverCell(boardRow({ driver: { name: "Dora" }, alsoAssignedTo: ["7", "8", "9"] })).lines[0].tooltip).toBe(
+      "Also assigned to trucks 7, 8 and 9. A driver is shown on one row only.",
+    );
+    expect(driverCell(boardRow({ driverElsewhere: { name: "Gus", truckNumber: "7" } })).lines[0].tooltip).toBe(
+      "Gus is assigned to this truck too, and is shown on truck 7: a driver is on one row only.",
+    );
+  });
+
+  const panel = (hos: Record<string, unknown>) => hoursPanel(boardRow({ driver: { name: "Dora" }, hos: { availableTodaySec: 3600, ...hos } }), ZONE, NOW)!;
+  it.each([
+    ["the day before the earliest day is a row", { days: [{ date: "2026-03-04", workedSec: 3600 }, { date: "2026-03-03", workedSec: 0 }], restart: { date: "2026-03-02", workedSec: 1800 } },
+      ["Wed, Mar 4", "Tue, Mar 3", "Mon, Mar 2 — 34-hour restart · 0h30 worked"], null, null],
+    ["an older restart", { days: [{ date: "2026-03-04", workedSec: 3600 }], restart: { date: "2026-02-20" } }, ["Wed, Mar 4"], "Last 34-hour restart: Fri, Feb 20", null],
+    ["a restart that is not a date", { days: [], restart: { date: "last week" } }, [], "Last 34-hour restart: last week", "No completed days on file for this driver yet."],
+    ["no days, restart today", { restart: { date: "2026-03-05" } }, [], null, "34-hour restart ended today"],
+    ["no days, restart yesterday", { restart: { date: "2026-03-04", workedSec: 0 } }, ["Wed, Mar 4 — 34-hour restart"], null, null],
+    ["no days and no restart", {}, [], null, "No completed days on file for this driver yet."],
+  ])("the hours panel: %s", (_, hos, days, restartLine, emptyLine) => {
+    const shown = panel(hos);
+    expect([shown.days.map((day) => day.day), shown.restartLine, shown.emptyLine]).toEqual([days, restartLine, emptyLine]);
+  });
+
+  it("the hours panel is named after the driver and the truck", () => {
+    const shown = panel({ workedTodaySec: 7200, cycleNowSec: 36_000, driveNowSec: 3600, shiftNowSec: 5400 });
+    expect([shown.name, shown.heading, shown.worked]).toEqual(["Hours for Dora, truck 101", "Dora · truck 101", "Worked today 2h00 · left now 10h00 · drive 1h00 · shift 1h30"]);
+    const bare = hoursPanel(boardRow({ hos: { availableTodaySec: 0 } }), ZONE, NOW)!;
+    expect([bare.name, bare.heading]).toEqual(["Hours for truck 101", "Truck 101"]);
+  });
+
+  it.each([
+    [{ total: 1234.6, loads: 1, days: 1 }, "$1,235", "1 load · 1 day", "Gross revenue in Quarro: 1 load delivered in the last 1 day."],
+    [{ total: 900, loads: 3, days: 14 }, "$900", "3 loads · 14 days", "Gross revenue in Quarro: 3 loads delivered in the last 14 days."],
+  ])("revenue %j", (revenue, text, under, tooltip) => expect(revenueCell(boardRow({ revenue }))).toEqual({ kind: "value", text, under, tooltip }));
+
+  it("days off say how many days are known when fewer are", () => {
+    expect(daysOffCell(boardRow({ daysOff: { count: 2, windowDays: 7, knownDays: 5 } }), 7)).toMatchObject({ text: "2 (5 of 7 days known)", tooltip: "days with no hours in the last 7 days" });
+    expect(daysOffCell(boardRow({ daysOff: { count: 2, windowDays: 7, knownDays: 7 } }), 7)).toMatchObject({ text: "2" });
+    expect(daysOffCell(boardRow({}), 10)).toEqual({ kind: "none", explain: "No day of the last 10 is known yet." });
+  });
+
+  it.each([
+    ["connected, updated today", { linked: true, connected: true, updatedAt: "2026-03-05T16:07:00Z", session: "ok" }, "updated 9:07 AM", false],
+    ["not connected, an older update", { linked: true, connected: false, message: "Quarro is signed out.", updatedAt: "2026-03-03T16:07:00Z" }, "Quarro is signed out. · last update Tue, Mar 3 · 9:07 AM", true],
+    ["signed out of the wrong company", { linked: true, connected: true, session: "wrong_org", message: "Wrong company." }, "Wrong company.", true],
+  ])("the Quarro line, %s", (_, quarro, text, amber) => expect(quarroLine(board([], { quarro }).quarro, ZONE, NOW)).toEqual({ text, amber }));
+
+  it("the preplan's tooltip gives every detail it has", () => {
+    const row = boardRow({
+      preplan: { legId: "l1", orderNumber: "#48", customer: "Acme", status: "PENDING_PICKUP", total: 2500, stops: 3, pickup: { city: "Mesa", state: "AZ", at: "2026-03-06T15:00:00Z" }, dropoff: { state: "TX" } },
+    });
+    expect(preplanCell(row, ZONE, NOW)).toMatchObject({
+      order: "#48",
+      route: "Mesa, AZ → TX",
+      tooltip: "Next load in Quarro: order #48; Acme; pending pickup; Mesa, AZ → TX; pickup Fri, Mar 6 · 8:00 AM; 3 stops; $2,500.",
+    });
+  });
+
+  it.each([
+    ["a Quarro delivery in progress", { deliverySource: "quarro", deliveryAt: "2026-03-05T20:00:00Z", typedDeliveryAt: null, pta: "2026-03-05T22:30:00Z" }, false,
+      ["On the board now: no typed delivery; from Quarro, PTA Thu, Mar 5 · 3:30 PM."]],
+    ["a typed delivery, with the place section", { deliveryAt: "2026-03-05T20:00:00Z", pta: "2026-03-05T22:30:00Z", typedLocation: { city: "Mesa", state: "AZ", since: "2026-03-05T15:00:00Z", active: true } }, true,
+      ["On the board now: delivery Thu, Mar 5 · 1:00 PM, PTA Thu, Mar 5 · 3:30 PM.", "On the board now: the truck typed in Mesa, AZ since Thu, Mar 5 · 8:00 AM."]],
+    ["nothing", {}, true, ["On the board now: no delivery.", "On the board now: no typed place."]],
+  ])("after a conflict the delivery editor shows %s", (_, fields, placeSection, lines) => expect(deliveryConflictLines(boardRow(fields), ZONE, NOW, placeSection)).toEqual(lines));
+
+  it.each([
+    [{ timeOffUntil: "2026-03-06T15:00:00Z", timeOffActive: true, timeOffNote: "Dentist" }, "On the board now: off until Fri, Mar 6 · 8:00 AM (Dentist). It is on the Active tab."],
+    [{ timeOffUntil: "2026-03-04T15:00:00Z", onDemand: true }, "On the board now: a time off that ended Wed, Mar 4 · 8:00 AM. It is on the On demand tab."],
+    [{}, "On the board now: no time off. It is on the Active tab."],
+  ])("after a conflict the time-off editor shows %j", (fields, line) => expect(timeOffConflictLine(boardRow(fields), ZONE, NOW)).toBe(line));
 });

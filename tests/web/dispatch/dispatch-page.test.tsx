@@ -8,7 +8,7 @@ import { DispatchPage } from "@/dispatch/dispatch-page";
 import { HoursPage } from "@/dispatch/hours-page";
 import { NO_SHELL, ShellContextProvider } from "@/shell/shell-context";
 import { fakeServer, json, type SeenRequest } from "../fakes";
-import { button, click, mount, settle, text, unmount } from "../harness";
+import { button, click, field, mount, settle, submit, text, type, unmount, until } from "../harness";
 
 vi.mock("next/navigation", () => ({
   usePathname: () => "/dispatch",
@@ -42,6 +42,13 @@ async function setNote(value: string) {
   });
 }
 
+async function saveNote(value: string) {
+  await setNote(value);
+  await click(button("Save"));
+  await settle();
+}
+
+const editTimeOff = () => click(document.querySelector<HTMLButtonElement>('button[aria-label="Edit the time off of truck 102"]')!);
 const editorText = () => document.querySelector('form[aria-label="Time off of truck 102"]')?.textContent ?? null;
 const headers = () => [...document.querySelectorAll("th")].map((cell) => cell.textContent);
 
@@ -66,7 +73,7 @@ describe("the dispatch board", () => {
       return json({ message: "no such path" }, 404);
     });
     await open(<DispatchPage />);
-    await click(document.querySelector<HTMLButtonElement>('button[aria-label="Edit the time off of truck 102"]')!);
+    await editTimeOff();
     await setNote("Gone fishing");
     // Somebody else saves the truck before this save goes.
     current = board([row({ timeOffNote: "Back on Monday", updatedAt: "2026-03-05T17:05:00Z", updatedByName: "Mona Manager" })]);
@@ -84,13 +91,48 @@ describe("the dispatch board", () => {
     expect(text()).toContain("Gone fishing");
   });
 
+  it("a row moved to the other tab while its editor is open stays until the editor closes, then the focus goes to its tab", async () => {
+    let current = board([row()]);
+    fakeServer((request) => {
+      if (request.method === "PUT") {
+        current = board([row({ onDemand: true, onDemandBy: "driver", updatedAt: "2026-03-05T17:05:00Z" })]);
+        return json({}, 409);
+      }
+      return json(current);
+    });
+    await open(<DispatchPage />);
+    await editTimeOff();
+    await saveNote("Gone fishing");
+    expect(editorText()).toContain("It is on the On demand tab.");
+    expect([...document.querySelectorAll('[role="tab"]')].map((tab) => tab.textContent)).toEqual(["Active (0)", "On demand (1)"]);
+    expect(text()).toContain("Mona Manager");
+
+    await click(button("Cancel"));
+    expect(text()).toContain("Every truck is on the On demand tab.");
+    expect(document.activeElement?.id).toBe("dispatch-tab-onDemand");
+  });
+
+  it("a save that moves a truck to the other tab says so", async () => {
+    let current = board([row()]);
+    fakeServer((request) => {
+      if (request.method === "PUT") current = board([row({ onDemand: true, onDemandBy: "driver", updatedAt: "2026-03-05T17:05:00Z" })]);
+      return json(current);
+    });
+    await open(<DispatchPage />);
+    await editTimeOff();
+    await click(document.querySelector<HTMLInputElement>('input[type="checkbox"]')!);
+    await click(button("Save"));
+    await settle();
+    expect(editorText()).toBeNull();
+    expect(document.querySelector('p[role="status"]')?.textContent).toBe("Truck 102 is now on the On demand tab.");
+    expect(document.activeElement?.id).toBe("dispatch-tab-onDemand");
+  });
+
   it("a 409 without a sentence of the server's says so in its own words", async () => {
     fakeServer((request) => (request.method === "PUT" ? json({}, 409) : json(board([row()]))));
     await open(<DispatchPage />);
-    await click(document.querySelector<HTMLButtonElement>('button[aria-label="Edit the time off of truck 102"]')!);
-    await setNote("Gone fishing");
-    await click(button("Save"));
-    await settle();
+    await editTimeOff();
+    await saveNote("Gone fishing");
     expect(editorText()).toContain("Someone changed this truck after you opened it. The board now shows what they saved; check it and save again.");
   });
 
@@ -142,5 +184,34 @@ describe("the hours page", () => {
     fakeServer(() => json({ asOf: NOW, rows: [] }));
     await open(<HoursPage />);
     expect(text()).toContain("No account here is linked to a Motive driver, so there are no hours to show. The office can link them from the Users page.");
+  });
+
+  it("a destination and a driver with no driving time ask for a run by road, and its round trip fills the field", async () => {
+    const server = fakeServer((request) => {
+      if (request.path === "/hours") return json({ asOf: NOW, rows: [{ name: "Dora Driver", motiveDriverId: "md1", driveSec: 36_000 }] });
+      if (request.path.startsWith("/hours/places")) return json({ items: [{ name: "Dallas", address: "TX, USA", lat: 32.7767, lon: -96.797 }] });
+      if (request.path.startsWith("/hours/run")) {
+        return json({ asOf: NOW, answer: { name: "Dora Driver", verdict: "today", route: { meters: 1_700_000, oneWaySec: 54_000, roundTripSec: 108_000, basis: "HERE" } } });
+      }
+      return json({}, 404);
+    });
+    await open(<HoursPage />);
+    await type("Destination", "Dallas");
+    await until(() => expect(document.querySelector('[role="option"] button')).not.toBeNull(), 2000);
+    await click(document.querySelector<HTMLButtonElement>('[role="option"] button')!);
+    expect(field("Destination").value).toBe("Dallas, TX, USA");
+    const driver = field("Driver") as unknown as HTMLSelectElement;
+    await act(async () => {
+      Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, "value")!.set!.call(driver, "md1");
+      driver.dispatchEvent(new Event("change", { bubbles: true }));
+    });
+    await submit("Destination");
+    const runs = () => server.seen.filter((request) => request.path.startsWith("/hours/run")).map((request) => request.path);
+    expect(runs()).toEqual(["/hours/run?motiveDriverId=md1&destLat=32.7767&destLon=-96.797&destName=Dallas&destAddress=TX%2C%20USA"]);
+    expect(field("Driving time").value).toBe("30h00");
+    expect(text()).toContain("One man, against 30h00 of driving there and back.");
+    // The round trip that filled the field is the road's, so asking again does not send it.
+    await submit("Destination");
+    expect(runs()[1]).toBe(runs()[0]);
   });
 });

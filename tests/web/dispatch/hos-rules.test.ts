@@ -2,8 +2,22 @@
 // the limit that binds and the fleet's order, and verdicts withdrawn once stale.
 import { describe, expect, it } from "vitest";
 import { formatHosDuration, formatMeters, hosAge, isStale, sourceLine, staleNotice, dutyStatusLabel, readVerdict } from "@/dispatch/hos-formats";
-import { fleetOrder, readAnswerRow, readDriverRow, readFleetHours, refusalNotice, rowLimits, type DriverRow } from "@/dispatch/hos-model";
-import { readDuration, shownVerdict } from "@/dispatch/run-check-model";
+import { fleetOrder, readAnswerRow, readDriverRow, readFleetHours, readRunAnswer, refusalNotice, rowLimits, shortHistoryText, showsItsWork, type DriverRow } from "@/dispatch/hos-model";
+import { motiveOnlyLine, readFailure, runwayCaption, runwayDaysLine, runwayTiles, unlinkedAccountsLine } from "@/dispatch/hours-model";
+import {
+  DESTINATION_NOT_USED,
+  DOCK_NOT_USED,
+  DURATION_HINT,
+  PICK_FROM_LIST,
+  PICK_THE_DRIVER,
+  checkSummary,
+  planRunCheck,
+  readDuration,
+  routeBoxLines,
+  shownVerdict,
+  wantsPlaceSearch,
+  type RunCheckForm,
+} from "@/dispatch/run-check-model";
 
 const NOW = Date.parse("2026-03-05T18:00:00Z");
 const ago = (minutes: number) => new Date(NOW - minutes * 60_000).toISOString();
@@ -196,4 +210,121 @@ describe("a verdict withdrawn once its figures are stale", () => {
     ["no reading time at all", answer({}), head(null), "unknown"],
     ["the server's shorter limit", answer({ verdict: "needs_reset" }), head(ago(6), 300), "unknown"],
   ])("%s", (_, item, asked, shown) => expect(shownVerdict(item, { ...readFleetHours({}), ...asked }, NOW)).toBe(shown));
+});
+
+describe("what a press of Check asks", () => {
+  const dallas = { name: "Dallas", address: "TX, USA", lat: 32.7767, lon: -96.797 };
+  const form = (fields: Partial<RunCheckForm>): RunCheckForm => ({ destination: "", chosen: null, driving: "", drivingFromRoute: false, dock: "", driver: "", ...fields });
+  const picked = { destination: " dallas, tx, usa ", chosen: dallas };
+  it.each([
+    ["a destination typed but not picked", { destination: "Dallas" }, { kind: "refused", message: PICK_FROM_LIST }],
+    ["a destination whose text changed after the pick", { destination: "Dallas, GA", chosen: dallas }, { kind: "refused", message: PICK_FROM_LIST }],
+    ["a dock time that does not read", { ...picked, driver: "md1", dock: "soon" }, { kind: "refused", message: `That is not a length of time at the dock. ${DURATION_HINT}` }],
+    ["a place and a driver, no driving time", { ...picked, driver: "md1" }, { kind: "run", path: "/hours/run?motiveDriverId=md1&destLat=32.7767&destLon=-96.797&destName=Dallas&destAddress=TX%2C%20USA", asked: null }],
+    ["a place and a driver, the driving time from the last route", { ...picked, driver: "md1", driving: "26h10", drivingFromRoute: true, dock: "2:00" },
+      { kind: "run", path: "/hours/run?motiveDriverId=md1&destLat=32.7767&destLon=-96.797&destName=Dallas&destAddress=TX%2C%20USA&workHours=2", asked: null }],
+    ["a place and a driver, a typed driving time", { ...picked, driver: "md1", driving: "6:30" },
+      { kind: "run", path: "/hours/run?motiveDriverId=md1&destLat=32.7767&destLon=-96.797&destName=Dallas&destAddress=TX%2C%20USA&drivingHours=6.5", asked: "6h30" }],
+    ["a place, no driver and no driving time", picked, { kind: "refused", message: PICK_THE_DRIVER }],
+    ["every driver, with a place and a dock time", { ...picked, driving: "13", dock: "1" }, { kind: "check", path: "/hours/check?drivingHours=13", asked: "13h00", notice: `${DESTINATION_NOT_USED} ${DOCK_NOT_USED}` }],
+    ["one driver, no place", { driving: "90 min", driver: "md1" }, { kind: "check", path: "/hours/check?drivingHours=1.5&motiveDriverId=md1", asked: "1h30", notice: null }],
+    ["nothing typed", {}, { kind: "refused", message: "Type how many hours of driving the run is." }],
+  ])("%s", (_, fields, request) => expect(planRunCheck(form(fields))).toEqual(request));
+
+  it.each([
+    ["Da", null, null, false],
+    ["Dal", null, null, true],
+    [" DALLAS ", "dallas", null, false],
+    ["Dallas, TX, USA", null, dallas, false],
+    ["Dallas, TX", null, dallas, true],
+  ])("searching for places with %j", (text, lastSearched, chosen, searches) => expect(wantsPlaceSearch(text, lastSearched, chosen)).toBe(searches));
+});
+
+describe("the answers of a run check", () => {
+  it("the route box with a measured route and an origin", () => {
+    const run = readRunAnswer({
+      answer: {
+        name: "Dora",
+        origin: { unitNumber: "101", lat: 33.4484, lon: -112.0740, at: ago(3) },
+        destination: { name: "Dallas", address: "TX, USA" },
+        route: { meters: 1_700_000, oneWaySec: 54_000, roundTripSec: 108_000, basis: "HERE, with traffic" },
+        hoursFrom: "typed",
+        routeProvider: { label: "HERE", configured: true },
+      },
+    });
+    expect(routeBoxLines(run.details, null, NOW)).toEqual([
+      { text: "From 33.448, -112.074 — unit 101 · read 3 min ago", amber: false },
+      { text: "To Dallas · TX, USA", amber: false },
+      { text: "1,056 mi by road, 15h00 of driving each way — 30h00 there and back", amber: false },
+      { text: "Measured by HERE, with traffic", amber: false },
+      { text: "The answer is on the figure in the box, not on the road’s.", amber: false },
+    ]);
+  });
+
+  it("the route box without a route or an origin", () => {
+    const run = readRunAnswer({ answer: { name: "Dora", routeRefusal: "routes_quota", straightLineMeters: 160_934.4, routeProvider: { label: "TomTom", configured: false } } });
+    expect(routeBoxLines(run.details, { name: "Dallas", address: null, lat: 1, lon: 2 }, NOW)).toEqual([
+      { text: "There is nowhere to measure from — see the answer below.", amber: true },
+      { text: "To Dallas", amber: false },
+      { text: "The road could not be measured, and this answer did not say why.", amber: true },
+      { text: "Straight line 100 mi — a road is always longer, and this is not a driving time.", amber: false },
+      { text: "TomTom is the router in use here.", amber: true },
+    ]);
+  });
+
+  it("an answer shows its work one limit a line when the server gives none", () => {
+    const answer = readAnswerRow({ name: "Dora", driveSec: 7200, shiftSec: 9000, cycleSec: 30_000, binds: "shift", bindingSec: 5400 })!;
+    expect(showsItsWork(answer, "regular")).toEqual([
+      "Drive left 2h00",
+      "Shift left 2h30 — 1h30 of it can be driving, the 30-minute break is spent inside it",
+      "Cycle left 8h20",
+      "30-min break due after not reported of driving",
+    ]);
+    expect(showsItsWork(readAnswerRow({ name: "Dora", showsItsWork: ["Own line"] })!, "regular")).toEqual(["Own line"]);
+  });
+
+  it.each([
+    [1, "One man, against 6h30 of driving."],
+    [3, "3 drivers, against 6h30 of driving."],
+  ])("%i answers are summed up", (count, line) => expect(checkSummary(count, "6h30")).toBe(line));
+});
+
+describe("the page's lines around the rows", () => {
+  it("the runway's tiles, their came-back lines and the caption", () => {
+    const runway = readDriverRow({
+      name: "Dora",
+      runway: [
+        { date: "2026-03-05", cycleSec: 36_000 },
+        { date: "2026-03-06", projected: true, cycleSec: 45_000, cameBackSec: 9000, cameBackDate: "2026-02-27" },
+        { date: "2026-03-07", projected: true, cycleSec: 252_000, cameBackSec: 3600, cameBackDate: "2026-02-28", atCycleCeiling: true },
+        { date: "2026-03-08", projected: true, cycleSec: 252_000, atCycleCeiling: true },
+      ],
+    })!.runway;
+    expect(runwayTiles(runway).map((tile) => [tile.label, tile.cycle, tile.dateLine, tile.cameBack])).toEqual([
+      ["Today", "10h00", "Thu, Mar 5 · read", null],
+      ["+1", "12h30", "Fri, Mar 6 · projected", "+2h30 back from 02-27"],
+      ["+2", "70h00", "Sat, Mar 7 · projected", "+1h00 back from 02-28 · cycle full"],
+      ["+3", "70h00", "Sun, Mar 8 · projected", "cycle full"],
+    ]);
+    expect(runwayCaption(runway, null)).toBe("Days ahead are projections. Assumes he does no work at all until then.");
+    expect(runwayCaption(runway.slice(0, 1), null)).toBeNull();
+    expect(runwayDaysLine(runway.slice(0, 2))).toBe("today Thu, Mar 5 · +1 Fri, Mar 6");
+  });
+
+  it.each([
+    [0, null, null],
+    [1, "1 account is not linked to a Motive driver, so no hours can be shown for it.", "Motive has 1 active driver with no account here."],
+    [3, "3 accounts are not linked to a Motive driver, so no hours can be shown for them.", "Motive has 3 active drivers with no account here."],
+  ])("the footer for %i", (count, unlinked, motiveOnly) => expect([unlinkedAccountsLine(count), motiveOnlyLine(count)]).toEqual([unlinked, motiveOnly]));
+
+  it.each([
+    [null, "Failed to read the hours The figures below keep their own age; they have not been re-read."],
+    ["Motive is down.", "Motive is down. The figures below keep their own age; they have not been re-read."],
+  ])("a failed read with %j", (message, line) => expect(readFailure(message)).toBe(line));
+
+  it("a short history says how many days Motive holds", () => {
+    expect(shortHistoryText(row({ shortHistory: true, recapDays: 3 }))).toBe("Short history — Motive holds 3 days for this man, not the full cycle window.");
+    expect(shortHistoryText(row({ shortHistory: true }))).toBe("Short history — Motive holds fewer days for this man, not the full cycle window.");
+    expect(shortHistoryText(row({ shortHistory: true, refusal: "driver_absent" }))).toBeNull();
+  });
 });
