@@ -16,6 +16,7 @@ export class BatchStore {
     this.batches = new Map([['b1', { id: 'b1', name: 'Waiting for review', createdAt: new Date(now()).toISOString(), files: 1, pages: 3 }]]);
     this.count = 1;
     this.uploads = [];
+    this.onFile = null; // (sha256, bytes) for each file part that lands, when a state folder keeps them
   }
 
   summary() {
@@ -56,14 +57,13 @@ export class BatchStore {
       at: this.now(),
       batchId: batch.id,
       newBatch,
-      parts: parts.map(({ name, filename, contentType, data }) => ({
-        name,
-        filename,
-        contentType,
-        bytes: data.length,
+      parts: parts.map(({ name, filename, contentType, data }) => {
         // Text parts are short and worth seeing; file parts are known by their digest.
-        ...(filename === null ? { value: data.toString('utf8') } : { sha256: createHash('sha256').update(data).digest('hex') }),
-      })),
+        if (filename === null) return { name, filename, contentType, bytes: data.length, value: data.toString('utf8') };
+        const sha256 = createHash('sha256').update(data).digest('hex');
+        this.onFile?.(sha256, data);
+        return { name, filename, contentType, bytes: data.length, sha256 };
+      }),
     });
     return answer(201, { ...batch });
   }
