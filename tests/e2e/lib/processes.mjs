@@ -202,7 +202,7 @@ export async function startXvfb(scope, { size = '1920x1080x24' } = {}) {
 }
 
 // A private session bus; resolves with its address.
-async function startBus(scope, env) {
+export async function startBus(scope, env) {
   const bus = new Child('dbus-daemon', ['--session', '--nofork', '--nopidfile', '--print-address=1'], {
     env,
     stdio: ['ignore', 'pipe', 'ignore'],
@@ -234,8 +234,8 @@ async function nameHasOwner(env, name) {
 }
 
 // An unlocked Secret Service on the bus, as a signed-in desktop has; without one
-// the bus would start a locked keyring that prompts.
-async function startKeyring(scope, env) {
+// the bus would start a locked keyring that prompts. Resolves with its process.
+export async function startKeyring(scope, env) {
   const keyring = new Child('gnome-keyring-daemon', ['--foreground', '--unlock', '--components=secrets'], {
     env,
     stdio: ['pipe', 'ignore', 'ignore'],
@@ -247,11 +247,12 @@ async function startKeyring(scope, env) {
     timeout: 10_000,
     what: 'the keyring to own org.freedesktop.secrets',
   });
+  return keyring;
 }
 
 // A stand-in default browser that records each address it is asked to open, so that no
 // browser the machine may have is ever started. Gives a reader of the addresses so far.
-async function recordingBrowser(home) {
+export async function recordingBrowser(home) {
   const record = path.join(home.root, 'opened.txt');
   const script = path.join(home.root, 'record-browser');
   await writeFile(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${record}'\n`);
