@@ -165,7 +165,7 @@ const CommandTable& command_table() {
          auto folder = get_settings(call.state).scanFolder;
          if (!folder) return Answer::error("No folder has been chosen yet.");
          auto later = std::make_shared<LaterAnswer>(call.answer_later());
-         scan::open_scan_folder_path(*folder, [later](std::optional<std::string> refused) {
+         scan::open_scan_folder_path(call.app, *folder, [later](std::optional<std::string> refused) {
            (*later)(refused ? Answer::error(std::move(*refused)) : Answer::null());
          });
          return Answer::deferred();
@@ -244,6 +244,10 @@ const CommandTable& command_table() {
        [](CommandCall& call) {
          auto path = call.args.text("path");
          auto name = call.args.text("fileName");
+         // Its save dialog would open over the lock screen.
+         if (call.state.lock.locked.load()) {
+           return Answer::error_value(alerts::DownloadError{std::nullopt, std::string(kLockedRefusal)}.to_json());
+         }
          auto* dialogs = shell().dialogs;
          if (dialogs == nullptr) {
            return Answer::error_value(alerts::DownloadError{std::nullopt, "The save dialog closed unexpectedly."}.to_json());

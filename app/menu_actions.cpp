@@ -61,8 +61,12 @@ void start_scan_from_menu(platform::AppHandle& app, AppState& state) {
     not_available("starting a scan");
     return;
   }
-  // Shown whether or not the scanner opened: the message says which.
-  show_message(app, "Scan a document", launch(app).message);
+  // Finding the program on PATH and forking wait on the disk: on the blocking pool. The message
+  // is shown whether or not the scanner opened; it says which.
+  base::spawn_blocking([&app, launch] {
+    std::string message = launch(app).message;
+    app.post_to_main([&app, message = std::move(message)] { show_message(app, "Scan a document", message); });
+  });
 }
 
 void lock_from_menu(platform::AppHandle& app, AppState& state) {
@@ -90,7 +94,7 @@ void open_scan_folder_from_menu(platform::AppHandle& app, AppState& state) {
     not_available("opening the scan folder");
     return;
   }
-  open(*folder, [&app](std::optional<std::string> failed) {
+  open(app, *folder, [&app](std::optional<std::string> failed) {
     if (failed) show_message(app, "The scan folder", *failed);
   });
 }

@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 #include <pthread.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -37,6 +38,9 @@ namespace pommeray::app {
 namespace {
 
 constexpr std::size_t kContextStack = 8 * 1024 * 1024;
+// How long the loops get to end once the program is asked to: a request or a save in flight
+// ends in this time; one that hangs on the network does not keep the program alive.
+constexpr std::chrono::seconds kLoopsEndLimit{3};
 
 [[noreturn]] void stop(const std::string& message) {
   base::log_line(message);
@@ -235,9 +239,15 @@ int run_app(int argc, char** argv) {
     }, &host);
   }
 
+  // The loops are stopped while the event loop still runs: what they end with may need it.
+  host.before_exit([&app_state](std::function<void()> done) { stop_loops(app_state, std::move(done)); },
+                   kLoopsEndLimit);
+
   Running running{&launch, &app_state, &host};
   g_signal_connect(gtk_app, "command-line", G_CALLBACK(on_command_line), &running);
   int status = g_application_run(G_APPLICATION(gtk_app), gtk_argc, launch.gtk_argv.data());
+  // A loop still running past the limit gets no more main-thread work, and no longer waits for it.
+  platform::end_main_loop();
   platform::flush_window_states();
   flush_close_path_saves();  // a close just before Quit still records its notice
   return host.exit_status() != 0 ? host.exit_status() : status;

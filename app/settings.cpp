@@ -163,12 +163,18 @@ std::string settings_file_text(const Settings& settings) {
   return to_json(settings).dump(2, ' ', false, Json::error_handler_t::strict);
 }
 
-std::filesystem::path settings_path(const platform::AppHandle& app) {
-  return platform::roaming_app_data_folder(app.identifier()) / kSettingsFileName;
+std::variant<std::filesystem::path, std::string> settings_path(const platform::AppHandle& app) {
+  auto folder = platform::find_roaming_app_data_folder(app.identifier());
+  if (auto* reason = std::get_if<std::string>(&folder)) {
+    return "This machine has no config folder to save into: " + *reason;
+  }
+  return std::get<std::filesystem::path>(folder) / kSettingsFileName;
 }
 
 Settings load_settings(const platform::AppHandle& app) {
-  const auto path = settings_path(app);
+  const auto found = settings_path(app);
+  if (std::holds_alternative<std::string>(found)) return Settings{};
+  const auto& path = std::get<std::filesystem::path>(found);
   gchar* contents = nullptr;
   gsize length = 0;
   if (!g_file_get_contents(path.c_str(), &contents, &length, nullptr)) return Settings{};
@@ -190,7 +196,9 @@ Settings load_settings(const platform::AppHandle& app) {
 }
 
 std::optional<std::string> save_settings(const platform::AppHandle& app, const Settings& settings) {
-  const auto path = settings_path(app);
+  const auto found = settings_path(app);
+  if (const auto* sentence = std::get_if<std::string>(&found)) return *sentence;
+  const auto& path = std::get<std::filesystem::path>(found);
   std::string text;
   try {
     text = settings_file_text(settings);

@@ -56,7 +56,8 @@ std::string settings_file_text(const Settings& settings);
 // The record as an object, for the settings view.
 Json to_json(const Settings& settings);
 
-std::filesystem::path settings_path(const platform::AppHandle& app);
+// The settings file's path, or "This machine has no config folder to save into: {e}".
+std::variant<std::filesystem::path, std::string> settings_path(const platform::AppHandle& app);
 
 // The file's record, normalised; the defaults when there is no readable UTF-8 file, and
 // also, logged "[settings] {path} could not be read, using the defaults: {e}", when its

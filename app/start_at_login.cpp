@@ -47,7 +47,7 @@ TaskOutcome set_startup_task(platform::StartupFacility& facility, bool enabled) 
   auto answer = facility.request_background(enabled, commandline);
   if (auto* failure = std::get_if<platform::BackgroundFailure>(&answer)) {
     if (failure->no_portal) return "Windows did not find this app's startup task: " + failure->description;
-    return std::string("Windows would not turn it ") + on_off(enabled) + ": " + failure->description;
+    return (enabled ? "Windows would not turn it on: " : "Windows would not turn it off: ") + failure->description;
   }
   const bool actual = std::get<platform::BackgroundAnswer>(answer).autostart;
   // The portal answers with what it did; when that is not what was asked, it holds it there.

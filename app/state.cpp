@@ -1,5 +1,7 @@
 #include "app/state.h"
 
+#include <array>
+#include <thread>
 #include <utility>
 
 namespace pommeray::app {
@@ -12,14 +14,32 @@ AppState::AppState(platform::HttpClient http_client, base::Clock& clock_)
       quarro(clock_),
       clock(clock_) {}
 
-AppState::~AppState() {
+namespace {
+
+std::array<std::jthread*, 5> loops_of(AppState& state) {
   // The watcher saves into the queue, which is declared after it and so goes first.
-  for (auto* loop : {&watcher.loop, &scan_uploader, &alerts_loop, &quarro_loop}) loop->request_stop();
-  for (auto* loop : {&watcher.loop, &scan_uploader, &alerts_loop, &quarro_loop}) {
+  return {&state.watcher.loop, &state.scan_uploader, &state.alerts_loop, &state.quarro_loop, &state.lock.timer};
+}
+
+void join_loops(AppState& state) {
+  for (auto* loop : loops_of(state)) {
     if (loop->joinable()) loop->join();
   }
-  lock.timer.request_stop();
-  if (lock.timer.joinable()) lock.timer.join();
+}
+
+}  // namespace
+
+AppState::~AppState() {
+  for (auto* loop : loops_of(*this)) loop->request_stop();
+  join_loops(*this);
+}
+
+void stop_loops(AppState& state, std::function<void()> done) {
+  for (auto* loop : loops_of(state)) loop->request_stop();
+  std::thread([&state, done = std::move(done)] {
+    join_loops(state);
+    done();
+  }).detach();
 }
 
 namespace {

@@ -6,6 +6,7 @@
 // first time something happens is one exchange.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,6 +72,11 @@ struct AppState {
   // Wall time for stored times, steady time for waits; a fake one in tests.
   base::Clock& clock;
 };
+
+// Asks every long-lived loop to stop and returns at once; done runs, on a thread of its own,
+// once they have all ended. The state must outlive them (it does: it lives until the process
+// ends).
+void stop_loops(AppState& state, std::function<void()> done);
 
 // Accessors of the shell's members. Each copies the value out or in and holds the member's
 // lock only for that; when the lock is broken a reader gets none (the settings: the

@@ -129,7 +129,9 @@ bool allow_quarro_navigation(std::string_view address) {
   constexpr std::string_view kLocal = ".localhost";
   if (host == "localhost") return false;
   if (host.size() > kLocal.size() && host.substr(host.size() - kLocal.size()) == kLocal) return false;
-  return true;
+  // This computer and its network, however its address is written.
+  const HostKind kind = host_kind(parsed->host);
+  return kind == HostKind::name || kind == HostKind::public_address;
 }
 
 void hide_quarro_window(ShellLink& link) {
@@ -165,7 +167,7 @@ std::variant<PageAnswer, ScriptFailure> run_quarro_script(ShellLink& link, std::
   base::Clock& clock = link.clock();
   auto slot = std::make_shared<AnswerSlot>(clock);
   const base::SteadyTime deadline = clock.steady_now() + kScriptAnswerLimit;
-  link.windows().run_script(kQuarroWindowLabel, std::move(script),
+  link.windows().run_script(kQuarroWindowLabel, std::move(script), kMaxPageAnswerBytes,
                             [slot](platform::ScriptAnswer answer) { slot->complete(std::move(answer)); });
 
   const auto answer = slot->wait(deadline, std::move(stop));
@@ -176,7 +178,11 @@ std::variant<PageAnswer, ScriptFailure> run_quarro_script(ShellLink& link, std::
   if (std::holds_alternative<platform::ScriptDropped>(*answer)) {
     return ScriptFailure{"The Quarro window went away before it answered."};
   }
-  const std::string& text = std::get<platform::ScriptValue>(*answer).json;
+  if (std::holds_alternative<platform::ScriptUnreadable>(*answer)) {
+    return ScriptFailure{"The Quarro window answered with something unreadable."};
+  }
+  // Read here, on the caller's thread: tens of megabytes of JSON never hold the window's.
+  const std::string& text = std::get<platform::ScriptValue>(*answer).text;
   if (text.size() > kMaxPageAnswerBytes) return ScriptFailure{"The Quarro window answered with something unreadable."};
   auto reading = base::read_json_reporting(text, {.max_depth = kMaxPageAnswerDepth, .refuse_duplicate_keys = false});
   if (!reading.document) return ScriptFailure{"The Quarro window answered with something unreadable."};

@@ -1,6 +1,7 @@
 #pragma once
 // What the application shell uses of the desktop webview layer: its windows and the command
 // channel's sink. platform/webview_host.h implements it; tests use platform/fakes/fake_app.h.
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,6 +18,10 @@ namespace pommeray::platform {
 // The application's own commands. Returns false for a name it does not know.
 using CommandSink = std::function<bool(Invocation)>;
 
+// What must end before the event loop does: it gets a function to call, from any thread, once
+// it has.
+using ExitWork = std::function<void(std::function<void()> done)>;
+
 class DesktopHost : public AppHandle {
  public:
   // Where the channel hands the calls that are not the framework's own.
@@ -27,6 +32,11 @@ class DesktopHost : public AppHandle {
 
   // The status the last request_exit asked for (0 until one did).
   virtual int exit_status() const = 0;
+
+  // Once an exit is asked for, or the main window is gone, work runs while the event loop still
+  // does (what it waits for may need the main thread), and the loop ends when work is done or
+  // after limit at the latest. Main thread, before the loop runs.
+  virtual void before_exit(ExitWork work, std::chrono::milliseconds limit) = 0;
 
   // The window of that label ("main", a popup's, a page window's), or none. Main thread.
   virtual GtkWindow* window(std::string_view label) const = 0;

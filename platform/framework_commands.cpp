@@ -60,9 +60,10 @@ bool WebviewHost::run_framework_command(const Invocation& call) {
       call.reply->reject("Opening an address with a chosen program is not allowed.");
       return true;
     }
-    auto refused = open_address(url->get<std::string>());
-    if (refused) call.reply->reject(*refused);
-    else call.reply->resolve(nullptr);
+    open_address_later(url->get<std::string>(), [reply = call.reply](std::optional<std::string> refused) {
+      if (refused) reply->reject(*refused);
+      else reply->resolve(nullptr);
+    });
   } else {
     return false;  // granted, but nothing of this front end calls it
   }

@@ -17,24 +17,31 @@ namespace {
 // Drivers that give a render node without a GPU behind it.
 constexpr std::array<std::string_view, 2> kNoGpuDrivers{"vgem", "vkms"};
 
-// GTK's switch for its own GL, and the EGL loader's list of driver vendors: a list naming no
-// file leaves EGL with no driver, which WebKit's own process takes as no GL.
+// GTK's switch for its own GL, and the EGL loader's list of folders of driver vendors: a folder
+// without any leaves EGL with no driver, which WebKit's own process takes as no GL.
 constexpr const char* kGtkGl = "GDK_GL";
-constexpr const char* kEglVendors = "__EGL_VENDOR_LIBRARY_FILENAMES";
-constexpr const char* kNoEglVendor = "/nonexistent/no-egl-vendor.json";
+constexpr const char* kGtkGlHidden = "disable";
+constexpr const char* kGtkGlAsUnset = "";  // GTK reads an empty GDK_GL as no flags
+constexpr const char* kEglVendorFiles = "__EGL_VENDOR_LIBRARY_FILENAMES";  // wins over the folders
+constexpr const char* kEglVendorDirs = "__EGL_VENDOR_LIBRARY_DIRS";
+constexpr const char* kEglVendorsHidden = "/nonexistent/no-egl-vendors";
+// libglvnd's own default: the list in place is as good as no variable.
+constexpr const char* kEglVendorDirsAsUnset = "/etc/glvnd/egl_vendor.d:/usr/share/glvnd/egl_vendor.d";
 
 std::atomic<bool> gtk_gl_hidden{false};
 std::atomic<bool> egl_hidden{false};
 
-bool hide(const char* name, const char* value, std::atomic<bool>& hidden) {
-  if (g_getenv(name) != nullptr) return false;
+// Added while the process has one thread.
+void hide(const char* name, const char* value, std::atomic<bool>& hidden) {
   g_setenv(name, value, TRUE);
   hidden = true;
-  return true;
 }
 
-void restore(const char* name, std::atomic<bool>& hidden) {
-  if (hidden.exchange(false)) g_unsetenv(name);
+// Threads exist by now, and may read the environment meanwhile: the variable this process added
+// keeps its place and gets the value that means the same as none. Taking it out (unsetenv) would
+// move the entries after it under their readers; a value written over one in place is not.
+void restore(const char* name, const char* as_unset, std::atomic<bool>& hidden) {
+  if (hidden.exchange(false)) g_setenv(name, as_unset, TRUE);
 }
 
 bool software_requested() {
@@ -73,13 +80,20 @@ bool hardware_rendering_available(const GpuFacts& facts) {
 }
 
 bool hide_gl_while_starting() {
-  const bool gtk = hide(kGtkGl, "disable", gtk_gl_hidden);
-  const bool egl = hide(kEglVendors, kNoEglVendor, egl_hidden);
-  return gtk || egl;
+  bool hid = false;
+  if (g_getenv(kGtkGl) == nullptr) {
+    hide(kGtkGl, kGtkGlHidden, gtk_gl_hidden);
+    hid = true;
+  }
+  if (g_getenv(kEglVendorFiles) == nullptr && g_getenv(kEglVendorDirs) == nullptr) {
+    hide(kEglVendorDirs, kEglVendorsHidden, egl_hidden);
+    hid = true;
+  }
+  return hid;
 }
 
-void restore_gtk_gl() { restore(kGtkGl, gtk_gl_hidden); }
+void restore_gtk_gl() { restore(kGtkGl, kGtkGlAsUnset, gtk_gl_hidden); }
 
-void restore_egl() { restore(kEglVendors, egl_hidden); }
+void restore_egl() { restore(kEglVendorDirs, kEglVendorDirsAsUnset, egl_hidden); }
 
 }  // namespace pommeray::platform

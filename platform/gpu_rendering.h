@@ -31,6 +31,9 @@ bool hardware_rendering_available(const GpuFacts& facts);
 // leaving a variable the user set alone. Call it before any thread starts; false when it hid
 // nothing.
 bool hide_gl_while_starting();
+// The two below run once threads exist: neither takes a variable out of the environment, which
+// is not safe then; each writes over the one it added, in place, a value that means the same as
+// none.
 // GTK has started: what the program launches no longer sees its GL turned off.
 void restore_gtk_gl();
 // The main web context exists. The web process, launched after it, needs its EGL: it cannot

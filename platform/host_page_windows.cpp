@@ -4,7 +4,6 @@
 #include <webkit2/webkit2.h>
 
 #include <exception>
-#include <future>
 #include <memory>
 #include <utility>
 
@@ -18,20 +17,15 @@ namespace {
 
 using Outcome = std::optional<std::string>;
 
-// Runs fn on the main thread and gives its result; gone when the main loop dropped the work.
+// Runs fn on the main thread and gives its result; gone when the main loop ended first (then
+// it never will) or fn threw.
 template <class Fn>
 auto on_main(AppHandle& app, Fn fn, decltype(fn()) gone) -> decltype(fn()) {
   using Result = decltype(fn());
   if (on_main_thread()) return fn();
-  // Work the loop drops unrun (it has ended, or fn threw) breaks the promise.
-  auto promise = std::make_shared<std::promise<Result>>();
-  auto answer = promise->get_future();
-  app.post_to_main([promise, &fn] { promise->set_value(fn()); });
-  try {
-    return answer.get();
-  } catch (const std::future_error&) {
-    return gone;
-  }
+  std::optional<Result> result;
+  if (!run_on_main_and_wait(app, [&] { result.emplace(fn()); })) return gone;
+  return std::move(*result);
 }
 
 const Outcome kMainThreadGone = "the main thread no longer takes work";
@@ -66,6 +60,7 @@ Outcome act_on_window(DesktopHost& host, std::string_view label, void (*act)(Gtk
 // or as dropped when the view goes first.
 struct ScriptCall {
   std::function<void(ScriptAnswer)> done;
+  std::size_t max_length = 0;
   bool view_gone = false;
   gulong on_view_destroyed = 0;
 };
@@ -85,20 +80,20 @@ void answer(const CallHandle& call, ScriptAnswer result) {
   }
 }
 
-ScriptAnswer read_completion(JSCValue* value) {
-  if (jsc_value_is_undefined(value)) return ScriptValue{"null"};
-  if (char* json = jsc_value_to_json(value, 0)) {
-    ScriptValue text{json};
-    g_free(json);
-    return text;
-  }
-  JSCContext* context = jsc_value_get_context(value);
-  if (JSCException* thrown = jsc_context_get_exception(context)) {
-    ScriptRefused refused{jsc_exception_get_message(thrown)};
-    jsc_context_clear_exception(context);
-    return refused;
-  }
-  return ScriptValue{"null"};  // no JSON form, as JSON.stringify gives none for a function
+// The length first, from the string itself: a text too long is never copied out.
+ScriptAnswer read_completion(JSCValue* value, std::size_t max_length) {
+  if (!jsc_value_is_string(value)) return ScriptUnreadable{};
+  JSCValue* length = jsc_value_object_get_property(value, "length");
+  const double units = length != nullptr && jsc_value_is_number(length) ? jsc_value_to_double(length) : -1;
+  if (length != nullptr) g_object_unref(length);
+  if (units < 0 || units > static_cast<double>(max_length)) return ScriptUnreadable{};
+  GBytes* bytes = jsc_value_to_string_as_bytes(value);
+  if (bytes == nullptr) return ScriptUnreadable{};
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  ScriptValue text{std::string(data != nullptr ? data : "", size)};
+  g_bytes_unref(bytes);
+  return text;
 }
 
 void on_evaluated(GObject* source, GAsyncResult* result, gpointer data) {
@@ -113,7 +108,7 @@ void on_evaluated(GObject* source, GAsyncResult* result, gpointer data) {
   } else if (error != nullptr) {
     answer(*call, ScriptRefused{error->message});
   } else if (value != nullptr) {
-    answer(*call, read_completion(value));
+    answer(*call, read_completion(value, state.max_length));
   } else {
     answer(*call, ScriptDropped{});
   }
@@ -201,9 +196,11 @@ std::optional<std::string> HostPageWindows::navigate(std::string_view label, std
       kMainThreadGone);
 }
 
-void HostPageWindows::run_script(std::string_view label, std::string script, std::function<void(ScriptAnswer)> done) {
+void HostPageWindows::run_script(std::string_view label, std::string script, std::size_t max_length,
+                                 std::function<void(ScriptAnswer)> done) {
   auto call = std::make_shared<ScriptCall>();
   call->done = std::move(done);
+  call->max_length = max_length;
   auto start = [this, label = std::string(label), script = std::move(script), call] {
     WebKitWebView* view = page_window_view(host_.window(label));
     if (view == nullptr) {

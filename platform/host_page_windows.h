@@ -28,7 +28,8 @@ class HostPageWindows final : public PageWindows {
   std::optional<std::string> reload(std::string_view label) override;
   std::optional<std::string> navigate(std::string_view label, std::string_view address) override;
 
-  void run_script(std::string_view label, std::string script, std::function<void(ScriptAnswer)> done) override;
+  void run_script(std::string_view label, std::string script, std::size_t max_length,
+                  std::function<void(ScriptAnswer)> done) override;
 
  private:
   DesktopHost& host_;

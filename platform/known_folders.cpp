@@ -21,6 +21,16 @@ std::filesystem::path roaming_app_data_folder(std::string_view identifier) {
   return app_folder_under(g_get_user_config_dir(), identifier);
 }
 
+std::variant<std::filesystem::path, std::string> app_folder_in(const std::filesystem::path& base,
+                                                               std::string_view identifier) {
+  if (!base.is_absolute()) return "its base folder \"" + base.string() + "\" is not an absolute path";
+  return app_folder_under(base, identifier);
+}
+
+std::variant<std::filesystem::path, std::string> find_roaming_app_data_folder(std::string_view identifier) {
+  return app_folder_in(g_get_user_config_dir(), identifier);
+}
+
 std::filesystem::path local_app_data_folder(std::string_view identifier) {
   return app_folder_under(g_get_user_data_dir(), identifier);
 }

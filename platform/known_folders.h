@@ -2,7 +2,9 @@
 // The per-user folders the program keeps its files in, on the XDG base and user directories.
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <variant>
 
 namespace pommeray::platform {
 
@@ -12,6 +14,12 @@ std::filesystem::path app_folder_under(const std::filesystem::path& base, std::s
 // Roaming application data: g_get_user_config_dir()/{identifier} ($XDG_CONFIG_HOME, ~/.config).
 // Holds desktop-settings.json, scan-queue.json and .window-state.json.
 std::filesystem::path roaming_app_data_folder(std::string_view identifier);
+
+// The same, or why there is none: the base folder is not an absolute path (XDG_CONFIG_HOME set to
+// a relative one), which would put the files wherever the program happened to be started.
+std::variant<std::filesystem::path, std::string> find_roaming_app_data_folder(std::string_view identifier);
+std::variant<std::filesystem::path, std::string> app_folder_in(const std::filesystem::path& base,
+                                                               std::string_view identifier);
 
 // Local application data: g_get_user_data_dir()/{identifier} ($XDG_DATA_HOME, ~/.local/share).
 std::filesystem::path local_app_data_folder(std::string_view identifier);

@@ -71,11 +71,13 @@ std::vector<std::size_t> part_ends(std::string_view text, std::size_t part) {
 
 CallAssembly::Added CallAssembly::add(CallPart part) {
   using Step = Added::Step;
+  const base::SteadyTime now = clock_.steady_now();
+  std::erase_if(partials_, [now](const auto& entry) { return now - entry.second.last_part >= kLongCallIdleLimit; });
   auto it = partials_.find(part.id);
   if (it == partials_.end()) {
     // A new call starts at its first part, and only so many are gathered at once.
     if (part.index != 0 || partials_.size() >= kMaxLongMessagesAtOnce) return {Step::refused, {}};
-    it = partials_.emplace(part.id, Partial{part.count, 0, {}}).first;
+    it = partials_.emplace(part.id, Partial{part.count, 0, {}, now}).first;
     // Parts are alike in size: growing the text as they come would copy it again and again.
     it->second.text.reserve(std::min(kMaxLongMessage, part.count * (part.text.size() + 16)));
   }
@@ -86,6 +88,7 @@ CallAssembly::Added CallAssembly::add(CallPart part) {
     return {Step::refused, {}};
   }
   partial.text += part.text;
+  partial.last_part = now;
   if (++partial.next < partial.count) return {Step::more, {}};
   Added done{Step::complete, std::move(partial.text)};
   partials_.erase(it);

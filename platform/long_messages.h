@@ -7,6 +7,7 @@
 //                  the last part's answer is the call's answer
 //   a long answer: {"long": {"key": k, "count": n}} in place of the answer; the page then
 //                  takes each part with {"take": {"key": k, "index": i}}, answered with its text
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -17,11 +18,16 @@
 #include <variant>
 #include <vector>
 
+#include "base/clock.h"
+
 namespace pommeray::platform {
 
 inline constexpr std::size_t kLongMessagePart = 256 * 1024;
 inline constexpr std::size_t kMaxLongMessage = std::size_t{80} * 1024 * 1024;
 inline constexpr std::size_t kMaxLongMessagesAtOnce = 4;
+// The relay sends a call's parts one right after the other; one that got no part for this
+// long was left half-sent (by a page that stopped, or a script that failed) and is forgotten.
+inline constexpr std::chrono::seconds kLongCallIdleLimit{60};
 
 struct CallPart {
   std::int64_t id = 0;
@@ -45,18 +51,24 @@ std::vector<std::size_t> part_ends(std::string_view text, std::size_t part = kLo
 // The parts of long calls, gathered in order. Main thread only.
 class CallAssembly {
  public:
+  explicit CallAssembly(base::Clock& clock = base::real_clock()) : clock_(clock) {}
+
   struct Added {
     enum class Step { more, complete, refused } step = Step::more;
     std::string text;  // the whole call, once complete
   };
   Added add(CallPart part);
+  // The page that sent them is gone (its view committed a new load): their parts never come.
+  void forget_all() { partials_.clear(); }
 
  private:
   struct Partial {
     std::size_t count = 0;
     std::size_t next = 0;
     std::string text;
+    base::SteadyTime last_part;
   };
+  base::Clock& clock_;
   std::map<std::int64_t, Partial> partials_;
 };
 

@@ -5,7 +5,6 @@
 
 #include "base/ascii.h"
 #include "base/log.h"
-#include "base/tasks.h"
 #include "config/app_config.h"
 #include "config/capability.h"
 #include "platform/opener.h"
@@ -60,7 +59,9 @@ void WebviewHost::open_popup_or_address(WebKitWebView* parent, WebKitNavigationA
   std::string address = request ? webkit_uri_request_get_uri(request) : "";
   std::string scheme = address_scheme(address);
   if (config::opener_scheme_allowed(scheme)) {
-    if (auto refused = open_address(address)) base::log_line("[window] could not open a link: " + *refused);
+    open_address_later(address, [](std::optional<std::string> refused) {
+      if (refused) base::log_line("[window] could not open a link: " + *refused);
+    });
     return;
   }
   if (call_allowed(config::kMainWindow.label, address)) {
@@ -147,10 +148,8 @@ gboolean WebviewHost::on_main_view_policy(WebKitWebView*, WebKitPolicyDecision* 
     case MainFrameNavigation::open_outside:
       base::log_line("[window] the main view stays on the app; the default browser is asked to show " +
                      internal::address_for_log(address));
-      // Launching may mean a D-Bus round trip, which the main thread never waits for.
-      base::spawn_blocking([address] {
-        if (auto refused = open_address(address))
-          base::log_line("[window] could not open an address outside the app: " + *refused);
+      open_address_later(address, [](std::optional<std::string> refused) {
+        if (refused) base::log_line("[window] could not open an address outside the app: " + *refused);
       });
       break;
     case MainFrameNavigation::refuse:

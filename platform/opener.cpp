@@ -6,6 +6,8 @@
 #include <cctype>
 #include <utility>
 
+#include "base/tasks.h"
+
 namespace pommeray::platform {
 
 namespace {
@@ -68,6 +70,14 @@ std::optional<std::string> Opener::open_address(std::string_view url) const {
   return launcher_(*address);
 }
 
+void Opener::open_address_later(std::string url, Done done) const {
+  base::spawn_blocking([launcher = launcher_, url = std::move(url), done = std::move(done)] {
+    done(Opener(launcher).open_address(url));
+  });
+}
+
 std::optional<std::string> open_address(std::string_view url) { return Opener().open_address(url); }
+
+void open_address_later(std::string url, Opener::Done done) { Opener().open_address_later(std::move(url), std::move(done)); }
 
 }  // namespace pommeray::platform

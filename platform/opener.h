@@ -18,15 +18,21 @@ UriLauncher default_uri_launcher();
 // sentence saying why it was refused or could not be opened.
 class Opener {
  public:
+  using Done = std::function<void(std::optional<std::string> refused)>;
+
   explicit Opener(UriLauncher launcher = default_uri_launcher());
   [[nodiscard]] std::optional<std::string> open_address(std::string_view url) const;
+  // The same on the blocking pool: launching may wait on a D-Bus round trip or the disk, which
+  // the window's thread never does. Returns at once; done gets the outcome there. Any thread.
+  void open_address_later(std::string url, Done done) const;
 
  private:
   UriLauncher launcher_;
 };
 
-// open_address on an Opener with the real launcher.
+// open_address and open_address_later on an Opener with the real launcher.
 [[nodiscard]] std::optional<std::string> open_address(std::string_view url);
+void open_address_later(std::string url, Opener::Done done);
 
 // The address as it would be launched, or none when it lies outside the opener's scope.
 std::optional<std::string> openable_address(std::string_view url);

@@ -7,6 +7,7 @@
 // Every operation may be called from any thread: on the main thread it runs at once,
 // elsewhere it is carried to the main thread and its caller waits for it there. The main
 // thread never waits on anyone.
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -28,15 +29,18 @@ struct PageWindowSpec {
   std::function<bool(std::string_view address)> allow_navigation;
 };
 
-// What a script run in the page came back with.
+// What a script run in the page came back with. Its completion value must be one string:
+// WebKit rebuilds any other value, object by object, on the window's thread, and a page's
+// value of tens of megabytes held it there for seconds.
 struct ScriptValue {
-  std::string json;  // the completion value, as JSON text
+  std::string text;  // the completion value, as UTF-8
 };
 struct ScriptRefused {
   std::string reason;  // the webview's own words
 };
-struct ScriptDropped {};  // the window or its page went away before it answered
-using ScriptAnswer = std::variant<ScriptValue, ScriptRefused, ScriptDropped>;
+struct ScriptDropped {};     // the window or its page went away before it answered
+struct ScriptUnreadable {};  // the value is not a string, or longer than the caller takes
+using ScriptAnswer = std::variant<ScriptValue, ScriptRefused, ScriptDropped, ScriptUnreadable>;
 
 class PageWindows {
  public:
@@ -63,8 +67,10 @@ class PageWindows {
   virtual std::optional<std::string> navigate(std::string_view label, std::string_view address) = 0;
 
   // Runs script in the page's top document. Returns at once; done runs once, on the main
-  // thread, with the answer (ScriptDropped when there is no such window). done must not wait.
-  virtual void run_script(std::string_view label, std::string script, std::function<void(ScriptAnswer)> done) = 0;
+  // thread, with the answer (ScriptDropped when there is no such window). A string longer
+  // than max_length UTF-16 code units is not read. done must not wait.
+  virtual void run_script(std::string_view label, std::string script, std::size_t max_length,
+                          std::function<void(ScriptAnswer)> done) = 0;
 };
 
 }  // namespace pommeray::platform

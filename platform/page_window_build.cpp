@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/log.h"
+#include "platform/download_refusal.h"
 #include "platform/main_thread.h"
 #include "platform/webview_host.h"
 #include "platform/webview_internal.h"
@@ -81,7 +82,7 @@ void add_init_script(WebKitUserContentManager* content, const std::string& sourc
   webkit_user_script_unref(script);
 }
 
-WebKitWebContext* page_context(const std::string& data_dir) {
+WebKitWebContext* page_context(const std::string& label, const std::string& data_dir) {
   const std::string cache = (std::filesystem::path(data_dir) / "cache").string();
   WebKitWebsiteDataManager* data = webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
                                                                    "base-cache-directory", cache.c_str(), nullptr);
@@ -97,6 +98,8 @@ WebKitWebContext* page_context(const std::string& data_dir) {
 #ifdef POMMERAY_TEST_HOOKS
   apply_test_page_certificate(context);
 #endif
+  // Nobody looks at a hidden window that reloads itself; an outside page drops no files.
+  refuse_downloads(context, label + " window");
   return context;
 }
 
@@ -131,7 +134,7 @@ std::optional<std::string> WebviewHost::create_page_window(const PageWindowSpec&
   if (spec.data_dir.empty()) return "a page window needs a browsing data folder of its own";
   if (!spec.allow_navigation) return "a page window needs a navigation filter";
 
-  WebKitWebContext* context = page_context(spec.data_dir);
+  WebKitWebContext* context = page_context(spec.label, spec.data_dir);
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   add_init_script(content, spec.init_script);
   WebKitSettings* settings = webkit_settings_new();

@@ -6,6 +6,7 @@
 
 #include "base/log.h"
 #include "config/app_config.h"
+#include "platform/download_refusal.h"
 #include "platform/gpu_rendering.h"
 #include "platform/main_thread.h"
 #include "platform/sender_check.h"
@@ -52,6 +53,7 @@ WebviewHost::WebviewHost(GtkApplication* app, HostOptions options, AssetServer a
   g_object_unref(data);
   restore_egl();
   startup_mark("web context created");
+  refuse_downloads(context_, "main window and the windows it opens");
 
   std::string scheme(config::kAssetScheme);
   webkit_web_context_register_uri_scheme(context_, scheme.c_str(), on_scheme_request, this, nullptr);
@@ -103,6 +105,7 @@ WebKitWebView* WebviewHost::build_main_view(bool controlled_by_automation) {
 
 void WebviewHost::attach_main_view(WebKitWebView* view) {
   if (main_view_) gtk_widget_destroy(GTK_WIDGET(main_view_));
+  assembly_.forget_all();  // the calls of the view it replaces
   main_view_ = view;
   gtk_box_pack_end(GTK_BOX(main_box_), GTK_WIDGET(view), TRUE, TRUE, 0);
   gtk_widget_show(GTK_WIDGET(view));
@@ -125,6 +128,8 @@ void WebviewHost::create_configured_windows() {
                      host->windows_.erase(std::string(config::kMainWindow.label));
                      host->main_window_ = nullptr;
                      host->main_view_ = nullptr;
+                     // The last window closed: the program ends, its work first.
+                     host->begin_exit();
                    }),
                    this);
 
@@ -145,12 +150,40 @@ GtkWindow* WebviewHost::window(std::string_view label) const {
 
 void WebviewHost::post_to_main(std::function<void()> fn) { platform::post_to_main(std::move(fn)); }
 
+void WebviewHost::before_exit(ExitWork work, std::chrono::milliseconds limit) {
+  exit_work_ = std::move(work);
+  exit_limit_ = limit;
+}
+
 void WebviewHost::request_exit(int status) {
   exit_status_.store(status);
-  platform::post_to_main([app = app_] {
-    flush_window_states();
-    g_application_quit(G_APPLICATION(app));
-  });
+  platform::post_to_main([this] { begin_exit(); });
+}
+
+void WebviewHost::begin_exit() {
+  if (exiting_ || app_ == nullptr) return;
+  exiting_ = true;
+  flush_window_states();
+  if (!exit_work_) {
+    end_event_loop();
+    return;
+  }
+  // The loop runs on while the work ends, whether or not a window is left.
+  g_application_hold(G_APPLICATION(app_));
+  g_timeout_add(static_cast<guint>(exit_limit_.count()), +[](gpointer self) -> gboolean {
+    auto* host = static_cast<WebviewHost*>(self);
+    if (!host->loop_ending_) base::log_line("[window] ending without waiting any longer for the work still running");
+    host->end_event_loop();
+    return G_SOURCE_REMOVE;
+  }, this);
+  exit_work_([this] { platform::post_to_main([this] { end_event_loop(); }); });
+}
+
+void WebviewHost::end_event_loop() {
+  if (loop_ending_) return;
+  loop_ending_ = true;
+  if (exit_work_) g_application_release(G_APPLICATION(app_));
+  g_application_quit(G_APPLICATION(app_));
 }
 
 void WebviewHost::emit(std::string_view event, Json payload) {
@@ -173,7 +206,11 @@ void WebviewHost::deliver_event(const std::string& envelope) {
 void WebviewHost::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
   auto* host = static_cast<WebviewHost*>(self);
   if (view != host->main_view_) return;
-  if (event == WEBKIT_LOAD_COMMITTED) startup_mark("main page committed");
+  if (event == WEBKIT_LOAD_COMMITTED) {
+    startup_mark("main page committed");
+    // The page that was sending a long call is gone; its call would block later ones.
+    host->assembly_.forget_all();
+  }
   if (event != WEBKIT_LOAD_FINISHED) return;
   startup_mark("main page loaded");
   // Without query or fragment: a page's address may carry a one-time code.

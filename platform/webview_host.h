@@ -66,6 +66,7 @@ class WebviewHost final : public DesktopHost {
   void set_command_sink(CommandSink sink) override { commands_ = std::move(sink); }
   void create_configured_windows() override;
   int exit_status() const override { return exit_status_.load(); }
+  void before_exit(ExitWork work, std::chrono::milliseconds limit) override;
 
   // AppHandle
   const std::string& identifier() const override { return options_.identifier; }
@@ -105,6 +106,8 @@ class WebviewHost final : public DesktopHost {
   static WebKitWebView* on_automation_create_view(WebKitAutomationSession* session, gpointer self);
   static void on_main_view_close(WebKitWebView* view, gpointer self);
   void window_built(const std::string& label, GtkWindow* window);
+  void begin_exit();
+  void end_event_loop();
 
   GtkApplication* app_;
   HostOptions options_;
@@ -126,6 +129,10 @@ class WebviewHost final : public DesktopHost {
   std::vector<std::function<void(std::string_view, GtkWindow*)>> built_listeners_;
 
   std::atomic<int> exit_status_{0};
+  ExitWork exit_work_;
+  std::chrono::milliseconds exit_limit_{0};
+  bool exiting_ = false;    // main thread
+  bool loop_ending_ = false;  // main thread
 };
 
 // The webview of a window built by create_page_window; none for any other window.

@@ -1,6 +1,7 @@
 // Hands the jobs to the bridge in Quarro's page; the desktop side writes the jobs text, as a
-// string literal, in place of the argument below. The answer is this expression's value.
-(function () {
+// string literal, in place of the argument below. The answer is this expression's value,
+// written as JSON text.
+JSON.stringify((function () {
   "use strict";
   var HOST = __DRUVO_QUARRO_HOST__;
   try {
@@ -15,4 +16,4 @@
   } catch (error) {
     return { started: false, error: String(error && error.message ? error.message : error) };
   }
-})();
+})());

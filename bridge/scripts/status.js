@@ -1,6 +1,7 @@
 // Asks the bridge in Quarro's page whether the page has signed in; the answer is this
-// expression's value.
-(function () {
+// expression's value, written as JSON text (one string crosses to the desktop side as it is;
+// any other value is rebuilt there object by object).
+JSON.stringify((function () {
   "use strict";
   var HOST = __DRUVO_QUARRO_HOST__;
   try {
@@ -20,4 +21,4 @@
   } catch (error) {
     return { error: String(error && error.message ? error.message : error) };
   }
-})();
+})());

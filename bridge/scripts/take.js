@@ -1,6 +1,6 @@
 // Collects the results of the bridge's last run in Quarro's page, once; the answer is this
-// expression's value.
-(function () {
+// expression's value, written as JSON text (it may run to tens of megabytes).
+JSON.stringify((function () {
   "use strict";
   var HOST = __DRUVO_QUARRO_HOST__;
   try {
@@ -14,4 +14,4 @@
   } catch (error) {
     return { error: String(error && error.message ? error.message : error) };
   }
-})();
+})());

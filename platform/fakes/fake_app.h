@@ -38,6 +38,16 @@ class FakeApp final : public platform::DesktopHost {
     return exit_requests_.empty() ? 0 : exit_requests_.back();
   }
 
+  void before_exit(ExitWork work, std::chrono::milliseconds limit) override {
+    std::lock_guard lock(mutex_);
+    exit_work_ = std::move(work);
+    exit_limit_ = limit;
+  }
+  ExitWork exit_work() const {
+    std::lock_guard lock(mutex_);
+    return exit_work_;
+  }
+
   void set_command_sink(CommandSink sink) override {
     std::lock_guard lock(mutex_);
     sink_ = std::move(sink);
@@ -52,6 +62,12 @@ class FakeApp final : public platform::DesktopHost {
   GtkWindow* window(std::string_view) const override { return nullptr; }
   std::optional<std::string> create_page_window(const PageWindowSpec&) override { return "no windows in tests"; }
   void on_window_built(std::function<void(std::string_view, GtkWindow*)>) override {}
+
+  // How much waits to be run.
+  std::size_t posted() const {
+    std::lock_guard lock(mutex_);
+    return posted_.size();
+  }
 
   // Runs what was posted so far, on the calling thread; returns how many ran.
   std::size_t run_posted() {
@@ -99,6 +115,8 @@ class FakeApp final : public platform::DesktopHost {
   std::vector<int> exit_requests_;
   CommandSink sink_;
   int windows_created_ = 0;
+  ExitWork exit_work_;
+  std::chrono::milliseconds exit_limit_{0};
 };
 
 }  // namespace pommeray::platform::fakes

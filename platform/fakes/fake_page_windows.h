@@ -191,7 +191,8 @@ class FakePageWindows final : public PageWindows {
     note("navigate", label, address);
     return std::nullopt;
   }
-  void run_script(std::string_view label, std::string script, std::function<void(ScriptAnswer)> done) override {
+  void run_script(std::string_view label, std::string script, std::size_t max_length,
+                  std::function<void(ScriptAnswer)> done) override {
     Responder responder;
     std::optional<ScriptAnswer> answer;
     {
@@ -211,6 +212,9 @@ class FakePageWindows final : public PageWindows {
     }
     // Outside the lock: a responder may look at the windows.
     if (!answer) answer = responder ? responder(script) : ScriptAnswer{ScriptDropped{}};
+    // As the webview: a text longer than the caller takes is not read (one byte a unit here).
+    if (const auto* value = std::get_if<ScriptValue>(&*answer); value && value->text.size() > max_length)
+      answer = ScriptUnreadable{};
     done(std::move(*answer));
   }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/credentials.h"
@@ -147,13 +149,16 @@ TEST_F(WindowMenu, LockWithAPinShowsTheHiddenWindowThenLocks) {
 }
 
 TEST_F(WindowMenu, ScanningAndTheScanFolderWaitForThePin) {
-  int launched = 0;
+  std::atomic<int> launched{0};
+  std::atomic<bool> launched_on_main{false};
+  const std::thread::id main_thread = std::this_thread::get_id();
   std::vector<std::string> opened;
   shell().actions.launch_scanner = [&](platform::AppHandle&) {
     ++launched;
+    launched_on_main = std::this_thread::get_id() == main_thread;
     return scan::StartScanReply{false, "The scanner would not start."};
   };
-  shell().actions.open_scan_folder_path = [&](const std::string& folder, FolderOpened done) {
+  shell().actions.open_scan_folder_path = [&](platform::AppHandle&, const std::string& folder, FolderOpened done) {
     opened.push_back(folder);
     done("/scans is not there any more.");
   };
@@ -172,13 +177,17 @@ TEST_F(WindowMenu, ScanningAndTheScanFolderWaitForThePin) {
 
   state.lock.locked = false;
   dialogs.messages.clear();
-  choose("scan.start");
   choose("scan.folder");
-  EXPECT_EQ(launched, 1);
   EXPECT_EQ(opened, std::vector<std::string>{"/scans"});
+  choose("scan.start");
+  // Starting the scanner searches PATH and forks: not on the window's thread, which shows
+  // the answer once it is back.
+  run_main_once_posted();
+  EXPECT_EQ(launched, 1);
+  EXPECT_FALSE(launched_on_main);
   EXPECT_EQ(dialogs.messages, (std::vector<FakeDialogs::Message>{
-                                  {"Scan a document", "The scanner would not start."},
-                                  {"The scan folder", "/scans is not there any more."}}));
+                                  {"The scan folder", "/scans is not there any more."},
+                                  {"Scan a document", "The scanner would not start."}}));
 }
 
 TEST_F(WindowMenu, ItemsOfSubsystemsNotThereYetDoNothing) {

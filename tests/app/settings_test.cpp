@@ -76,7 +76,7 @@ class SettingsTest : public ::testing::Test {
  protected:
   void SetUp() override { std::filesystem::remove_all(file().parent_path()); }
 
-  std::filesystem::path file() const { return settings_path(app); }
+  std::filesystem::path file() const { return std::get<std::filesystem::path>(settings_path(app)); }
 
   // Dispatches a call as the page's relay posts it, so that the channel's own reading
   // (repeated keys included) is what the command sees.
@@ -527,6 +527,32 @@ TEST_F(SettingsTest, TheLoadCommandReadsTheStartAtLoginEntry) {
   EXPECT_EQ(answer.value["startAtLogin"], true);
   EXPECT_EQ(answer.value["startAtLoginKnown"], true);
   EXPECT_EQ(answer.value["settings"], to_json(Settings{}));
+}
+
+// GLib reads XDG_CONFIG_HOME once per process, so the program without a config folder runs in
+// a fresh one.
+TEST(SettingsWithoutAConfigFolder, SavingSaysSoAndNothingIsWrittenWhereverTheProgramStarted) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string kept = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+  const auto started_in = std::filesystem::temp_directory_path() / "pommeray-no-config-folder";
+  std::filesystem::remove_all(started_in);
+  std::filesystem::create_directories(started_in);
+  ::setenv("XDG_CONFIG_HOME", "relative/config", 1);
+  EXPECT_EXIT(
+      {
+        bool ok = ::chdir(started_in.c_str()) == 0;
+        FakeApp app("com.pommeray.desktop");
+        const auto refused = save_settings(app, Settings{});
+        ok &= refused == "This machine has no config folder to save into: its base folder \"relative/config\" is "
+                         "not an absolute path";
+        if (refused) std::fprintf(stderr, "%s\n", refused->c_str());
+        ok &= load_settings(app) == Settings{};
+        ok &= !std::filesystem::exists(started_in / "relative");
+        std::exit(ok ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  ::setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
+  std::filesystem::remove_all(started_in);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // handle that keeps work posted to the main thread until the test runs it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -46,6 +48,16 @@ class ShellTest : public ::testing::Test {
   void run_main() {
     while (app.run_posted() > 0) {
     }
+  }
+
+  // Waits until work done elsewhere posted something to the main thread, then runs it all.
+  void run_main_once_posted() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (app.run_posted() == 0) {
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "nothing was posted to the main thread";
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    run_main();
   }
 
   Settings settings() const { return get_settings(state); }

@@ -184,6 +184,8 @@ TEST_F(StartAtLoginTest, PackagedTheBackgroundPortalDecides) {
                    "not activatable")},
       {"the request was cancelled", false, BackgroundFailure{false, "the request was cancelled"},
        std::string("Could not turn starting at login off: Windows would not turn it off: the request was cancelled")},
+      {"the portal refused", true, BackgroundFailure{false, "the portal refused"},
+       std::string("Could not turn starting at login on: Windows would not turn it on: the portal refused")},
   };
   startup.set_packaged(true);
   for (const auto& c : cases) {

@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include "alerts/state.h"
 #include "base/fakes/fake_clock.h"
 #include "app/state.h"
+#include "tests/support/gate.h"
 
 namespace pommeray::app {
 namespace {
@@ -90,6 +97,41 @@ TEST_F(StateTest, BrokenZoomAndRouteLocksFallBack) {
   EXPECT_EQ(take_pending_route(state), std::nullopt);
   set_pending_route(state, "/later/");
   EXPECT_EQ(take_pending_route(state), std::nullopt);
+}
+
+// A loop that runs until it is asked to stop, and then ends once end_after lets it.
+std::jthread loop_until_stopped(std::atomic<int>& stopped, testing::Gate* end_after = nullptr) {
+  return std::jthread([&stopped, end_after](std::stop_token stop) {
+    std::mutex mutex;
+    std::condition_variable_any cv;
+    std::unique_lock lock(mutex);
+    cv.wait(lock, stop, [] { return false; });
+    ++stopped;
+    if (end_after != nullptr) end_after->wait();  // a save or a request still in flight
+  });
+}
+
+TEST_F(StateTest, StoppingTheLoopsAsksEveryOneAndAnswersOnceTheLastHasEnded) {
+  std::atomic<int> stopped{0};
+  testing::Gate quarro_round_ends;
+  state.watcher.loop = loop_until_stopped(stopped);
+  state.scan_uploader = loop_until_stopped(stopped);
+  state.alerts_loop = loop_until_stopped(stopped);
+  state.quarro_loop = loop_until_stopped(stopped, &quarro_round_ends);
+  state.lock.timer = loop_until_stopped(stopped);
+
+  std::promise<void> done;
+  stop_loops(state, [&done] { done.set_value(); });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (stopped < 5 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(stopped, 5) << "every loop is asked to stop at once";
+  auto all_ended = done.get_future();
+  EXPECT_EQ(all_ended.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout) << "one is still ending";
+
+  quarro_round_ends.open();
+  ASSERT_EQ(all_ended.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  for (auto* loop : {&state.watcher.loop, &state.scan_uploader, &state.alerts_loop, &state.quarro_loop, &state.lock.timer})
+    EXPECT_FALSE(loop->joinable());
 }
 
 TEST(CheckResultTest, WritesItsKeysInOrderWithoutListRead) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -228,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TrayIcon, ScanWhileLockedShowsOnlyTheLockedMessage) {
   create_the_tray();
-  int launched = 0;
+  std::atomic<int> launched{0};
   shell().actions.launch_scanner = [&](platform::AppHandle&) {
     ++launched;
     return scan::StartScanReply{true, "The scanner is open."};
@@ -243,6 +244,7 @@ TEST_F(TrayIcon, ScanWhileLockedShowsOnlyTheLockedMessage) {
 
   state.lock.locked = false;
   tray.spec.on_menu("tray.scan");
+  run_main_once_posted();  // the scanner starts off the main thread, which then shows the answer
   EXPECT_EQ(launched, 1);
   EXPECT_EQ(dialogs.messages.back(), (platform::fakes::FakeDialogs::Message{"Scan a document", "The scanner is open."}));
 }

@@ -184,3 +184,26 @@ test('a long call and the short calls after it are answered in the order sent', 
     ]).then(() => done(answered));`);
   assert.deepEqual(order, ['long', 'short 1', 'short 2']);
 });
+
+test('long calls cut off by a reload are forgotten, so the long calls after them go through', { timeout: 120_000 }, async (t) => {
+  const { session } = await app(t);
+  // More than the desktop side gathers at once: were they kept, every long call would be refused.
+  for (let cut = 0; cut < 5; cut++) {
+    // Its hundreds of parts leave one after another; the reload ends the page long before the last.
+    await session.executeScript(`
+      window.__e2eBeforeReload = true;
+      const detail = JSON.stringify({ id: 900000 + arguments[0], cmd: 'take_route_request', args: { padding: 'A'.repeat(30 * 1024 * 1024) } });
+      window.dispatchEvent(new CustomEvent('druvo-ipc-call', { detail }));
+      setTimeout(() => location.reload(), 0);`, [cut]);
+    await session.waitUntil("!window.__e2eBeforeReload && document.readyState === 'complete' && !!window.__DRUVO_DESKTOP__", {
+      what: 'the page to load again',
+    });
+  }
+  const outcome = await session.executeAsyncScript(`
+    const done = arguments[arguments.length - 1];
+    window.__DRUVO_DESKTOP__.invoke('take_route_request', { padding: 'B'.repeat(1024 * 1024) }).then(
+      () => done('answered'),
+      (error) => done(String(error?.message ?? error)),
+    );`);
+  assert.equal(outcome, 'answered');
+});

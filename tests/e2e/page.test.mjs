@@ -176,6 +176,19 @@ test('a page sending the main view to an outside address stays, and the address 
   if (refused) t.diagnostic(refused);
 });
 
+test('a download the page starts is refused before anything is saved', { timeout: 120_000 }, async (t) => {
+  const { session, driver } = await app(t);
+  // A file goes to the computer only through the program's own save dialog (save_api_document).
+  await session.executeScript(`
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob(['e2e'], { type: 'text/plain' }));
+    link.download = 'e2e-dropped.txt';
+    document.body.append(link);
+    link.click();`);
+  await driver.waitForLine(/^\[window\] no downloads in the main window and the windows it opens; refused blob:$/);
+  assert.match(await session.currentUrl(), /^app:\/\/localhost\//);
+});
+
 test('invoking an unknown command rejects with the framework’s sentence', { timeout: 120_000 }, async (t) => {
   const { session } = await app(t);
   const outcome = await session.executeAsyncScript(`

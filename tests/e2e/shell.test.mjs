@@ -33,7 +33,7 @@ test('a manager sees the office menu in its groups, the quick actions of the des
   await page.waitUntil(desktopActionsShown, { what: 'the quick actions of the desktop program' });
   assert.deepEqual(await page.executeScript(quickActions), ['Scan', 'Upload', 'Settings', 'Computer']);
   await page.waitUntil(
-    "document.querySelector('nav[aria-label=\"Main\"] .badge .sr-only')?.textContent === '3 uploaded pages waiting to be validated'",
+    "document.querySelector('nav[aria-label=\"Main\"] .badge .sr-only')?.textContent === '11 uploaded pages waiting to be validated'",
     { what: 'the waiting-pages badge on Documents' },
   );
   await signOut(page);

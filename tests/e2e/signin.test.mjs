@@ -42,7 +42,7 @@ async function start(t, extra = {}) {
 }
 
 async function open(page, route) {
-  await page.navigate(`${APP_ORIGIN}${route}`);
+  await page.load(`${APP_ORIGIN}${route}`);
 }
 
 async function signIn(page) {

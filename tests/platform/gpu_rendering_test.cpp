@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "tests/platform/test_folder.h"
 
@@ -67,29 +71,62 @@ std::string env(const char* name) {
   return value ? value : "(unset)";
 }
 
-TEST(HidingGl, HidesBothUntilEachIsRestoredAndLeavesTheUsersOwn) {
-  ::unsetenv("GDK_GL");
-  ::unsetenv("__EGL_VENDOR_LIBRARY_FILENAMES");
+// Where the variable sits in the environment's list, and how long the list is.
+std::pair<int, int> place_of(const std::string& name) {
+  int place = -1, count = 0;
+  for (; environ[count] != nullptr; ++count) {
+    if (std::string_view(environ[count]).starts_with(name + "=")) place = count;
+  }
+  return {place, count};
+}
+
+constexpr const char* kEglFiles = "__EGL_VENDOR_LIBRARY_FILENAMES";
+constexpr const char* kEglDirs = "__EGL_VENDOR_LIBRARY_DIRS";
+
+void clear_gl_variables() {
+  for (const char* name : {"GDK_GL", kEglFiles, kEglDirs}) ::unsetenv(name);
+}
+
+TEST(HidingGl, HidesBothUntilEachIsRestoredInPlaceToWhatMeansNone) {
+  clear_gl_variables();
   ASSERT_TRUE(hide_gl_while_starting());
   EXPECT_EQ(env("GDK_GL"), "disable");
-  EXPECT_NE(env("__EGL_VENDOR_LIBRARY_FILENAMES"), "(unset)");
+  EXPECT_EQ(env(kEglFiles), "(unset)");
+  const std::string hidden_dirs = env(kEglDirs);
+  EXPECT_NE(hidden_dirs, "(unset)");
+  const auto gtk_place = place_of("GDK_GL");
+  const auto egl_place = place_of(kEglDirs);
 
+  // Threads read the environment by now: nothing is taken out of it, nothing moves.
   restore_gtk_gl();
-  EXPECT_EQ(env("GDK_GL"), "(unset)");
-  EXPECT_NE(env("__EGL_VENDOR_LIBRARY_FILENAMES"), "(unset)");
+  EXPECT_EQ(place_of("GDK_GL"), gtk_place);
+  EXPECT_EQ(env("GDK_GL"), "") << "GTK reads an empty GDK_GL as none";
+  EXPECT_EQ(env(kEglDirs), hidden_dirs);
   restore_egl();
-  EXPECT_EQ(env("__EGL_VENDOR_LIBRARY_FILENAMES"), "(unset)");
+  EXPECT_EQ(place_of(kEglDirs), egl_place);
+  EXPECT_EQ(env(kEglDirs), "/etc/glvnd/egl_vendor.d:/usr/share/glvnd/egl_vendor.d") << "libglvnd's own default";
+  clear_gl_variables();
+}
 
-  // What the user set stays, through the hiding and the restoring.
+TEST(HidingGl, LeavesWhatTheUserSetAlone) {
+  struct Case {
+    const char* name;
+    const char* value;
+  };
+  for (const Case& c : {Case{"GDK_GL", "gles"}, Case{kEglFiles, "/etc/mine.json"}, Case{kEglDirs, "/etc/mine.d"}}) {
+    SCOPED_TRACE(c.name);
+    clear_gl_variables();
+    ::setenv(c.name, c.value, 1);
+    (void)hide_gl_while_starting();
+    restore_gtk_gl();
+    restore_egl();
+    EXPECT_EQ(env(c.name), c.value);
+  }
+  clear_gl_variables();
   ::setenv("GDK_GL", "gles", 1);
-  ::setenv("__EGL_VENDOR_LIBRARY_FILENAMES", "/etc/mine.json", 1);
-  EXPECT_FALSE(hide_gl_while_starting());
-  restore_gtk_gl();
-  restore_egl();
-  EXPECT_EQ(env("GDK_GL"), "gles");
-  EXPECT_EQ(env("__EGL_VENDOR_LIBRARY_FILENAMES"), "/etc/mine.json");
-  ::unsetenv("GDK_GL");
-  ::unsetenv("__EGL_VENDOR_LIBRARY_FILENAMES");
+  ::setenv(kEglFiles, "/etc/mine.json", 1);
+  EXPECT_FALSE(hide_gl_while_starting()) << "it hid nothing";
+  clear_gl_variables();
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/fakes/fake_clock.h"
+
 namespace pommeray::platform {
 namespace {
 
@@ -66,6 +68,40 @@ TEST(CallAssembly, GathersPartsInOrderAndRefusesAnythingElse) {
   for (std::int64_t id = 10; id < 10 + static_cast<std::int64_t>(kMaxLongMessagesAtOnce); ++id)
     EXPECT_EQ(assembly.add({id, 0, 2, "x"}).step, Step::more);
   EXPECT_EQ(assembly.add({99, 0, 2, "x"}).step, Step::refused) << "too many at once";
+}
+
+// Calls left half-sent, as many as are gathered at once: every later long call is refused.
+void fill_with_partial_calls(CallAssembly& assembly) {
+  for (std::int64_t id = 10; id < 10 + static_cast<std::int64_t>(kMaxLongMessagesAtOnce); ++id)
+    ASSERT_EQ(assembly.add({id, 0, 3, "x"}).step, CallAssembly::Added::Step::more);
+  ASSERT_EQ(assembly.add({99, 0, 2, "x"}).step, CallAssembly::Added::Step::refused);
+}
+
+TEST(CallAssembly, ForgetsThePartialCallsOfAPageThatIsGone) {
+  using Step = CallAssembly::Added::Step;
+  CallAssembly assembly;
+  fill_with_partial_calls(assembly);
+
+  assembly.forget_all();  // the view committed a new load
+  EXPECT_EQ(assembly.add({1, 0, 2, "a"}).step, Step::more) << "a new page's call, under an id the old page used too";
+  EXPECT_EQ(assembly.add({1, 1, 2, "b"}).text, "ab");
+  EXPECT_EQ(assembly.add({10, 1, 3, "x"}).step, Step::refused) << "the rest of a forgotten call";
+}
+
+TEST(CallAssembly, ForgetsAPartialCallThatGotNoPartForAMinute) {
+  using Step = CallAssembly::Added::Step;
+  base::fakes::FakeClock clock;
+  CallAssembly assembly(clock);
+  fill_with_partial_calls(assembly);
+
+  clock.advance(kLongCallIdleLimit - std::chrono::seconds(1));
+  EXPECT_EQ(assembly.add({10, 1, 3, "y"}).step, Step::more) << "a call still arriving";
+  EXPECT_EQ(assembly.add({98, 0, 2, "x"}).step, Step::refused) << "none of them is stale yet";
+
+  clock.advance(std::chrono::seconds(1));
+  EXPECT_EQ(assembly.add({98, 0, 2, "x"}).step, Step::more) << "the stale ones made room";
+  EXPECT_EQ(assembly.add({11, 1, 3, "x"}).step, Step::refused) << "a stale call is gone";
+  EXPECT_EQ(assembly.add({10, 2, 3, "z"}).text, "xyz") << "the call that kept arriving is whole";
 }
 
 TEST(CallAssembly, RefusesACallPastTheSizeCap) {

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <thread>
 #include <vector>
+
+#include "tests/support/gate.h"
 
 namespace pommeray::platform {
 namespace {
@@ -58,6 +63,33 @@ TEST(Opener, ALaunchFailureComesBackAsItsSentence) {
     return "Could not open the address: no browser";
   });
   EXPECT_EQ(opener.open_address("https://example.com/"), "Could not open the address: no browser");
+}
+
+TEST(Opener, ALaunchLaterNeverWaitsForTheLauncher) {
+  testing::Gate launcher_may_end;
+  std::promise<std::thread::id> launched_on;
+  const Opener opener([&](const std::string&) -> std::optional<std::string> {
+    launched_on.set_value(std::this_thread::get_id());
+    launcher_may_end.wait();  // a desktop that takes its time to answer
+    return "Could not open the address: no browser";
+  });
+  std::promise<std::optional<std::string>> outcome;
+  opener.open_address_later("https://example.com/", [&](std::optional<std::string> refused) { outcome.set_value(refused); });
+  // Back here while the launcher still waits, which it does on another thread.
+  auto launched = launched_on.get_future();
+  ASSERT_EQ(launched.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_NE(launched.get(), std::this_thread::get_id());
+  auto answered = outcome.get_future();
+  EXPECT_EQ(answered.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+
+  launcher_may_end.open();
+  ASSERT_EQ(answered.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_EQ(answered.get(), "Could not open the address: no browser");
+
+  // A refused address is refused there too, without the launcher.
+  std::promise<std::optional<std::string>> refused;
+  opener.open_address_later("file:///etc/passwd", [&](std::optional<std::string> r) { refused.set_value(r); });
+  EXPECT_EQ(refused.get_future().get(), std::optional<std::string>(kAddressNotOpenable));
 }
 
 }  // namespace

@@ -143,6 +143,11 @@ class DisplayPageWindow : public ::testing::Test {
       note(req);
       res.set_content("<!doctype html><p>through the proxy</p>", "text/html");
     });
+    server_.Get("/attachment", [this](const httplib::Request& req, httplib::Response& res) {
+      note(req);
+      res.set_header("Content-Disposition", "attachment; filename=\"dropped.txt\"");
+      res.set_content("a file nobody asked for", "text/plain");
+    });
     server_.Get(R"(/other.*)", [this](const httplib::Request& req, httplib::Response& res) {
       note(req);
       res.set_content("<!doctype html><p>elsewhere</p>", "text/html");
@@ -227,11 +232,11 @@ class DisplayPageWindow : public ::testing::Test {
   }
 
   // Runs script from a worker thread, as the bridge does, and waits for the answer.
-  ScriptAnswer run(const std::string& script) {
+  ScriptAnswer run(const std::string& script, std::size_t max_length = 1024 * 1024) {
     auto answer = std::make_shared<std::optional<ScriptAnswer>>();
     auto on_main = std::make_shared<bool>(false);
     std::thread([&] {
-      windows_->run_script(kLabel, script, [answer, on_main](ScriptAnswer a) {
+      windows_->run_script(kLabel, script, max_length, [answer, on_main](ScriptAnswer a) {
         *on_main = on_main_thread();
         *answer = std::move(a);
       });
@@ -240,11 +245,12 @@ class DisplayPageWindow : public ::testing::Test {
     EXPECT_TRUE(*on_main) << "answered off the main thread";
     return answer->value_or(ScriptDropped{});
   }
-  Json run_for_json(const std::string& script) {
-    const ScriptAnswer answer = run(script);
+  // The page writes the value as JSON text, as the driving scripts do.
+  Json run_for_json(const std::string& expression) {
+    const ScriptAnswer answer = run("JSON.stringify(" + expression + ")");
     const auto* value = std::get_if<ScriptValue>(&answer);
-    EXPECT_NE(value, nullptr) << script;
-    return value ? Json::parse(value->json, nullptr, false) : Json();
+    EXPECT_NE(value, nullptr) << expression;
+    return value ? Json::parse(value->text, nullptr, false) : Json();
   }
 
   bool was_asked(const std::string& address) {
@@ -288,34 +294,49 @@ TEST_F(DisplayPageWindow, TheInitScriptRunsInEachFrameInThePagesOwnWorldAndNothi
   EXPECT_EQ(address, origin() + "/top");
 }
 
-TEST_F(DisplayPageWindow, AScriptAnswersWithItsValueAsJsonOrIsRefused) {
+TEST_F(DisplayPageWindow, AScriptAnswersWithOneTextNoLongerThanTheCallerTakesOrIsRefused) {
   open("/top", folder_ / "quarro-webview");
+  enum class Want { text, unreadable, refused };
   struct Case {
     const char* name;
     const char* script;
-    std::optional<Json> value;  // none: refused
-    const char* reason_part = "";
+    Want want;
+    const char* text = "";  // the text, or a part of the refusal's reason
   };
   const Case cases[] = {
-      {"an object", "({b: [1, 'x'], a: null, n: 2.5})", Json{{"a", nullptr}, {"b", {1, "x"}}, {"n", 2.5}}},
-      {"undefined", "undefined", Json(nullptr)},
-      {"a statement without a value", "var unused = 1;", Json(nullptr)},
-      {"a string", "'Quarro ' + 'page'", Json("Quarro page")},
-      {"a thrown error", "throw new Error('no token here')", std::nullopt, "no token here"},
-      {"not a script", "({", std::nullopt, ""},
+      {"a string", "'Quarro ' + 'page'", Want::text, "Quarro page"},
+      {"JSON text", "JSON.stringify({b: [1, 'x'], a: null})", Want::text, R"({"b":[1,"x"],"a":null})"},
+      {"beyond ASCII", "'caf\\u00e9 \\u2014 \\ud83d\\ude9a'", Want::text, "café — 🚚"},
+      {"as long as the caller takes", "'x'.repeat(24)", Want::text, "xxxxxxxxxxxxxxxxxxxxxxxx"},
+      {"longer than the caller takes", "'x'.repeat(25)", Want::unreadable},
+      // Counted in UTF-16 code units, as the page counts: the truck is two.
+      {"longer in code units", "'x'.repeat(23) + '\\ud83d\\ude9a'", Want::unreadable},
+      {"an object", "({b: [1, 'x']})", Want::unreadable},
+      {"a number", "2.5", Want::unreadable},
+      {"undefined", "undefined", Want::unreadable},
+      {"a thrown error", "throw new Error('no token here')", Want::refused, "no token here"},
+      {"not a script", "({", Want::refused},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const ScriptAnswer answer = run(c.script);
-    if (c.value) {
-      const auto* value = std::get_if<ScriptValue>(&answer);
-      ASSERT_NE(value, nullptr);
-      EXPECT_EQ(Json::parse(value->json, nullptr, false), *c.value) << value->json;
-    } else {
-      const auto* refused = std::get_if<ScriptRefused>(&answer);
-      ASSERT_NE(refused, nullptr);
-      EXPECT_FALSE(refused->reason.empty());
-      EXPECT_NE(refused->reason.find(c.reason_part), std::string::npos) << refused->reason;
+    const ScriptAnswer answer = run(c.script, 24);
+    switch (c.want) {
+      case Want::text: {
+        const auto* value = std::get_if<ScriptValue>(&answer);
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->text, c.text);
+        break;
+      }
+      case Want::unreadable:
+        EXPECT_TRUE(std::holds_alternative<ScriptUnreadable>(answer));
+        break;
+      case Want::refused: {
+        const auto* refused = std::get_if<ScriptRefused>(&answer);
+        ASSERT_NE(refused, nullptr);
+        EXPECT_FALSE(refused->reason.empty());
+        EXPECT_NE(refused->reason.find(c.text), std::string::npos) << refused->reason;
+        break;
+      }
     }
   }
 }
@@ -352,7 +373,7 @@ TEST_F(DisplayPageWindow, AScriptOfAWindowThatIsGoneIsDropped) {
 
   // Destroyed before WebKit could answer: the answer is dropped, whatever WebKit says later.
   std::optional<ScriptAnswer> in_flight;
-  windows_->run_script(kLabel, "1 + 1", [&](ScriptAnswer a) { in_flight = std::move(a); });
+  windows_->run_script(kLabel, "'2'", 16, [&](ScriptAnswer a) { in_flight = std::move(a); });
   EXPECT_EQ(windows_->destroy(kLabel), std::nullopt);
   ASSERT_TRUE(pump_until([&] { return in_flight.has_value(); }));
   EXPECT_TRUE(std::holds_alternative<ScriptDropped>(*in_flight));
@@ -410,6 +431,59 @@ TEST_F(DisplayPageWindow, ItsBrowsingDataIsKeptInTheFolderItWasGiven) {
   ASSERT_EQ(windows_->destroy(kLabel), std::nullopt);
   open("/top", folder_ / "another-webview");
   EXPECT_EQ(seen().back().cookie, "") << "another folder shares the sign-in";
+}
+
+// What became of the downloads a page window's pages started.
+struct Downloads {
+  fs::path folder;  // where one that was let through would be saved
+  int started = 0;
+  int cancelled = 0;
+  int ended = 0;
+};
+
+TEST_F(DisplayPageWindow, EveryDownloadOfItsPagesIsRefusedBeforeAByteIsSaved) {
+  open("/top", folder_ / "quarro-webview");
+  Downloads downloads{folder_ / "saved"};
+  fs::create_directories(downloads.folder);
+  // Ours runs first: the window's own handler was connected when the window was built.
+  g_signal_connect(
+      webkit_web_view_get_context(view()), "download-started",
+      G_CALLBACK(+[](WebKitWebContext*, WebKitDownload* download, gpointer data) {
+        auto* seen = static_cast<Downloads*>(data);
+        ++seen->started;
+        // One let through goes into the test's folder, not the user's Downloads.
+        g_signal_connect(download, "decide-destination",
+                         G_CALLBACK(+[](WebKitDownload* d, const char* name, gpointer folder) {
+                           const auto path = *static_cast<fs::path*>(folder) / (name ? name : "download");
+                           webkit_download_set_destination(d, path.c_str());
+                           return TRUE;
+                         }),
+                         &seen->folder);
+        g_signal_connect(download, "failed", G_CALLBACK(+[](WebKitDownload*, GError* error, gpointer data) {
+                           if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER))
+                             ++static_cast<Downloads*>(data)->cancelled;
+                         }),
+                         seen);
+        g_signal_connect(download, "finished", G_CALLBACK(+[](WebKitDownload*, gpointer data) {
+                           ++static_cast<Downloads*>(data)->ended;
+                         }),
+                         seen);
+      }),
+      &downloads);
+
+  // An attachment the page goes to, a link with the download attribute, and one in a frame.
+  (void)run("location.href = '/attachment'; 0");
+  ASSERT_TRUE(pump_until([&] { return downloads.ended == 1; }));
+  (void)run("var a = document.createElement('a'); a.href = '/frame'; a.download = 'page.html';"
+            " document.body.appendChild(a); a.click(); 0");
+  ASSERT_TRUE(pump_until([&] { return downloads.ended == 2; }));
+  (void)run("document.querySelector('iframe').src = '/attachment'; 0");
+  ASSERT_TRUE(pump_until([&] { return downloads.ended == 3; }));
+
+  EXPECT_EQ(downloads.started, 3);
+  EXPECT_EQ(downloads.cancelled, 3);
+  EXPECT_TRUE(fs::is_empty(downloads.folder)) << "a download reached the disk";
+  EXPECT_EQ(windows_->current_address(kLabel), origin() + "/top");
 }
 
 TEST_F(DisplayPageWindow, TestBuildsSendPageWindowsThroughTheLoopbackProxyTheyAreGiven) {

@@ -1,6 +1,7 @@
 // A strict multipart/form-data reader for bodies already read in full (and bounded) by
 // the server: CRLF framing, part headers Content-Disposition and Content-Type only.
-const MOST_PARTS = 32;
+// A slice of the upload page: fifty files and its name.
+const MOST_PARTS = 64;
 const MOST_HEADER_BYTES = 8 * 1024;
 const CRLF = Buffer.from('\r\n');
 const HEADER_END = Buffer.from('\r\n\r\n');

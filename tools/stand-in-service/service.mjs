@@ -9,6 +9,7 @@ import { routes as unitRoutes } from './units.mjs';
 import { routes as userRoutes } from './users.mjs';
 import { DocumentStore, routes as documentRoutes } from './documents.mjs';
 import { BatchStore, routes as batchRoutes } from './batches.mjs';
+import { TemplateStore, routes as templateRoutes } from './templates.mjs';
 import { AlertStore, routes as alertRoutes } from './alerts.mjs';
 import { QuarroStore, routes as quarroRoutes } from './quarro.mjs';
 import { RouteTable, forbidden, noRoute, readOnlyView, unauthorized } from './routes.mjs';
@@ -20,6 +21,7 @@ export const ROUTES = new RouteTable([
   ...userRoutes,
   ...documentRoutes,
   ...batchRoutes,
+  ...templateRoutes,
   ...alertRoutes,
   ...quarroRoutes,
 ]);
@@ -33,6 +35,7 @@ export class Service {
     this.auth = new AuthStore(now);
     this.documents = new DocumentStore(now);
     this.batches = new BatchStore(now);
+    this.templates = new TemplateStore(now);
     this.alerts = new AlertStore();
     this.quarro = new QuarroStore(now);
   }

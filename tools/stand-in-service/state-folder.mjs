@@ -1,19 +1,29 @@
 // What a stand-in started with --state-dir keeps across a restart, the way a real service
-// keeps its database: the sign-ins handed out, the batches and what landed in them, the alerts
-// and Quarro answers set, and the records the tests read. A soak stops and starts the stand-in
-// and still reads one whole record of the day.
+// keeps its database: every area's state (the sign-ins handed out, the batches and their rows,
+// the documents, the alerts and Quarro answers set) and the records the tests read. A soak
+// stops and starts the stand-in and still reads one whole record of the day.
 //
-//   state.json       the small state, rewritten whole (a temporary file renamed over it)
-//   requests.jsonl   one line per request, written once it has been answered (or dropped)
-//   uploads.jsonl    one line per upload that landed
+//   state.json         every area's state, rewritten whole (a temporary file renamed over it)
+//   requests.jsonl     one line per request, written once it has been answered (or dropped)
+//   uploads.jsonl      one line per upload that landed
 //   quarro-{jobsRequests,snapshots,releases}.jsonl   one line per request on the Quarro paths
-//   landed/{sha256}  the bytes of every file part that landed
+//   landed/{sha256}    the bytes of every file part that landed, and of every file an area holds
 //
 // The folder holds live tokens: it is made 0700 and its files 0600.
+import { createHash } from 'node:crypto';
 import { appendFileSync, existsSync, mkdirSync, readFileSync, renameSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 
-const QUARRO_RECORDS = ['jobsRequests', 'snapshots', 'releases'];
+// The areas whose state is kept, by their member of the service.
+const AREAS = ['sessions', 'auth', 'documents', 'batches', 'templates', 'alerts', 'quarro'];
+// Records that only grow: kept a line at a time rather than in state.json.
+const RECORDS = {
+  uploads: ['batches', 'uploads'],
+  jobsRequests: ['quarro', 'jobsRequests'],
+  snapshots: ['quarro', 'snapshots'],
+  releases: ['quarro', 'releases'],
+};
+const RECORD_FILES = { uploads: 'uploads.jsonl', jobsRequests: 'quarro-jobsRequests.jsonl', snapshots: 'quarro-snapshots.jsonl', releases: 'quarro-releases.jsonl' };
 
 function readLines(file) {
   if (!existsSync(file)) return [];
@@ -27,11 +37,40 @@ export class StateFolder {
   constructor(dir) {
     this.dir = dir;
     mkdirSync(path.join(dir, 'landed'), { recursive: true, mode: 0o700 });
-    this.kept = { uploads: 0, jobsRequests: 0, snapshots: 0, releases: 0 };
+    this.kept = Object.fromEntries(Object.keys(RECORDS).map((name) => [name, 0]));
+    this.digests = new WeakMap(); // Buffer → its sha256, so a file is hashed and written once
   }
 
   file(name) {
     return path.join(this.dir, name);
+  }
+
+  // Maps and bytes as JSON: bytes go to landed/ and are named by their digest.
+  encode(areas) {
+    const folder = this;
+    return JSON.stringify(areas, function replace(key, value) {
+      const raw = this[key];
+      if (raw instanceof Map) return { $map: [...raw.entries()] };
+      if (Buffer.isBuffer(raw)) {
+        let sha256 = folder.digests.get(raw);
+        if (!sha256) {
+          sha256 = createHash('sha256').update(raw).digest('hex');
+          folder.digests.set(raw, sha256);
+          folder.keepFile(sha256, raw);
+        }
+        return { $landed: sha256 };
+      }
+      return value;
+    });
+  }
+
+  decode(text) {
+    const folder = this;
+    return JSON.parse(text, (key, value) => {
+      if (value && typeof value === 'object' && Array.isArray(value.$map)) return new Map(value.$map);
+      if (value && typeof value === 'object' && typeof value.$landed === 'string') return readFileSync(path.join(folder.dir, 'landed', value.$landed));
+      return value;
+    });
   }
 
   // Puts what an earlier run kept back into a fresh stand-in; nothing when the folder is new.
@@ -39,47 +78,38 @@ export class StateFolder {
     const service = standIn.service;
     const stateFile = this.file('state.json');
     if (existsSync(stateFile)) {
-      const state = JSON.parse(readFileSync(stateFile, 'utf8'));
-      service.sessions.tokens = new Map(state.tokens);
-      service.sessions.counts = state.tokenCounts;
-      service.batches.batches = new Map(state.batches.map((batch) => [batch.id, batch]));
-      service.batches.count = state.batchCount;
-      service.alerts.alerts = state.alerts;
-      service.alerts.form = state.alertForm;
-      service.quarro.jobs = state.quarroJobs;
-      service.quarro.snapshot = state.quarroSnapshot;
-      service.documents.pin = state.documentPin;
+      const areas = this.decode(readFileSync(stateFile, 'utf8'));
+      for (const [name, fields] of Object.entries(areas)) if (service[name]) Object.assign(service[name], fields);
     }
     standIn.requests = readLines(this.file('requests.jsonl'));
     standIn.seq = standIn.requests.reduce((most, request) => Math.max(most, request.seq), 0);
-    service.batches.uploads = readLines(this.file('uploads.jsonl'));
-    for (const kind of QUARRO_RECORDS) service.quarro[kind] = readLines(this.file(`quarro-${kind}.jsonl`));
-    this.kept.uploads = service.batches.uploads.length;
-    for (const kind of QUARRO_RECORDS) this.kept[kind] = service.quarro[kind].length;
+    for (const [name, [area, member]] of Object.entries(RECORDS)) {
+      service[area][member] = readLines(this.file(RECORD_FILES[name]));
+      this.kept[name] = service[area][member].length;
+    }
   }
 
   // Writes what changed; called before an answer goes out, so that what the client may learn
   // has landed is on disk first.
   save(standIn) {
     const service = standIn.service;
-    const state = {
-      tokens: [...service.sessions.tokens.entries()],
-      tokenCounts: service.sessions.counts,
-      batches: [...service.batches.batches.values()],
-      batchCount: service.batches.count,
-      alerts: service.alerts.alerts,
-      alertForm: service.alerts.form,
-      quarroJobs: service.quarro.jobs,
-      quarroSnapshot: service.quarro.snapshot,
-      documentPin: service.documents.pin,
-    };
+    const areas = {};
+    for (const name of AREAS) {
+      if (!service[name]) continue;
+      const fields = {};
+      for (const [key, value] of Object.entries(service[name])) {
+        if (typeof value === 'function' || Object.values(RECORDS).some(([area, member]) => area === name && member === key)) continue;
+        fields[key] = value;
+      }
+      areas[name] = fields;
+    }
     const temporary = this.file('state.json.new');
-    writeFileSync(temporary, JSON.stringify(state), { mode: 0o600 });
+    writeFileSync(temporary, this.encode(areas), { mode: 0o600 });
     renameSync(temporary, this.file('state.json'));
 
-    const uploads = service.batches.uploads;
-    this.kept.uploads = this.append('uploads.jsonl', uploads, this.kept.uploads);
-    for (const kind of QUARRO_RECORDS) this.kept[kind] = this.append(`quarro-${kind}.jsonl`, service.quarro[kind], this.kept[kind]);
+    for (const [name, [area, member]] of Object.entries(RECORDS)) {
+      this.kept[name] = this.append(RECORD_FILES[name], service[area][member], this.kept[name]);
+    }
   }
 
   // Appends the entries of `list` past the `kept` first ones; a list that was emptied (a

@@ -5,7 +5,6 @@
 
 import Link from "next/link";
 import { useCallback, useEffect, useRef, useState } from "react";
-import { apiFetch } from "@/core/api-client";
 import {
   chooseScanFolder,
   clearFinishedScans,
@@ -26,7 +25,7 @@ import {
 import { refusalText } from "@/core/pin-field";
 import { Section, Switch } from "@/desktop/controls";
 import { DesktopOnlyNotice, DesktopPageFrame } from "@/desktop/desktop-frame";
-import { batchLink, onBatchesChanged } from "@/documents/batch-model";
+import { batchLink, fetchBatchSummary, onBatchesChanged, type BatchSummary } from "@/documents/batch-model";
 import { PageNotice } from "@/shell/page-notice";
 import { StatusChip } from "@/shell/status-chip";
 import {
@@ -34,7 +33,6 @@ import {
   countsSentence,
   detailLine,
   forgetConfirmText,
-  readBatchSummary,
   rememberedText,
   retryLine,
   rowOrder,
@@ -42,7 +40,6 @@ import {
   stateBadge,
   statusNotice,
   validationBox,
-  type BatchSummary,
 } from "./scanned-files-text";
 import desktop from "@/desktop/desktop.module.css";
 import styles from "./scanned-files.module.css";
@@ -68,12 +65,8 @@ export function ScannedFilesPage() {
 
   const reloadSummary = useCallback(async () => {
     const ticket = ++summaryAsked.current;
-    let kept: BatchSummary | null = null;
-    try {
-      kept = readBatchSummary(await apiFetch("/documents/batches/summary"));
-    } catch {
-      // a failed summary only hides the validation box
-    }
+    // A failed summary only hides the validation box.
+    const kept = await fetchBatchSummary();
     if (mounted.current && ticket === summaryAsked.current) setSummary(kept);
   }, []);
 

@@ -2,7 +2,7 @@
 // order and lines of its rows, and the validation box of the batch summary.
 
 import type { QueueCounts, QueueItem, QueueItemState, QueueView } from "@/core/desktop-bridge";
-import { batchLink, pagesWaitingLabel } from "@/documents/batch-model";
+import { batchLink, pagesWaitingLabel, type BatchSummary } from "@/documents/batch-model";
 
 export type Tone = "grey" | "blue" | "green" | "red";
 
@@ -102,19 +102,6 @@ export function rememberedText(count: number): string {
 
 export function forgetConfirmText(count: number): string {
   return `Send all ${count.toLocaleString()} files in the folder again? Anything already in a batch will be there twice.`;
-}
-
-export interface BatchSummary {
-  pages: number;
-  batches: number | null;
-}
-
-/** The batch summary, kept only when its `pages` is a number. */
-export function readBatchSummary(answer: unknown): BatchSummary | null {
-  if (typeof answer !== "object" || answer === null) return null;
-  const { pages, batches } = answer as Record<string, unknown>;
-  if (typeof pages !== "number" || !Number.isFinite(pages)) return null;
-  return { pages, batches: typeof batches === "number" && Number.isFinite(batches) ? batches : null };
 }
 
 export interface ValidationBox {

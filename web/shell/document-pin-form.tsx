@@ -49,6 +49,9 @@ export function DocumentPinForm({ onUnlocked }: { onUnlocked: (opened: string | 
     setProblem(null);
     try {
       const answer = await apiFetch(texts.path, { method: "POST", body: JSON.stringify({ pin }) });
+      // The PIN is not kept once it has opened the documents.
+      setPin("");
+      setAgain("");
       const opened = unlockedText(answer);
       setOpened(opened);
       onUnlocked(opened);

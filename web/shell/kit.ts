@@ -17,10 +17,12 @@ export { fetchAllPages } from "@/core/api-client";
 // The pieces pages are drawn with.
 export * from "./api-file";
 export * from "./data-table";
+export * from "./confirm-dialog";
 export * from "./dialog";
 export * from "./file-drop";
 export * from "./form-kit";
 export * from "./page-notice";
+export * from "./progress-bar";
 export * from "./query";
 export * from "./renewal-form";
 export * from "./shell-context";

@@ -7,7 +7,7 @@ import Link from "next/link";
 import { CountBadge } from "./count-badge";
 import { Icon } from "./icons";
 import { DOCUMENTS_ROUTE, isCurrentItem, type MenuItem, type MenuLayout } from "./navigation";
-import { waitingPagesLabel } from "./shell-data";
+import { pagesWaitingLabel } from "@/documents/batch-model";
 import styles from "./app-shell.module.css";
 
 interface MenuListProps {
@@ -24,7 +24,7 @@ function Entry({ item, path, waitingPages }: { item: MenuItem; path: string; wai
     <li>
       <Link href={item.route} className={styles.item} aria-current={current ? "page" : undefined}>
         <span className={styles.itemLabel}>{item.label}</span>
-        {item.route === DOCUMENTS_ROUTE && <CountBadge value={waitingPages} label={waitingPagesLabel} />}
+        {item.route === DOCUMENTS_ROUTE && <CountBadge value={waitingPages} label={pagesWaitingLabel} />}
       </Link>
     </li>
   );

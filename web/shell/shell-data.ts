@@ -1,5 +1,5 @@
-// Readers of the answers the shell asks for: the signed-in user, the fleet
-// configuration and the count of uploaded pages waiting to be validated.
+// Readers of the answers the shell asks for: the signed-in user and the fleet
+// configuration.
 
 export interface ShellUser {
   id: string | null;
@@ -78,16 +78,3 @@ export function readFleetConfig(answer: unknown): FleetConfig {
     record: config,
   };
 }
-
-/** The `pages` of GET /documents/batches/summary when it is a number. */
-export function waitingPages(answer: unknown): number | null {
-  const pages = record(answer)?.pages;
-  return typeof pages === "number" && Number.isFinite(pages) ? pages : null;
-}
-
-export function waitingPagesLabel(count: number): string {
-  return `${count} uploaded ${count === 1 ? "page" : "pages"} waiting to be validated`;
-}
-
-/** Raised by pages that change upload batches, so the badge counts again. */
-export const BATCHES_CHANGED_EVENT = "druvo:batches-changed";

@@ -5,8 +5,7 @@
 // whenever a page says the batches changed.
 
 import { useEffect, useState } from "react";
-import { apiFetch } from "@/core/api-client";
-import { BATCHES_CHANGED_EVENT, waitingPages } from "./shell-data";
+import { fetchBatchSummary, onBatchesChanged } from "@/documents/batch-model";
 
 export function useWaitingPages(enabled: boolean): number | null {
   const [count, setCount] = useState<number | null>(null);
@@ -18,24 +17,20 @@ export function useWaitingPages(enabled: boolean): number | null {
     let mounted = true;
     const fetchCount = () => {
       const mine = ++latest;
-      const take = (value: number | null) => {
-        if (mounted && mine === latest) setCount(value);
-      };
-      apiFetch("/documents/batches/summary").then(
-        (answer) => take(waitingPages(answer)),
-        () => take(null),
-      );
+      void fetchBatchSummary().then((summary) => {
+        if (mounted && mine === latest) setCount(summary?.pages ?? null);
+      });
     };
     const onVisible = () => {
       if (document.visibilityState === "visible") fetchCount();
     };
     fetchCount();
     document.addEventListener("visibilitychange", onVisible);
-    window.addEventListener(BATCHES_CHANGED_EVENT, fetchCount);
+    const endChanges = onBatchesChanged(fetchCount);
     return () => {
       mounted = false;
       document.removeEventListener("visibilitychange", onVisible);
-      window.removeEventListener(BATCHES_CHANGED_EVENT, fetchCount);
+      endChanges();
     };
   }, [enabled]);
 

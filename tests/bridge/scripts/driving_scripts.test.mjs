@@ -52,32 +52,32 @@ describe("status script", () => {
 describe("start script", () => {
   it("answers that the window is not on Quarro", () => {
     for (const page of [pages.elsewhere(), pages.overHttp()]) {
-      assert.deepEqual(page.run(startScriptFor(JOBS)), { started: false, error: "The Quarro window is not on Quarro." });
+      assert.deepEqual(page.drive(startScriptFor(JOBS)), { started: false, error: "The Quarro window is not on Quarro." });
     }
   });
 
   it("answers that the bridge is not on the page", () => {
-    assert.deepEqual(pages.withoutBridge().run(startScriptFor(JOBS)), { started: false, error: "The bridge is not on this page." });
+    assert.deepEqual(pages.withoutBridge().drive(startScriptFor(JOBS)), { started: false, error: "The bridge is not on this page." });
   });
 
   it("hands run the jobs text and answers its value", async () => {
     const page = await signedInPage();
-    assert.deepEqual(page.run(startScriptFor(JOBS)), { started: true });
+    assert.deepEqual(page.drive(startScriptFor(JOBS)), { started: true });
     await settle(page);
     assert.deepEqual(page.sent().map((call) => call.query), ["query { viewer { name } }"]);
-    assert.deepEqual(page.run(startScriptFor(JOBS)), { started: true });
+    assert.deepEqual(page.drive(startScriptFor(JOBS)), { started: true });
   });
 
   it("hands over a text with quotes, line breaks and line separators unchanged", async () => {
     const page = await signedInPage();
     const query = 'query { a(note: "say \\"hi\\"\u2028\u2029") }\n# end';
-    assert.deepEqual(page.run(startScriptFor(JSON.stringify([{ id: "q", query }]))), { started: true });
+    assert.deepEqual(page.drive(startScriptFor(JSON.stringify([{ id: "q", query }]))), { started: true });
     await settle(page);
     assert.equal(page.sent()[0].query, query);
   });
 
   it("answers run's refusal", () => {
-    assert.deepEqual(openPage().run(startScriptFor(JOBS)), { started: false, error: "Quarro has not signed this page in yet." });
+    assert.deepEqual(openPage().drive(startScriptFor(JOBS)), { started: false, error: "Quarro has not signed this page in yet." });
   });
 
   it("answers the script's own failure as not started", () => {
@@ -91,7 +91,7 @@ describe("start script", () => {
           },
         }),
     });
-    assert.deepEqual(page.run(startScriptFor(JOBS)), { started: false, error: "broken" });
+    assert.deepEqual(page.drive(startScriptFor(JOBS)), { started: false, error: "broken" });
   });
 });
 
@@ -106,7 +106,7 @@ describe("take script", () => {
     const page = await signedInPage();
     let release;
     page.answer = () => new Promise((resolve) => (release = () => resolve(okAnswer())));
-    page.run(startScriptFor(JOBS));
+    page.drive(startScriptFor(JOBS));
     assert.deepEqual(page.script("take.js"), { bridge: true, busy: true });
     while (!release) await new Promise((resolve) => setImmediate(resolve));
     release();

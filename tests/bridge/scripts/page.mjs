@@ -66,7 +66,13 @@ export function openPage({ href = `https://${HOST}/acme/loads`, frame = "top", w
     // Answers one recorded call; may throw to play a network failure.
     answer: okAnswer,
     run: (text) => json(vm.runInContext(text, context)),
-    script: (name) => page.run(scriptText(name)),
+    // A driving script, read as the desktop side reads it: one string of JSON text.
+    drive(text) {
+      const answer = vm.runInContext(text, context);
+      if (typeof answer !== "string") throw new Error(`a driving script answered ${typeof answer}, not JSON text`);
+      return JSON.parse(answer);
+    },
+    script: (name) => page.drive(scriptText(name)),
     get bridge() {
       return window.__druvoQuarroBridge;
     },

@@ -11,10 +11,10 @@ export const SCREEN_SIZE = { width: 1280, height: 860 };
 // By role ("signed-out" for the pages before signing in): the routes to picture.
 export const SCREENS = {
   'signed-out': ['/login/', '/forgot-password/'],
-  admin: ['/', '/account/'],
+  admin: ['/', '/account/', '/documents/', '/documents/batches/', '/documents/batches/?batch=b1', '/documents/upload/', '/documents/templates/'],
   manager: ['/'],
   dispatcher: ['/'],
-  driver: ['/', '/dispatch/'],
+  driver: ['/', '/dispatch/', '/my-documents/'],
   auditor: ['/documents/'],
 };
 

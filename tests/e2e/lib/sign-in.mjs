@@ -3,7 +3,7 @@ import { STAND_IN_USERS } from './stand-in.mjs';
 import { APP_ORIGIN } from './webdriver.mjs';
 
 export async function open(page, route) {
-  await page.navigate(`${APP_ORIGIN}${route}`);
+  await page.load(`${APP_ORIGIN}${route}`);
   if (route !== '/login/') await dismissPinPrompt(page);
 }
 

@@ -55,7 +55,7 @@ export function signedInApp({ extra = {} } = {}) {
     await waitForHydration(opened.session);
     app.session = opened.session;
     const page = app.session;
-    await page.navigate(`${APP_ORIGIN}/login/`);
+    await page.load(`${APP_ORIGIN}/login/`);
     await page.waitUntil("!!document.querySelector('#login-email')", { what: 'the sign-in form' });
     await page.typeInto(await page.findElement('#login-email'), OFFICE.email);
     await page.typeInto(await page.findElement('#login-password'), OFFICE.password);

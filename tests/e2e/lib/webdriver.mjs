@@ -94,6 +94,15 @@ export class Session {
     return this.send('POST', '/url', { url }, PAGE_LOAD_TIMEOUT + 10_000);
   }
 
+  // Loads url as a new document and waits until it has replaced the one before. A client-side
+  // route change of the old document to the same address (the sign-out redirect to /login/,
+  // say) can otherwise pass for the new page, which then replaces it under the test.
+  async load(url) {
+    await this.executeScript('window.__e2eLeft = true;').catch(() => {});
+    await this.navigate(url);
+    await this.waitUntil('!window.__e2eLeft', { what: `a new document for ${url}` });
+  }
+
   currentUrl() {
     return this.send('GET', '/url');
   }

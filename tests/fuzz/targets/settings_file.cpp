@@ -41,13 +41,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fs::remove_all(made, ignored_too);
   });
   g_app = new platform::fakes::FakeApp();
-  fs::create_directories(app::settings_path(*g_app).parent_path());
+  fs::create_directories(std::get<fs::path>(app::settings_path(*g_app)).parent_path());
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto text = fuzz::text_of(data, size);
-  const auto path = app::settings_path(*g_app);
+  const auto path = std::get<fs::path>(app::settings_path(*g_app));
   FUZZ_CHECK(!write_plainly(path, text));
   const app::Settings loaded = app::load_settings(*g_app);
 

@@ -1,11 +1,10 @@
 import { describe, expect, test } from "vitest";
 import type { QueueCounts, QueueItem, QueueView } from "@/core/desktop-bridge";
-import { batchLink, pagesWaitingLabel } from "@/documents/batch-model";
+import { batchLink, pagesWaitingLabel, readBatchSummary } from "@/documents/batch-model";
 import {
   countsSentence,
   detailLine,
   forgetConfirmText,
-  readBatchSummary,
   rememberedText,
   retryLine,
   rowOrder,

@@ -1,7 +1,8 @@
 // @vitest-environment jsdom
 import { act, useRef, useState } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { ConfirmDialog, Dialog } from "@/shell/dialog";
+import { ConfirmDialog } from "@/shell/confirm-dialog";
+import { Dialog } from "@/shell/dialog";
 import { button, click, mount, settle, unmount } from "../harness";
 
 const dialogs = () => [...document.querySelectorAll('[role="dialog"]')];

@@ -40,8 +40,17 @@ test('a stand-in started again on its state folder keeps the sign-ins, what land
   assert.equal(await readFile(path.join(dir, 'landed', file.sha256), 'utf8'), '%PDF kept');
   assert.equal(((await stat(path.join(dir, 'state.json'))).mode & 0o777).toString(8), '600');
   assert.deepEqual(await second.control('GET', '/alerts'), { alerts: [], form: 'list' });
+  const more = await fetch(`${second.base}/api/v1/documents/batches/${landed.batchId}/files`, {
+    method: 'POST',
+    headers: { Authorization: `Bearer ${renewed.body.accessToken}`, 'Content-Type': `multipart/form-data; boundary=${BOUNDARY}` },
+    body: Buffer.from(
+      `--${BOUNDARY}\r\nContent-Disposition: form-data; name="documents"; filename="more.pdf"\r\nContent-Type: application/pdf\r\n\r\n%PDF more\r\n--${BOUNDARY}--\r\n`,
+    ),
+  });
+  assert.equal(more.status, 201, 'the batch from before the restart still takes files');
+  assert.deepEqual((await more.json()).files.map((f) => f.originalName ?? f.name), ['kept.pdf', 'more.pdf']);
 
-  const requests = await second.control('GET', '/requests');
+  const requests = (await second.control('GET', '/requests')).slice(0, 4);
   assert.deepEqual(
     requests.map((r) => [r.seq, r.path, r.status, r.outcome]),
     [

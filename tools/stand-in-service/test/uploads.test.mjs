@@ -60,8 +60,8 @@ test('a scan starts a batch, a file with its pages goes into it, and both are re
 
   const summary = await s.api('GET', '/documents/batches/summary', { token });
   assert.deepEqual(summary.body, {
-    pages: 3 + 1 + 3,
-    batches: 2,
+    pages: 11 + 1 + 3,
+    batches: 4,
     preparedPages: { maxPages: 8, maxPageBytes: 4194304, longEdge: 2000 },
   });
 
@@ -108,7 +108,7 @@ test('uploads that are refused leave no batch and no record', async (t) => {
     { why: 'no boundary', body: good, contentType: 'multipart/form-data', status: 400 },
     { why: 'cut short', body: good.subarray(0, good.length - 30), status: 400 },
     { why: 'a part without its blank line', body: Buffer.from(whole.replace('"name"\r\n\r\n', '"name"\r\n'), 'latin1'), status: 400 },
-    { why: 'no name for a new batch', body: form([pdf]), status: 400, list: true },
+    { why: 'a blank name for a new batch', body: form([{ name: 'name', data: ' ' }, pdf]), status: 400, list: true },
     { why: 'a name into a batch', path: '/documents/batches/b1/files', body: good, status: 400, list: true },
     { why: 'both documents and file', body: form(named([pdf, ...withPages(1)])), status: 400, list: true },
     { why: 'pageCount not the pages sent', body: form(named(withPages(2, '3'))), status: 400, list: true },
@@ -131,7 +131,7 @@ test('uploads that are refused leave no batch and no record', async (t) => {
       headers: {
         Authorization: `Bearer ${token}`,
         'Content-Type': `multipart/form-data; boundary=${BOUNDARY}`,
-        'Content-Length': 51 * 1024 * 1024,
+        'Content-Length': 65 * 1024 * 1024,
       },
     });
     req.on('response', (res) => resolve(res.statusCode));
@@ -141,7 +141,7 @@ test('uploads that are refused leave no batch and no record', async (t) => {
   assert.equal(tooLarge, 413);
 
   assert.deepEqual(await s.control('GET', '/uploads'), []);
-  assert.equal((await s.api('GET', '/documents/batches/summary', { token })).body.batches, 1);
+  assert.equal((await s.api('GET', '/documents/batches/summary', { token })).body.batches, 3);
 });
 
 test('an armed 503 refuses one upload, then the same upload lands', async (t) => {

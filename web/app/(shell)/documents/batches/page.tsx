@@ -1,0 +1,5 @@
+import { BatchesPage } from "@/documents/batches-page";
+
+export default function Page() {
+  return <BatchesPage />;
+}

@@ -1,0 +1,5 @@
+import { TemplatesPage } from "@/documents/templates-page";
+
+export default function Page() {
+  return <TemplatesPage />;
+}

@@ -1,0 +1,5 @@
+import { UploadPage } from "@/documents/upload-page";
+
+export default function Page() {
+  return <UploadPage />;
+}

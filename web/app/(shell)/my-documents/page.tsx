@@ -1,0 +1,5 @@
+import { MyDocumentsPage } from "@/documents/my-documents-page";
+
+export default function Page() {
+  return <MyDocumentsPage />;
+}
