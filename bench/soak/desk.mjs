@@ -187,18 +187,22 @@ export class Desk {
 
   // A command whose answer may take minutes: started in the page, its answer kept there until
   // asked for with `answerOf`. A reload or a restart loses it (the answer is then "lost").
+  // Resolves with { id, at }: `at` is when the page sent it.
   start(command, args = {}) {
-    return this.withPage((page) =>
-      page.executeScript(
-        `const [command, args] = arguments;
-         const id = 'soak-' + Date.now() + '-' + Math.random().toString(36).slice(2);
-         window.__soak = window.__soak || {};
-         window.__soak[id] = null;
-         window.__DRUVO_DESKTOP__.invoke(command, args).then(
-           (value) => { window.__soak[id] = JSON.stringify({ ok: true, value, at: Date.now() }); },
-           (error) => { window.__soak[id] = JSON.stringify({ ok: false, error, at: Date.now() }); });
-         return id;`,
-        [command, args],
+    return this.withPage(async (page) =>
+      JSON.parse(
+        await page.executeScript(
+          `const [command, args] = arguments;
+           const id = 'soak-' + Date.now() + '-' + Math.random().toString(36).slice(2);
+           window.__soak = window.__soak || {};
+           window.__soak[id] = null;
+           const at = Date.now();
+           window.__DRUVO_DESKTOP__.invoke(command, args).then(
+             (value) => { window.__soak[id] = JSON.stringify({ ok: true, value, at: Date.now() }); },
+             (error) => { window.__soak[id] = JSON.stringify({ ok: false, error, at: Date.now() }); });
+           return JSON.stringify({ id, at });`,
+          [command, args],
+        ),
       ),
     );
   }

@@ -13,7 +13,8 @@ function percentile(sorted, p) {
   return sorted[Math.min(sorted.length - 1, Math.floor((sorted.length * p) / 100))];
 }
 
-export function figures({ day, records, steps, seed, endAt }) {
+export function figures({ day, records, steps, seed, endAt: end }) {
+  const endAt = end ?? day.started + day.minutes * MINUTE;
   const lines = [];
   const shortfalls = [];
   const say = (line = '') => lines.push(line);
@@ -236,20 +237,30 @@ export function figures({ day, records, steps, seed, endAt }) {
   const refreshes = byPath('POST', (p) => p === '/auth/refresh');
   const logins = byPath('POST', (p) => p === '/auth/login');
   const presses = day.presses;
+  // One check is a GET and, after a 401 and a renewal, the one sent again: from its first
+  // request to the end of its last.
+  const groupedChecks = [];
+  for (const request of checks) {
+    const last = groupedChecks.at(-1);
+    const resend = last && last.requests.at(-1).status === 401 && refreshes.some((r) => r.at >= last.requests.at(-1).at && r.at <= request.at) && request.at - (last.requests.at(-1).answeredAt ?? last.requests.at(-1).at) < 60_000;
+    if (resend) last.requests.push(request);
+    else groupedChecks.push({ at: request.at, requests: [request] });
+  }
+  for (const check of groupedChecks) check.answeredAt = check.requests.at(-1).answeredAt ?? check.requests.at(-1).at;
   let doubled = 0;
   let lostTimed = 0;
   for (const run of day.launches) {
-    const inRun = checks.filter((c) => c.at >= run.startedAt && c.at < (run.endedAt ?? Infinity));
+    const inRun = groupedChecks.filter((c) => c.at >= run.startedAt && c.at < (run.endedAt ?? Infinity));
     for (let i = 1; i < inRun.length; i += 1) {
       const [before, check] = [inRun[i - 1], inRun[i]];
       const gap = check.at - before.at;
-      const pressed = presses.some((p) => p.at >= before.at - 1000 && p.at <= check.at);
-      const resend = before.status === 401 && refreshes.some((r) => r.at >= before.at && r.at <= check.at);
-      if (gap < 55_000 && !pressed && !resend) {
+      // A press while a check runs is answered by the one check after it.
+      const pressed = presses.some((p) => p.at >= before.at - 1000 && p.at <= check.at + 500);
+      if (gap < 55_000 && !pressed) {
         doubled += 1;
         short(stepAt(check.at).n, `two checks ${(gap / 1000).toFixed(1)} s apart at ${stampOf(before.at)} and ${stampOf(check.at)} (run ${run.n}) with no press between`);
       }
-      const since = before.answeredAt ?? before.at;
+      const since = before.answeredAt;
       const excused =
         during(before.at, check.at, outages) ||
         logins.some((l) => l.at > before.at && l.at < check.at) ||
@@ -278,6 +289,7 @@ export function figures({ day, records, steps, seed, endAt }) {
       const message = answer.value?.message ?? '';
       if (served) verdict = answer.value.ok ? 'checked' : 'checked, the check failed';
       else if (/^Not signed in/.test(message)) verdict = 'answered "not signed in"';
+      else if (/^The sign-in saved on this computer has run out/.test(message)) verdict = 'answered "the sign-in has run out" (nothing is checked until a new sign-in)';
       else if (during(press.at, press.answeredAt, outages)) verdict = 'answered while the service was down';
       else {
         verdict = 'ANSWERED WITHOUT ASKING THE SERVICE';
@@ -291,7 +303,7 @@ export function figures({ day, records, steps, seed, endAt }) {
   const trayServed = trayPresses.filter((p) => checks.some((c) => c.at >= p.at - 500 && c.at <= p.at + 5 * MINUTE)).length;
   say(`  checks at the service: ${checks.length} (${answeredChecks.length} answered 200); presses of "Check now": ${presses.length} (${trayPresses.length} from the tray, ${trayServed} of them followed by a check)`);
   for (const [verdict, n] of Object.entries(pageTally)) say(`    from the page: ${verdict}: ${n}`);
-  say(`  checks doubled: ${doubled}; timed checks lost: ${lostTimed} (goal 0 and 0)`);
+  say(`  checks (a request and its resend after a renewal count as one): ${groupedChecks.length}; doubled: ${doubled}; timed checks lost: ${lostTimed} (goal 0 and 0)`);
 
   // ---- downloads ----
   say();
@@ -322,26 +334,42 @@ export function figures({ day, records, steps, seed, endAt }) {
   const rounds = {};
   const sessions = {};
   for (const posted of records.quarro.snapshots) sessions[posted.body?.session ?? '?'] = (sessions[posted.body?.session ?? '?'] ?? 0) + 1;
-  for (let i = 0; i < jobs.length; i += 1) {
-    const round = jobs[i];
+  // A round begins with a jobs request that is a run's first, or comes at least 55 s after the
+  // last round ended (its snapshot, or its own failed jobs request): the loop waits at least a
+  // minute. Other jobs requests are the settings page's refresh of the link status.
+  const roundStarts = [];
+  let refreshesOfStatus = 0;
+  for (const request of jobs) {
+    const run = runAt(request.at);
+    const last = roundStarts.at(-1);
+    // Sent again at once after a 401 and a renewal: the same round.
+    if (last && last.status === 401 && request.at - (last.answeredAt ?? last.at) < 5_000 && refreshes.some((r) => r.at >= last.at && r.at <= request.at)) {
+      Object.assign(last, { status: request.status, outcome: request.outcome, answeredAt: request.answeredAt, ok: request.status === 200 && request.outcome === 'answered' });
+      continue;
+    }
+    const sameRun = last && runAt(last.at)?.n === run?.n;
+    const lastEnd = !sameRun ? -Infinity : last.ok ? (snapshots.find((x) => x.at > last.at)?.answeredAt ?? last.at) : (last.answeredAt ?? last.at);
+    if (!sameRun || request.at - lastEnd >= 55_000) roundStarts.push({ ...request, ok: request.status === 200 && request.outcome === 'answered' });
+    else refreshesOfStatus += 1;
+  }
+  for (let i = 0; i < roundStarts.length; i += 1) {
+    const round = roundStarts[i];
     const run = runAt(round.at);
-    const until = Math.min(jobs[i + 1]?.at ?? Infinity, run?.endedAt ?? Infinity, endAt + 30 * MINUTE);
+    const until = Math.min(roundStarts[i + 1]?.at ?? Infinity, run?.endedAt ?? Infinity, endAt + 30 * MINUTE);
     let verdict;
-    if (round.status !== 200 || round.outcome !== 'answered') verdict = `ended with a recorded reason: the jobs request ${round.status === null ? round.outcome : `was answered ${round.status}${round.outcome === 'answered' ? '' : `, ${round.outcome}`}`}`;
-    else if (snapshots.some((s) => s.at > round.at && s.at < until)) verdict = 'ended with a snapshot';
+    if (!round.ok) verdict = `ended with a recorded reason: the jobs request ${round.status === null ? round.outcome : `was answered ${round.status}${round.outcome === 'answered' ? '' : `, ${round.outcome}`}`}`;
+    else if (snapshots.some((x) => x.at > round.at && x.at < until)) verdict = 'ended with a snapshot';
+    else if (during(round.at, until, outages)) verdict = 'ended with a recorded reason: the service was away when its snapshot would go';
+    else if (day.quarroStatus.some((x) => x.checkedAt !== null && x.checkedAt >= round.at - 1000 && x.checkedAt < until)) verdict = 'ended with a recorded reason (the link status)';
+    else if (run && run.endedAt !== null && until === run.endedAt) verdict = 'cut short: the run ended';
+    else if (until >= endAt) verdict = 'the last round, still going';
     else {
-      const recorded = day.quarroStatus.find((s) => s.checkedAt !== null && s.checkedAt >= round.at - 1000 && s.checkedAt < until);
-      if (recorded) verdict = `ended with a recorded reason: ${recorded.state}`;
-      else if (run && run.endedAt !== null && until === run.endedAt) verdict = 'cut short: the run ended';
-      else if (until === Infinity || until >= endAt) verdict = 'the last round, still going';
-      else {
-        verdict = 'ENDED WITH NEITHER A SNAPSHOT NOR A REASON';
-        short(stepAt(round.at).n, `the Quarro round begun at ${stampOf(round.at)} (run ${run?.n}) ended with neither a snapshot nor a recorded reason`);
-      }
+      verdict = 'ENDED WITH NEITHER A SNAPSHOT NOR A REASON';
+      short(stepAt(round.at).n, `the Quarro round begun at ${stampOf(round.at)} (run ${run?.n}) ended with neither a snapshot nor a recorded reason`);
     }
     rounds[verdict] = (rounds[verdict] ?? 0) + 1;
   }
-  say(`  rounds (jobs requests): ${jobs.length}; snapshots posted: ${snapshots.length} (${Object.entries(sessions).map(([k, n]) => `${k} ${n}`).join(', ')}); releases: ${releases.length}`);
+  say(`  rounds: ${roundStarts.length} (jobs requests: ${jobs.length}, ${refreshesOfStatus} of them the settings page's refresh); snapshots posted: ${snapshots.length} (${Object.entries(sessions).map(([k, n]) => `${k} ${n}`).join(', ')}); releases: ${releases.length}`);
   for (const [verdict, n] of Object.entries(rounds)) say(`    ${verdict}: ${n}`);
   const writes = records.site.graphqlRequests.filter((r) => /\b(mutation|subscription)\b/i.test(r.query ?? ''));
   say(`  requests to Quarro's API: ${records.site.graphqlRequests.length}; writes among them: ${writes.length} (goal 0)`);
@@ -363,7 +391,7 @@ export function figures({ day, records, steps, seed, endAt }) {
     const last = queueSizes.at(-1);
     const most = Math.max(...queueSizes.filter((r) => r.at >= tenth.at).map((r) => r.queueBytes));
     const growth = (last.queueBytes - tenth.queueBytes) / tenth.queueBytes;
-    say(`  queue file: ${tenth.queueBytes} bytes at minute 10, ${last.queueBytes} at the end (most ${most}), growth ${(100 * growth).toFixed(1)}%`);
+    say(`  queue file: ${tenth.queueBytes} bytes at minute 10, ${last.queueBytes} at the end (most ${most}), growth ${(100 * growth).toFixed(1)}%; it holds at most 200 finished items and 5000 remembered files, so it grows until those are full`);
   }
   let compared = 0;
   for (const run of day.launches) {

@@ -34,8 +34,19 @@ const { values: options } = parseArgs({
     'drain-minutes': { type: 'string', default: '5' },
     // Scales every actor's mean wait: below 1 crowds the day's events into a short try.
     pace: { type: 'string', default: '1' },
+    // Prints the figures of a day already run, from its folder, and runs nothing.
+    figures: { type: 'string' },
   },
 });
+if (options.figures) {
+  const folder = path.resolve(options.figures);
+  const day = JSON.parse(readFileSync(path.join(folder, 'day.json'), 'utf8'));
+  const records = JSON.parse(readFileSync(path.join(folder, 'records.json'), 'utf8'));
+  records.programLog = existsSync(path.join(folder, 'program.log')) ? readFileSync(path.join(folder, 'program.log'), 'utf8').split('\n') : [];
+  const report = figures({ day, records, steps: day.steps, seed: day.seed, endAt: day.endAt });
+  console.log(report.text);
+  process.exit(report.short ? 1 : 0);
+}
 const minutes = Number(options.minutes);
 const pace = Number(options.pace);
 const seed = options.seed !== undefined ? Number(options.seed) : randomInt(1, 2 ** 31);
@@ -121,6 +132,10 @@ const day = {
   userRestarts: [], // { at, run }
   errors: [],
 };
+
+function dayRecord() {
+  return { ...day, launches: desk.launches, drops: scanner.drops, steps, endAt, downloads: day.downloads.map(({ before, ...rest }) => rest) };
+}
 
 function noteError(actor, error) {
   const message = String(error?.message ?? error).split('\n')[0];
@@ -351,7 +366,9 @@ const actors = [
         await clickMenuItem(env, name, 'Check for alerts now');
         press.answer = { tray: true };
       } else {
-        press.id = await desk.startUnlocked('check_alerts_now');
+        const sent = await desk.startUnlocked('check_alerts_now');
+        press.id = sent.id;
+        press.at = sent.at;
       }
       if (burst > 1) await sleep(random.int(100, 3000));
     }
@@ -377,7 +394,9 @@ const actors = [
     if (destination) await writeFile(destination, before);
     const record = { step: s.n, at: Date.now(), run: launch.n, document, destination, before, id: null, answer: null, answeredAt: null, verdict: null };
     day.downloads.push(record);
-    record.id = await desk.startUnlocked('save_api_document', { path: `/documents/${document}/file`, fileName: DOCUMENTS[document].fileName });
+    const sent = await desk.startUnlocked('save_api_document', { path: `/documents/${document}/file`, fileName: DOCUMENTS[document].fileName });
+    record.id = sent.id;
+    record.at = sent.at;
   }),
 
   actor('reload', 4 * MINUTE, async (random) => {
@@ -563,7 +582,9 @@ function every(ms, body) {
 }
 
 const supervisor = supervise();
-const background = [every(3_000, collectAnswers), every(20_000, pollQuarro), every(MINUTE, sample)];
+// What is written so far, every few minutes: a harness that falls over still leaves its day.
+const saveDay = () => writeFile(path.join(out, 'day.json'), JSON.stringify(dayRecord()));
+const background = [every(3_000, collectAnswers), every(5_000, pollQuarro), every(MINUTE, sample), every(5 * MINUTE, saveDay)];
 await sample();
 
 // ---- the day -------------------------------------------------------------------------------
@@ -637,11 +658,8 @@ records.partFiles = existsSync(partFolder) ? (await readdir(partFolder)).filter(
 records.besideDownloads = (await readdir(downloads)).filter((name) => name.startsWith('.pommeray-'));
 records.programLog = existsSync(path.join(out, 'program.log')) ? readFileSync(path.join(out, 'program.log'), 'utf8').split('\n') : [];
 
-day.launches = desk.launches;
-day.drops = scanner.drops;
-day.steps = steps;
 day.endedAt = Date.now();
-writeFileSync(path.join(out, 'day.json'), JSON.stringify({ ...day, downloads: day.downloads.map(({ before, ...rest }) => rest) }));
+writeFileSync(path.join(out, 'day.json'), JSON.stringify(dayRecord()));
 writeFileSync(path.join(out, 'records.json'), JSON.stringify({ ...records, programLog: undefined }));
 
 // A run that crashed left a core: its backtrace goes beside it.
@@ -661,7 +679,7 @@ for (const name of (await readdir(out)).filter((n) => /^core(\.\d+)?$/.test(n)))
   records.crashes.push({ core, pid, run: day.launches.find((l) => l.pid === pid)?.n ?? null, top, crashed });
 }
 
-const report = figures({ day, records, steps, seed, endAt });
+const report = figures({ day: dayRecord(), records, steps, seed, endAt });
 writeFileSync(path.join(out, 'report.txt'), report.text);
 console.log(report.text);
 logStream.end();
