@@ -38,7 +38,7 @@ export function figures({ day, records, steps, seed, endAt: end }) {
   // any answer: the second comes within moments of the first, with the same body.
   const silentRetry = (r) =>
     requests.some((x) => x.seq < r.seq && x.method === r.method && x.path === r.path && x.bodyBytes === r.bodyBytes &&
-      (x.outcome === 'reset' || x.outcome === 'dropped') && r.at - x.answeredAt >= 0 && r.at - x.answeredAt < 100);
+      (x.outcome === 'reset' || x.outcome === 'dropped') && r.at - x.answeredAt >= 0 && r.at - x.answeredAt < 1000 && x.tokenId === r.tokenId);
   const byPath = (method, test) => requests.filter((r) => r.method === method && test(r.path.slice(API.length))).sort((a, b) => a.at - b.at);
 
   say(`Soak of ${day.minutes} minutes, seed ${seed}, on ${os.cpus().length} cores (nproc ${os.availableParallelism?.() ?? os.cpus().length})`);
@@ -449,12 +449,40 @@ export function figures({ day, records, steps, seed, endAt: end }) {
     const sorted = list.map(([, ms]) => ms).sort((a, b) => a - b);
     say(`  ${name}: ${list.length} probes, median ${percentile(sorted, 50).toFixed(1)} ms, p99 ${percentile(sorted, 99).toFixed(1)} ms, longest ${(sorted.at(-1) ?? 0).toFixed(0)} ms; over 50 ms: ${sorted.filter((v) => v > 50).length}; over 100 ms: ${sorted.filter((v) => v > 100).length}`);
   }
+  // The same call on the soak's own notification server, a process that does nothing else,
+  // at the same moments: what the bus and the machine's load cost a call then.
+  const controls = day.controlProbes ?? [];
+  const controlNear = (at, ms) => {
+    let most = null;
+    for (const [cAt, cMs] of controls) if (cAt >= at - 500 && cAt <= at + ms + 500) most = Math.max(most ?? 0, cMs);
+    return most;
+  };
+  if (controls.length) {
+    const sorted = controls.map(([, ms]) => ms).sort((a, b) => a - b);
+    say(`  the same call on a process that does nothing else: ${controls.length} calls, median ${percentile(sorted, 50).toFixed(1)} ms, p99 ${percentile(sorted, 99).toFixed(1)} ms, longest ${(sorted.at(-1) ?? 0).toFixed(0)} ms; over 50 ms: ${sorted.filter((v) => v > 50).length}`);
+  } else {
+    say('  (this day has no control calls beside the probe)');
+  }
+  // A stall the control shared (it took at least half as long) is the machine's as much as the program's.
+  const shared = ([at, ms]) => {
+    const control = controlNear(at, ms);
+    return control !== null && control >= ms / 2;
+  };
+  const over = (limit) => probes.filter(([, v]) => v > limit);
+  if (controls.length) {
+    say(`  over 50 ms: ${over(50).length}, of which the control was as slow at the same moment: ${over(50).filter(shared).length}; over 100 ms: ${over(100).length}, of which shared: ${over(100).filter(shared).length}`);
+  }
   const worst = [...probes].sort((a, b) => b[1] - a[1]).slice(0, 8);
   for (const [at, ms] of worst) {
     const near = steps.filter((s) => s.at <= at + ms && s.at >= at - 3000).map((s) => `${s.n} ${s.actor}`);
-    say(`    ${ms.toFixed(0)} ms at ${stampOf(at)}${startUp(at) ? ' (start-up)' : ''}; steps around it: ${near.length ? near.join(', ') : `none since step ${stepAt(at).n} ${stepAt(at).actor}`}`);
+    const control = controlNear(at, ms);
+    say(`    ${ms.toFixed(0)} ms at ${stampOf(at)}${startUp(at) ? ' (start-up)' : ''}${control !== null ? `, the control's longest then ${control.toFixed(0)} ms` : ''}; steps around it: ${near.length ? near.join(', ') : `none since step ${stepAt(at).n} ${stepAt(at).actor}`}`);
   }
-  for (const [at, ms] of probes.filter(([, v]) => v > 100)) short(stepAt(at).n, `the window's thread stood still ${ms.toFixed(0)} ms at ${stampOf(at)}${startUp(at) ? ' during a start' : ''}`);
+  for (const probe of over(100)) {
+    const [at, ms] = probe;
+    const control = controlNear(at, ms);
+    short(stepAt(at).n, `the window's thread stood still ${ms.toFixed(0)} ms at ${stampOf(at)}${startUp(at) ? ' during a start' : ''}${control !== null ? ` (the control took ${control.toFixed(0)} ms then${shared(probe) ? ': the machine was as slow' : ''})` : ''}`);
+  }
   say(`  probes that failed (the program away): ${day.probeFailures.length}`);
 
   // ---- the harness itself ----

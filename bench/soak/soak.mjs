@@ -126,6 +126,7 @@ const day = {
   quarroStatus: [], // { at, state, message, checkedAt }
   resources: [],
   probes: [], // [sentAt, ms]
+  controlProbes: [], // [sentAt, ms] of the same call on the notification server: the machine's share
   probeFailures: [],
   notifications: [], // { at, summary, body }
   usable: [], // { at, did }
@@ -238,6 +239,7 @@ const probe = helper('pommeray_soak_stall_probe', (line) => {
   probeLog.write(`${line}\n`);
   const [kind, at, ms] = line.split(' ');
   if (kind === 'probe') day.probes.push([Number(at), Number(ms)]);
+  else if (kind === 'control') day.controlProbes.push([Number(at), Number(ms)]);
   else if (kind === 'failed') day.probeFailures.push([Number(at), Number(ms), line]);
 });
 await Promise.all([notifier.owned, probe.owned]);

@@ -3,9 +3,12 @@
 // main loop, so a call that takes long is the window's thread standing still that long. One
 // call at a time: while one waits, the ticks skip, and its time is the whole stall.
 //
-// Follows the icon across restarts (each run of the program owns a name of its own). Writes one
-// line a probe on standard output, and ends when its standard input closes:
+// Follows the icon across restarts (each run of the program owns a name of its own). Beside it,
+// the same call on a process that does nothing else, the soak's own notification server: what
+// the bus and a busy machine cost a call, so a stall of the program can be told from one of the
+// machine. Writes one line a call on standard output, and ends when its standard input closes:
 //   probe {wall ms at the call} {ms it took} {name}
+//   control {wall ms at the call} {ms it took}
 //   failed {wall ms at the call} {ms it took} {name} {error}
 //   target {wall ms} {name}      (a run's icon appeared; "-" when it went)
 #include <gio/gio.h>
@@ -30,6 +33,10 @@ struct Probe {
   bool waiting = false;
   Steady::time_point sent;
   long long sent_wall = 0;
+  // The control call, on the notification server.
+  bool control_waiting = false;
+  Steady::time_point control_sent;
+  long long control_wall = 0;
 };
 
 long long wall_ms() {
@@ -59,8 +66,32 @@ void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
   probe->waiting = false;
 }
 
+void on_control_reply(GObject* source, GAsyncResult* result, gpointer data) {
+  auto* probe = static_cast<Probe*>(data);
+  const double took = std::chrono::duration<double, std::milli>(Steady::now() - probe->control_sent).count();
+  GError* error = nullptr;
+  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+  if (reply != nullptr) {
+    std::printf("control %lld %.2f\n", probe->control_wall, took);
+    std::fflush(stdout);
+    g_variant_unref(reply);
+  } else {
+    g_error_free(error);
+  }
+  probe->control_waiting = false;
+}
+
 gboolean on_tick(gpointer data) {
   auto* probe = static_cast<Probe*>(data);
+  if (!probe->control_waiting) {
+    probe->control_waiting = true;
+    probe->control_sent = Steady::now();
+    probe->control_wall = wall_ms();
+    g_dbus_connection_call(probe->bus, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+                           "org.freedesktop.Notifications", "GetServerInformation", nullptr,
+                           G_VARIANT_TYPE("(ssss)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, kCallTimeoutMs, nullptr,
+                           on_control_reply, probe);
+  }
   if (probe->waiting || probe->target.empty()) return G_SOURCE_CONTINUE;
   probe->waiting = true;
   probe->sent = Steady::now();
