@@ -432,7 +432,9 @@ const actors = [
     day.keyringRestarts.push(restart);
     await keyring.stop();
     await sleep(down);
-    keyring = await startKeyring(scope, env);
+    // Whoever asked meanwhile got a keyring the bus started by itself, locked: the desktop's
+    // own keyring takes the name back, unlocked, as a session's does.
+    keyring = await startKeyring(scope, env, { replace: true });
     restart.back = Date.now();
   }),
 

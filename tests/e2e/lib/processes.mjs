@@ -224,26 +224,31 @@ export async function startBus(scope, env) {
   );
 }
 
-async function nameHasOwner(env, name) {
-  const { stdout } = await run(
-    'dbus-send',
-    ['--session', '--print-reply', '--dest=org.freedesktop.DBus', '/org/freedesktop/DBus', 'org.freedesktop.DBus.NameHasOwner', `string:${name}`],
-    { env, timeout: 5000 },
-  );
-  return /boolean true/.test(stdout);
+// The process that owns a name on the bus, or null.
+async function ownerPid(env, name) {
+  const call = (method, arg) =>
+    run('dbus-send', ['--session', '--print-reply', '--dest=org.freedesktop.DBus', '/org/freedesktop/DBus', `org.freedesktop.DBus.${method}`, `string:${arg}`], {
+      env,
+      timeout: 5000,
+    });
+  const owner = /string "([^"]+)"/.exec((await call('GetNameOwner', name)).stdout)?.[1];
+  if (!owner) return null;
+  return Number(/uint32 (\d+)/.exec((await call('GetConnectionUnixProcessID', owner)).stdout)?.[1] ?? NaN);
 }
 
 // An unlocked Secret Service on the bus, as a signed-in desktop has; without one
-// the bus would start a locked keyring that prompts. Resolves with its process.
-export async function startKeyring(scope, env) {
-  const keyring = new Child('gnome-keyring-daemon', ['--foreground', '--unlock', '--components=secrets'], {
+// the bus would start a locked keyring that prompts. Resolves with its process once it owns
+// the name. `replace`: takes the name over from a keyring already on the bus (one the bus
+// started by itself, locked, when a program asked while there was none).
+export async function startKeyring(scope, env, { replace = false } = {}) {
+  const keyring = new Child('gnome-keyring-daemon', [...(replace ? ['--replace'] : []), '--foreground', '--unlock', '--components=secrets'], {
     env,
     stdio: ['pipe', 'ignore', 'ignore'],
     name: 'gnome-keyring-daemon',
   });
   scope.defer(() => keyring.stop());
   keyring.proc.stdin.end('e2e\n');
-  await waitFor(() => nameHasOwner(env, 'org.freedesktop.secrets'), {
+  await waitFor(async () => (await ownerPid(env, 'org.freedesktop.secrets')) === keyring.pid, {
     timeout: 10_000,
     what: 'the keyring to own org.freedesktop.secrets',
   });
