@@ -1,8 +1,8 @@
 #pragma once
 // Fetching a document the service generates (a unit's maintenance file, its receipts) with the
 // sign-in held on this computer, and saving it where the user chooses. The body streams into a
-// part file in a private folder while the save dialog is open; the finished file is then moved
-// into place.
+// part file (platform/part_file.h) while the save dialog is open; the finished file is then
+// moved into place.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -19,6 +19,7 @@
 #include "platform/atomic_file.h"
 #include "platform/dialogs.h"
 #include "platform/http_client.h"
+#include "platform/part_file.h"
 
 namespace pommeray::alerts {
 
@@ -50,14 +51,6 @@ using ShowSaveDialog = std::function<void(platform::SaveRequest, std::function<v
 // The dialogs' save dialog, posted to the app's main thread.
 ShowSaveDialog save_dialog_on_main(platform::AppHandle& app, platform::Dialogs& dialogs);
 
-using FileMove = std::function<std::error_code(const std::filesystem::path& from, const std::filesystem::path& to)>;
-
-// rename(2), replacing what is at `to`.
-std::error_code rename_file(const std::filesystem::path& from, const std::filesystem::path& to);
-// Copies into a new file beside `to` and renames that over it, so that a failed copy leaves
-// what was at `to` as it was.
-std::error_code copy_file_over(const std::filesystem::path& from, const std::filesystem::path& to);
-
 // The most a document may bring; a larger one stops as a broken download.
 inline constexpr std::size_t kMaxDocumentBytes = std::size_t{1} << 30;
 
@@ -69,8 +62,8 @@ struct DownloadLink {
   std::optional<std::filesystem::path> start_folder;  // where the dialog opens
   std::filesystem::path temp_folder;                  // part files go into a private folder in it
   std::function<std::uint64_t()> nanos;               // the system clock, in ns since the epoch
-  FileMove rename = rename_file;
-  FileMove copy = copy_file_over;
+  platform::FileMove rename = platform::rename_file;
+  platform::FileMove copy = platform::copy_file_over;
   // After the file is in place: its folder's entries to disk (a failure changes nothing).
   std::function<std::error_code(const std::filesystem::path&)> flush_folder = platform::sync_folder;
   std::size_t max_bytes = kMaxDocumentBytes;
@@ -90,17 +83,8 @@ DownloadOutcome download_document(const DownloadLink& link, std::string_view pat
 void download_document(const ShellLink& shell, const ShowSaveDialog& show, std::string_view path,
                        std::string_view file_name, DownloadDone done);
 
-// The file name a Content-Disposition value gives: its first "filename=" parameter, cleaned.
+// The file name a Content-Disposition value gives: its first "filename=" parameter, cleaned
+// (platform::clean_file_name).
 std::optional<std::string> file_name_from_disposition(std::string_view value);
-// The text as a bare file name: quotes and blanks around it, folders before it and control
-// characters in it removed; none when nothing usable is left.
-std::optional<std::string> clean_file_name(std::string_view text);
-// "PDF document", "ZIP archive" or "Document".
-std::string save_filter_label(std::string_view extension);
-
-// "pommeray-{pid}-{nanos}-{name}.part", {name} shortened to keep within the file-name limit.
-std::string part_file_name(long pid, std::uint64_t nanos, std::string_view name);
-// {temp}/pommeray-{uid}: the private folder of part files.
-std::filesystem::path part_folder(const std::filesystem::path& temp);
 
 }  // namespace pommeray::alerts

@@ -19,6 +19,7 @@
 #include "platform/host_page_windows.h"
 #include "platform/host_windows.h"
 #include "platform/native_dialogs.h"
+#include "platform/part_file.h"
 #include "platform/status_notifier.h"
 #include "platform/desktop_host.h"
 #include "platform/window_icon.h"
@@ -51,6 +52,9 @@ std::optional<std::string> setup_desktop_shell(platform::DesktopHost& host, AppS
   auto& parts = shell();
   parts.windows = &windows;
   parts.dialogs = &dialogs;
+  // The page's own bytes go through the same save dialog as save_api_document, and like it
+  // never while locked.
+  host.save_page_downloads({&dialogs, [&state] { return !state.lock.locked.load(); }, platform::system_temp_folder()});
   parts.window_icon = platform::default_window_icon();
   // The application's own connection: already open, so nothing here waits on the bus.
   GDBusConnection* bus = g_application_get_dbus_connection(g_application_get_default());

@@ -27,14 +27,22 @@
 #include "scan/uploader.h"
 
 namespace pommeray::app {
-namespace {
 
-void start_scanning(AppState& state) {
-  scan::start_watcher(*state.scan_link, state.watcher, state.queue);
-  state.scan_uploader = scan::start_uploader(*state.scan_link, state.queue, state.page_jobs);
+void start_scanning(platform::AppHandle& host, AppState& state) {
+  base::spawn_blocking([&host, &state] {
+    scan::load_queue(state.queue, *state.scan_link);
+    // stop_loops runs on the main thread too: either it finds these loops running, or they
+    // never start.
+    host.post_to_main([&state] {
+      if (state.loops_stopping.load()) {
+        base::log_line("[watcher] the program is ending; not starting the watcher and the uploader");
+        return;
+      }
+      scan::start_watcher(*state.scan_link, state.watcher, state.queue);
+      state.scan_uploader = scan::start_uploader(*state.scan_link, state.queue, state.page_jobs);
+    });
+  });
 }
-
-}  // namespace
 
 std::optional<std::string> setup_app(platform::DesktopHost& host, AppState& state, const LaunchOptions& launch) {
   // The identifier names the credential store's entries; then the sign-in is read into the
@@ -44,13 +52,9 @@ std::optional<std::string> setup_app(platform::DesktopHost& host, AppState& stat
   set_settings(state, load_settings(host));
   // With a PIN verifier stored, the program starts locked.
   setup_pin_state(state);
-  // The scan queue is read before its loops start; reading a file waits on the disk, so the
-  // read and the starts run on the blocking pool.
+  // The scan queue is read before its loops start; reading a file waits on the disk.
   state.scan_link = std::make_unique<ScanLink>(host, state);
-  base::spawn_blocking([&state] {
-    scan::load_queue(state.queue, *state.scan_link);
-    start_scanning(state);
-  });
+  start_scanning(host, state);
   // The entry's repair may write a file: on the blocking pool.
   base::spawn_blocking([identifier = host.identifier()] { repair_startup_entry(identifier); });
   // The window menu, the tray icon (a failure stops the start) and the main window's start

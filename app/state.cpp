@@ -35,6 +35,7 @@ AppState::~AppState() {
 }
 
 void stop_loops(AppState& state, std::function<void()> done) {
+  state.loops_stopping.store(true);
   for (auto* loop : loops_of(state)) loop->request_stop();
   std::thread([&state, done = std::move(done)] {
     join_loops(state);

@@ -68,6 +68,8 @@ struct AppState {
   // The Quarro reading loop and its shell link; set by the setup step.
   std::unique_ptr<bridge::ShellLink> bridge_link;
   std::jthread quarro_loop;
+  // Set by stop_loops: from then on no loop starts.
+  std::atomic<bool> loops_stopping{false};
 
   // Wall time for stored times, steady time for waits; a fake one in tests.
   base::Clock& clock;
@@ -75,7 +77,7 @@ struct AppState {
 
 // Asks every long-lived loop to stop and returns at once; done runs, on a thread of its own,
 // once they have all ended. The state must outlive them (it does: it lives until the process
-// ends).
+// ends). Main thread: the loops are started there, so none starts after this.
 void stop_loops(AppState& state, std::function<void()> done);
 
 // Accessors of the shell's members. Each copies the value out or in and holds the member's

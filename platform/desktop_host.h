@@ -9,6 +9,7 @@
 
 #include "platform/app_handle.h"
 #include "platform/ipc.h"
+#include "platform/page_downloads.h"
 #include "platform/page_window.h"
 
 typedef struct _GtkWindow GtkWindow;
@@ -37,6 +38,10 @@ class DesktopHost : public AppHandle {
   // does (what it waits for may need the main thread), and the loop ends when work is done or
   // after limit at the latest. Main thread, before the loop runs.
   virtual void before_exit(ExitWork work, std::chrono::milliseconds limit) = 0;
+
+  // From now on a download the main window's page starts of its own bytes is saved this way
+  // (platform/page_downloads.h); until then, and for every other download, none is. Main thread.
+  virtual void save_page_downloads(PageDownloadSaving saving) = 0;
 
   // The window of that label ("main", a popup's, a page window's), or none. Main thread.
   virtual GtkWindow* window(std::string_view label) const = 0;

@@ -28,10 +28,13 @@ std::string address_scheme(std::string_view address) {
   return {};
 }
 
-MainFrameNavigation main_frame_navigation(std::string_view address) {
+MainFrameNavigation main_frame_navigation(std::string_view address, bool by_link) {
   if (call_allowed(config::kMainWindow.label, address)) return MainFrameNavigation::proceed;
   const std::string scheme = address_scheme(address);
   if ((scheme == "http" || scheme == "https") && openable_address(address)) return MainFrameNavigation::open_outside;
+  // Nothing from a data: address is shown in the main view; a link to one is a download. Any
+  // other way there (a script setting the address) stays refused, as a look-alike page would.
+  if (scheme == "data" && by_link) return MainFrameNavigation::download;
   return MainFrameNavigation::refuse;
 }
 
@@ -142,7 +145,8 @@ gboolean WebviewHost::on_main_view_policy(WebKitWebView*, WebKitPolicyDecision* 
   const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
   const std::string address = uri ? uri : "";
   if (left_to_subframes(address)) return FALSE;
-  switch (main_frame_navigation(address)) {
+  const bool by_link = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
+  switch (main_frame_navigation(address, by_link)) {
     case MainFrameNavigation::proceed:
       return FALSE;
     case MainFrameNavigation::open_outside:
@@ -152,6 +156,10 @@ gboolean WebviewHost::on_main_view_policy(WebKitWebView*, WebKitPolicyDecision* 
         if (refused) base::log_line("[window] could not open an address outside the app: " + *refused);
       });
       break;
+    case MainFrameNavigation::download:
+      // A link with the download attribute looks like any other link here.
+      webkit_policy_decision_download(decision);
+      return TRUE;
     case MainFrameNavigation::refuse:
       base::log_line("[window] the main view stays on the app; not going to " + internal::address_for_log(address));
       break;

@@ -8,6 +8,7 @@ namespace pommeray::platform {
 enum class MainFrameNavigation {
   proceed,       // one of our own pages
   open_outside,  // an http or https address elsewhere: the default browser shows it
+  download,      // a link to a data: address: the page's own bytes, saved (page_downloads.h)
   refuse,        // anything else
 };
 
@@ -15,8 +16,9 @@ enum class MainFrameNavigation {
 // controls skipped); empty when it has none.
 std::string address_scheme(std::string_view address);
 
-// What becomes of a navigation of the main view's top frame to address.
-MainFrameNavigation main_frame_navigation(std::string_view address);
+// What becomes of a navigation of the main view's top frame to address; by_link when a link
+// was followed (clicked, or a download link the page clicks for the user).
+MainFrameNavigation main_frame_navigation(std::string_view address, bool by_link);
 
 // WebKitGTK does not say which frame a navigation is for. The pages' policy admits frames of
 // the app's origin and blob: only; the documents such a frame may hold that bring nothing from

@@ -6,7 +6,6 @@
 
 #include "base/log.h"
 #include "config/app_config.h"
-#include "platform/download_refusal.h"
 #include "platform/gpu_rendering.h"
 #include "platform/main_thread.h"
 #include "platform/sender_check.h"
@@ -53,7 +52,7 @@ WebviewHost::WebviewHost(GtkApplication* app, HostOptions options, AssetServer a
   g_object_unref(data);
   restore_egl();
   startup_mark("web context created");
-  refuse_downloads(context_, "main window and the windows it opens");
+  downloads_ = std::make_unique<PageDownloads>(context_, [this] { return main_view_; });
 
   std::string scheme(config::kAssetScheme);
   webkit_web_context_register_uri_scheme(context_, scheme.c_str(), on_scheme_request, this, nullptr);
@@ -87,6 +86,7 @@ WebviewHost::WebviewHost(GtkApplication* app, HostOptions options, AssetServer a
 }
 
 WebviewHost::~WebviewHost() {
+  downloads_.reset();
   if (main_content_) g_object_unref(main_content_);
   if (settings_) g_object_unref(settings_);
   if (context_) g_object_unref(context_);

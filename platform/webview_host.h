@@ -2,7 +2,8 @@
 // Our desktop webview layer: windows by label, the main window's webview serving the
 // embedded front end, the command channel, events and popups. Beside webview_host.cpp:
 // scheme_handler.cpp (the asset scheme), script_channel.cpp (the channel's calls and answers),
-// framework_commands.cpp and navigation_policy.cpp (new windows, popups, where views may go).
+// framework_commands.cpp and navigation_policy.cpp (new windows, popups, where views may go),
+// page_downloads.cpp (the downloads of its views).
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -20,6 +21,7 @@
 #include "platform/desktop_host.h"
 #include "platform/ipc.h"
 #include "platform/long_messages.h"
+#include "platform/page_downloads.h"
 
 namespace pommeray::platform {
 
@@ -67,6 +69,7 @@ class WebviewHost final : public DesktopHost {
   void create_configured_windows() override;
   int exit_status() const override { return exit_status_.load(); }
   void before_exit(ExitWork work, std::chrono::milliseconds limit) override;
+  void save_page_downloads(PageDownloadSaving saving) override { downloads_->save_with(std::move(saving)); }
 
   // AppHandle
   const std::string& identifier() const override { return options_.identifier; }
@@ -119,6 +122,7 @@ class WebviewHost final : public DesktopHost {
   CallAssembly assembly_;  // parts of long calls
 
   WebKitWebContext* context_ = nullptr;
+  std::unique_ptr<PageDownloads> downloads_;  // of context_: the main view's and its popups'
   WebKitUserContentManager* main_content_ = nullptr;
   WebKitSettings* settings_ = nullptr;
   GtkWindow* main_window_ = nullptr;

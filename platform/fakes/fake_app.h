@@ -58,6 +58,15 @@ class FakeApp final : public platform::DesktopHost {
     ++windows_created_;
   }
 
+  void save_page_downloads(PageDownloadSaving saving) override {
+    std::lock_guard lock(mutex_);
+    page_downloads_ = std::move(saving);
+  }
+  std::optional<PageDownloadSaving> page_downloads() const {
+    std::lock_guard lock(mutex_);
+    return page_downloads_;
+  }
+
   // Tests have no GTK windows.
   GtkWindow* window(std::string_view) const override { return nullptr; }
   std::optional<std::string> create_page_window(const PageWindowSpec&) override { return "no windows in tests"; }
@@ -117,6 +126,7 @@ class FakeApp final : public platform::DesktopHost {
   int windows_created_ = 0;
   ExitWork exit_work_;
   std::chrono::milliseconds exit_limit_{0};
+  std::optional<PageDownloadSaving> page_downloads_;
 };
 
 }  // namespace pommeray::platform::fakes

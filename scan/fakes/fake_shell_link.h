@@ -3,6 +3,7 @@
 // test; events, tray refreshes and expired sessions counted.
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -33,6 +34,12 @@ class FakeShellLink final : public ShellLink {
   void set_config_folder(std::optional<std::filesystem::path> folder) {
     std::lock_guard lock(mutex_);
     folder_ = std::move(folder);
+  }
+  // Runs at the start of every config_folder() call, on the caller's thread: a test holds the
+  // queue's reading there.
+  void on_config_folder(std::function<void()> hook) {
+    std::lock_guard lock(mutex_);
+    config_folder_hook_ = std::move(hook);
   }
   // The next renewals answer these in order (then failed "no renewal was planned"); a renewed
   // one also makes token the access token.
@@ -90,6 +97,12 @@ class FakeShellLink final : public ShellLink {
   }
   void refresh_tray() override { ++tray_refreshes_; }
   std::optional<std::filesystem::path> config_folder() const override {
+    std::function<void()> hook;
+    {
+      std::lock_guard lock(mutex_);
+      hook = config_folder_hook_;
+    }
+    if (hook) hook();
     std::lock_guard lock(mutex_);
     return folder_;
   }
@@ -104,6 +117,7 @@ class FakeShellLink final : public ShellLink {
   std::optional<std::string> server_;
   std::optional<std::string> token_;
   std::optional<std::filesystem::path> folder_;
+  std::function<void()> config_folder_hook_;
   std::deque<std::pair<Renewal, std::optional<std::string>>> renewals_;
   std::vector<std::string> events_;
   std::atomic<bool> locked_{false};

@@ -26,6 +26,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using platform::part_file_name;
+using platform::part_folder;
 using platform::SaveAnswer;
 using platform::SaveCancelled;
 using platform::SaveChosen;
@@ -421,20 +423,6 @@ INSTANTIATE_TEST_SUITE_P(Table, DownloadName, ::testing::Values(
              .filter = kPdf}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PartFileName, StaysWithinTheFileNameLimit) {
-  std::string long_name;
-  for (int i = 0; i < 200; ++i) long_name += "\xC3\xA9";  // é, two bytes each
-  long_name += ".pdf";
-  const std::string name = part_file_name(12345, 1'700'000'000'123'456'789ULL, long_name);
-  EXPECT_LE(name.size(), 255U);
-  EXPECT_EQ(name.rfind("pommeray-12345-1700000000123456789-\xC3\xA9", 0), 0U);
-  EXPECT_EQ(name.substr(name.size() - 5), ".part");
-  gchar* valid = g_utf8_make_valid(name.c_str(), -1);
-  EXPECT_EQ(std::string(valid), name);  // not cut inside a character
-  g_free(valid);
-  EXPECT_EQ(part_file_name(7, 0, "a.pdf"), "pommeray-7-0-a.pdf.part");
-}
-
 // --- saving ---
 
 TEST_F(Download, SavesTheWholeBodyWhereTheUserChose) {
@@ -722,27 +710,6 @@ TEST_F(Download, AFailedCopyKeepsTheFileTheUserChoseToReplace) {
                                              std::make_error_code(std::errc::io_error).message()}));
   EXPECT_EQ(testing::read_file(chosen), "the old receipts");
   EXPECT_TRUE(part_files().empty());
-}
-
-TEST(CopyFileOver, ReplacesTheTargetWholeOrNotAtAll) {
-  const fs::path folder = fresh_folder("copy");
-  const fs::path from = folder / "from.part";
-  const fs::path to = folder / "to.pdf";
-  testing::write_file(to, "old");
-
-  EXPECT_TRUE(copy_file_over(folder / "missing.part", to));
-  EXPECT_EQ(testing::read_file(to), "old");
-
-  testing::write_file(from, "new content");
-  EXPECT_FALSE(copy_file_over(from, to));
-  EXPECT_EQ(testing::read_file(to), "new content");
-  EXPECT_EQ(testing::read_file(from), "new content");  // the caller deletes the source
-
-  EXPECT_TRUE(copy_file_over(from, folder / "no-such-folder" / "to.pdf"));
-  std::vector<fs::path> left;
-  for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename());
-  std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<fs::path>{"from.part", "to.pdf"}));
 }
 
 }  // namespace

@@ -10,7 +10,10 @@
 
 #include "alerts/state.h"
 #include "base/fakes/fake_clock.h"
+#include "app/setup.h"
 #include "app/state.h"
+#include "platform/fakes/fake_app.h"
+#include "scan/fakes/fake_shell_link.h"
 #include "tests/support/gate.h"
 
 namespace pommeray::app {
@@ -132,6 +135,59 @@ TEST_F(StateTest, StoppingTheLoopsAsksEveryOneAndAnswersOnceTheLastHasEnded) {
   ASSERT_EQ(all_ended.wait_for(std::chrono::seconds(10)), std::future_status::ready);
   for (auto* loop : {&state.watcher.loop, &state.scan_uploader, &state.alerts_loop, &state.quarro_loop, &state.lock.timer})
     EXPECT_FALSE(loop->joinable());
+}
+
+// Holds until done() or the limit, which only ends a failing test.
+bool eventually(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  return done();
+}
+
+TEST_F(StateTest, TheScanningLoopsStartedAfterAStopNeverStartAndThoseBeforeItAreStopped) {
+  struct Case {
+    const char* name;
+    bool stop_while_the_queue_is_read;
+  };
+  for (const Case c : {Case{"a quit while the queue is still being read", true}, Case{"a quit once they run", false}}) {
+    SCOPED_TRACE(c.name);
+    AppState app_state{platform::HttpClient::build(), clock};
+    platform::fakes::FakeApp host;
+    auto link = std::make_unique<scan::fakes::FakeShellLink>(clock, platform::HttpClient::build());
+    testing::Gate reading, read_on;
+    if (c.stop_while_the_queue_is_read) {
+      link->on_config_folder([&] {
+        reading.open();
+        read_on.wait();
+      });
+    }
+    app_state.scan_link = std::move(link);
+
+    start_scanning(host, app_state);
+    std::promise<void> done;
+    auto ended = done.get_future();
+    if (c.stop_while_the_queue_is_read) {
+      reading.wait();
+      stop_loops(app_state, [&done] { done.set_value(); });
+      ASSERT_EQ(ended.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "no loop ran yet";
+      read_on.open();
+    }
+    // The starts come to the main thread, where stop_loops runs.
+    ASSERT_TRUE(eventually([&] { return host.posted() == 1; }));
+    host.run_posted();
+    if (c.stop_while_the_queue_is_read) {
+      EXPECT_FALSE(app_state.watcher.loop.joinable());
+      EXPECT_FALSE(app_state.scan_uploader.joinable());
+      EXPECT_FALSE(app_state.queue.started.load());
+      continue;
+    }
+    EXPECT_TRUE(app_state.watcher.loop.joinable());
+    EXPECT_TRUE(app_state.scan_uploader.joinable());
+    stop_loops(app_state, [&done] { done.set_value(); });
+    ASSERT_EQ(ended.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_FALSE(app_state.watcher.loop.joinable());
+    EXPECT_FALSE(app_state.scan_uploader.joinable());
+  }
 }
 
 TEST(CheckResultTest, WritesItsKeysInOrderWithoutListRead) {

@@ -11,22 +11,13 @@
 
 #include "app/app_menu.h"
 #include "platform/window_menu.h"
+#include "tests/platform/display_loop.h"
 
 namespace pommeray::app {
 namespace {
 
-bool display_ready() {
-  static const bool ready = gtk_init_check(nullptr, nullptr);
-  return ready;
-}
-
-bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done() && std::chrono::steady_clock::now() < end) {
-    if (!g_main_context_iteration(nullptr, FALSE)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return done();
-}
+using platform::testing_support::display_ready;
+using platform::testing_support::pump_until;
 
 constexpr auto kNone = static_cast<GdkModifierType>(0);
 constexpr auto kCtrl = GDK_CONTROL_MASK;

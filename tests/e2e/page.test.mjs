@@ -4,10 +4,11 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
-import { readFileSync } from 'node:fs';
-import { mkdir, writeFile } from 'node:fs/promises';
+import { existsSync, readFileSync } from 'node:fs';
+import { mkdir, rm, writeFile } from 'node:fs/promises';
+import http from 'node:http';
 import path from 'node:path';
-import { Scope, freePort, repoRoot } from './lib/util.mjs';
+import { Scope, freePort, repoRoot, tempDir } from './lib/util.mjs';
 import { fileDisplay, hydratedApp } from './lib/suite.mjs';
 import { startStandIn } from './lib/stand-in.mjs';
 
@@ -176,16 +177,43 @@ test('a page sending the main view to an outside address stays, and the address 
   if (refused) t.diagnostic(refused);
 });
 
-test('a download the page starts is refused before anything is saved', { timeout: 120_000 }, async (t) => {
-  const { session, driver } = await app(t);
-  // A file goes to the computer only through the program's own save dialog (save_api_document).
+test('the page’s own bytes are saved where the save dialog says; a download from an outside page is not', { timeout: 120_000 }, async (t) => {
+  const scope = new Scope();
+  t.after(() => scope.close());
+  // An outside address that hands out an attachment.
+  const outside = http.createServer((req, res) => {
+    res.writeHead(200, { 'Content-Type': 'text/plain', 'Content-Disposition': 'attachment; filename="dropped.txt"' });
+    res.end('a file nobody asked for');
+  });
+  await new Promise((resolve) => outside.listen(0, '127.0.0.1', resolve));
+  scope.defer(() => new Promise((resolve) => outside.close(resolve)));
+  const folder = await tempDir('pommeray-e2e-saved-');
+  scope.defer(() => rm(folder, { recursive: true, force: true }));
+  // Test builds answer the save dialog with this path instead of showing it.
+  const saveTo = path.join(folder, 'the copy.bin');
+  const { session, driver } = await hydratedApp(t, shared, { extraEnv: { POMMERAY_TEST_SAVE_ANSWER: saveTo } });
+
+  // A window the page opens goes to the outside address: its attachment is refused.
+  const attachment = `http://127.0.0.1:${outside.address().port}/attachment`;
+  await session.executeScript("window.open('').location.href = arguments[0];", [attachment]);
+  await driver.waitForLine(new RegExp(`^\\[window\\] only the main page's own bytes are saved; refused ${attachment}$`));
+  assert.equal(existsSync(saveTo), false, 'the refused download reached the disk');
+
+  // The page's own blob, handed over the way a read-only view's "Save a copy" does it.
+  const bytes = [0x25, 0x50, 0x44, 0x46, 0x00, 0xff, 0x0a, 0xc3, 0xa9];
   await session.executeScript(`
     const link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob(['e2e'], { type: 'text/plain' }));
-    link.download = 'e2e-dropped.txt';
+    link.href = URL.createObjectURL(new Blob([new Uint8Array(arguments[0])], { type: 'application/pdf' }));
+    link.download = 'unit-12.pdf';
     document.body.append(link);
-    link.click();`);
-  await driver.waitForLine(/^\[window\] no downloads in the main window and the windows it opens; refused blob:$/);
+    link.click();
+    URL.revokeObjectURL(link.href);`, [bytes]);
+  const shown = await session.waitUntil(
+    "(() => { const toast = document.querySelector('.saved-toast'); return toast ? toast.querySelector('.saved-toast-path').textContent : null; })()",
+    { what: 'the saved notice' },
+  );
+  assert.equal(shown, saveTo);
+  assert.deepEqual([...readFileSync(saveTo)], bytes);
   assert.match(await session.currentUrl(), /^app:\/\/localhost\//);
 });
 

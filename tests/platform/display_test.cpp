@@ -17,29 +17,19 @@
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "platform/window_state.h"
+#include "tests/platform/display_loop.h"
 #include "tests/platform/test_folder.h"
 
 namespace pommeray::platform {
 namespace {
 
+using testing_support::display_ready;
+using testing_support::pump_until;
+
 namespace fs = std::filesystem;
 using testing_support::fresh_folder;
 using testing_support::read_text;
 using testing_support::write_text;
-
-bool display_ready() {
-  static const bool ready = gtk_init_check(nullptr, nullptr);
-  return ready;
-}
-
-// Runs the main loop until done() holds or the time is up; returns done().
-bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done() && std::chrono::steady_clock::now() < end) {
-    if (!g_main_context_iteration(nullptr, FALSE)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return done();
-}
 
 bool has_size(GtkWidget* w, int width, int height) {
   int a = 0;

@@ -12,17 +12,15 @@
 
 #include "platform/main_thread.h"
 #include "platform/webview_host.h"
+#include "tests/platform/display_loop.h"
 #include "tests/platform/test_folder.h"
 
 namespace pommeray::platform {
 namespace {
 
-using namespace std::chrono_literals;
+using testing_support::display_ready;
 
-bool display_ready() {
-  static const bool ready = gtk_init_check(nullptr, nullptr);
-  return ready;
-}
+using namespace std::chrono_literals;
 
 struct Ending {
   bool work_asked = false;

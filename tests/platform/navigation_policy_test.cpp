@@ -14,6 +14,7 @@ TEST(NavigationPolicy, TheMainFrameStaysOnTheAppsOwnOrigin) {
     const char* name;
     const char* address;
     MainFrameNavigation outcome;
+    bool by_link = false;
   };
   const Case cases[] = {
       {"an app page", "app://localhost/apply/-/", proceed},
@@ -33,13 +34,20 @@ TEST(NavigationPolicy, TheMainFrameStaysOnTheAppsOwnOrigin) {
       {"file", "file:///etc/passwd", refuse},
       {"about:blank", "about:blank", refuse},
       {"data", "data:text/html,<p>look-alike</p>", refuse},
+      {"a link to data, saved", "data:text/html,<p>look-alike</p>", download, true},
+      {"a link to data in capitals", "DATA:text/plain,x", download, true},
+      {"a link to an app page", "app://localhost/units/", proceed, true},
+      {"a link to https", "https://example.com/", open_outside, true},
+      {"a link to javascript", "javascript:alert(1)", refuse, true},
       {"javascript", "javascript:alert(1)", refuse},
       {"blob of another origin", "blob:https://example.com/1", refuse},
       {"an address that does not parse", "http://exa mple.com/", refuse},
       {"not an address", "::", refuse},
       {"nothing", "", refuse},
   };
-  for (const auto& c : cases) EXPECT_EQ(main_frame_navigation(c.address), c.outcome) << c.name << ": " << c.address;
+  for (const auto& c : cases) {
+    EXPECT_EQ(main_frame_navigation(c.address, c.by_link), c.outcome) << c.name << ": " << c.address;
+  }
 }
 
 TEST(NavigationPolicy, OnlyFrameDocumentsThatBringNothingFromOutsideAreLeftToWebKit) {

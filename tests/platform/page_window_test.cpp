@@ -25,11 +25,16 @@
 #include "platform/main_thread.h"
 #include "platform/page_network_hooks.h"
 #include "platform/webview_host.h"
+#include "tests/platform/display_loop.h"
+#include "tests/platform/download_watch.h"
 #include "tests/platform/test_folder.h"
 #include "tests/support/loopback_server.h"
 
 namespace pommeray::platform {
 namespace {
+
+using testing_support::display_ready;
+using testing_support::pump_until;
 
 namespace fs = std::filesystem;
 using testing_support::fresh_folder;
@@ -66,20 +71,6 @@ constexpr const char* kInitScript = "window.__initAt = location.pathname;";
 constexpr const char* kTopPage =
     "<!doctype html><html><head><script>window.__pageSaw = window.__initAt;</script></head>"
     "<body><iframe src=\"/frame\"></iframe></body></html>";
-
-bool display_ready() {
-  static const bool ready = gtk_init_check(nullptr, nullptr);
-  return ready;
-}
-
-// Runs the main loop until done() holds; the limit only ends a failing test.
-bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done() && std::chrono::steady_clock::now() < end) {
-    if (!g_main_context_iteration(nullptr, FALSE)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return done();
-}
 
 // A loopback port that only counts who connects: the host a filter refuses.
 class RefusedHost {
@@ -434,42 +425,11 @@ TEST_F(DisplayPageWindow, ItsBrowsingDataIsKeptInTheFolderItWasGiven) {
 }
 
 // What became of the downloads a page window's pages started.
-struct Downloads {
-  fs::path folder;  // where one that was let through would be saved
-  int started = 0;
-  int cancelled = 0;
-  int ended = 0;
-};
-
 TEST_F(DisplayPageWindow, EveryDownloadOfItsPagesIsRefusedBeforeAByteIsSaved) {
   open("/top", folder_ / "quarro-webview");
-  Downloads downloads{folder_ / "saved"};
-  fs::create_directories(downloads.folder);
   // Ours runs first: the window's own handler was connected when the window was built.
-  g_signal_connect(
-      webkit_web_view_get_context(view()), "download-started",
-      G_CALLBACK(+[](WebKitWebContext*, WebKitDownload* download, gpointer data) {
-        auto* seen = static_cast<Downloads*>(data);
-        ++seen->started;
-        // One let through goes into the test's folder, not the user's Downloads.
-        g_signal_connect(download, "decide-destination",
-                         G_CALLBACK(+[](WebKitDownload* d, const char* name, gpointer folder) {
-                           const auto path = *static_cast<fs::path*>(folder) / (name ? name : "download");
-                           webkit_download_set_destination(d, path.c_str());
-                           return TRUE;
-                         }),
-                         &seen->folder);
-        g_signal_connect(download, "failed", G_CALLBACK(+[](WebKitDownload*, GError* error, gpointer data) {
-                           if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER))
-                             ++static_cast<Downloads*>(data)->cancelled;
-                         }),
-                         seen);
-        g_signal_connect(download, "finished", G_CALLBACK(+[](WebKitDownload*, gpointer data) {
-                           ++static_cast<Downloads*>(data)->ended;
-                         }),
-                         seen);
-      }),
-      &downloads);
+  testing_support::DownloadWatch downloads{folder_ / "saved"};
+  downloads.watch(webkit_web_view_get_context(view()));
 
   // An attachment the page goes to, a link with the download attribute, and one in a frame.
   (void)run("location.href = '/attachment'; 0");

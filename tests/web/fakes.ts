@@ -7,6 +7,8 @@ export interface SeenRequest {
   path: string;
   authorization: string | null;
   body: unknown;
+  /** A multipart body's parts in order, a file as its name. */
+  form?: [string, string][];
 }
 
 export type Answer = Response | "unreachable";
@@ -30,6 +32,7 @@ export function fakeServer(route: Route, origin = "https://fleet.example.com") {
       authorization: headers.get("Authorization"),
       body: text === null ? null : JSON.parse(text),
     };
+    if (init.body instanceof FormData) request.form = [...init.body.entries()].map(([name, value]) => [name, typeof value === "string" ? value : value.name]);
     seen.push(request);
     const answer = await route(request);
     if (answer === "unreachable") throw new TypeError("Failed to fetch");

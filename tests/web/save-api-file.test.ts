@@ -130,6 +130,7 @@ describe("saveApiFile as a browser download", () => {
     ["the given name for a path in the header", true, 'attachment; filename="../../x.pdf"', "given.pdf"],
     ["the given name without a header", true, null, "given.pdf"],
     ["the given name unless asked to take the server's", false, 'attachment; filename="Unit 12.pdf"', "given.pdf"],
+    ["the given name reduced to its bare name", false, null, "report.pdf"],
   ])("%s", async (_, serverName, disposition, name) => {
     localStorage.setItem("druvo_api_base", ORIGIN);
     localStorage.setItem("accessToken", "a1");
@@ -139,7 +140,8 @@ describe("saveApiFile as a browser download", () => {
     await (await import("@/core/api-client")).initApiClient();
     const { saveApiFile } = await import("@/core/save-api-file");
 
-    expect(await saveApiFile("/documents/d1/file", "given.pdf", { serverName })).toBeNull();
+    const given = name === "report.pdf" ? "../../etc/report.pdf" : "given.pdf";
+    expect(await saveApiFile("/documents/d1/file", given, { serverName })).toBeNull();
     expect(names).toEqual([name]);
     expect(server.seen.map((request) => [request.path, request.authorization])).toEqual([["/documents/d1/file", "Bearer a1"]]);
     expect(URL.revokeObjectURL).toHaveBeenCalledWith("blob:download");
@@ -160,6 +162,29 @@ describe("saveApiFile as a browser download", () => {
     expect(names).toEqual(["given.pdf"]);
     expect(page.tokensSeen).toEqual([]);
     expect(server.count("GET", "/documents/d1/file")).toBe(1);
+  });
+});
+
+describe("the bare name a file is saved under", () => {
+  test.each([
+    ["a plain name", "POD 1234.pdf", "POD 1234.pdf"],
+    ["folders before it", "../../.ssh/authorized_keys", "authorized_keys"],
+    ["a Windows path", "C:\\scans\\unit 12.pdf", "unit 12.pdf"],
+    ["control characters and blanks", " bill\u0000\nof lading.pdf ", "billof lading.pdf"],
+    ["only a folder", "scans/", "document"],
+    ["two dots", "..", "document"],
+    ["nothing", "   ", "document"],
+  ])("%s", async (_, name, bare) => {
+    const { bareFileName } = await import("@/core/save-api-file");
+    expect(bareFileName(name)).toBe(bare);
+  });
+
+  test("the desktop program is handed the bare name", async () => {
+    const page = await desktopPage([SAVED]);
+    stop = page.stop;
+    const { saveApiFile } = await import("@/core/save-api-file");
+    await saveApiFile("/outbox/files/pod/p1", "../POD-1234-p1.jpg");
+    expect(page.desktop.calls.filter(([command]) => command === "save_api_document").map(([, args]) => args.fileName)).toEqual(["POD-1234-p1.jpg"]);
   });
 });
 

@@ -3,7 +3,7 @@
 // from the upload page and from the desktop uploader; each is recorded as it landed.
 import { createHash } from 'node:crypto';
 import { BATCHES, batchRow } from './fixture.mjs';
-import { boundaryOf, parseMultipart, MultipartError } from './multipart.mjs';
+import { formParts } from './multipart.mjs';
 import { OFFICE, answer, badRequest, notFound, paged } from './routes.mjs';
 import { samplePdf, samplePng } from './sample-files.mjs';
 
@@ -217,15 +217,8 @@ export class BatchStore {
   // The answer to an upload: a new batch (`batchId` null) or files into one.
   // `upload` is { contentType, raw } of the body.
   take(batchId, upload, me, service) {
-    const boundary = boundaryOf(upload.contentType);
-    if (!boundary) return badRequest('The body is not multipart/form-data with a boundary.');
-    let parts;
-    try {
-      parts = parseMultipart(upload.raw, boundary);
-    } catch (error) {
-      if (error instanceof MultipartError) return badRequest(error.message);
-      throw error;
-    }
+    const parts = formParts(upload);
+    if (typeof parts === 'string') return badRequest(parts);
     const newBatch = batchId === null;
     const form = checkForm(parts, newBatch);
     if (form.problems.length) return badRequest(form.problems);

@@ -345,3 +345,757 @@ export const SIGNATURES = [
   { templateCode: 'HOS_POLICY', templateVersion: 2, driverUserId: 'u4', status: 'sent', requestedDaysAgo: 2 },
   { templateCode: 'HOS_POLICY', templateVersion: 2, driverUserId: 'u2', status: 'signed', requestedDaysAgo: 60, signedDaysAgo: 59, byName: 'Mona Manager' },
 ];
+
+// Financials: the figures read from Quarro and the bank record, laid out around the day
+// the stand-in starts so that "this year" and "last month" always have content.
+
+// The calendar date `days` after the UTC day of `ms`, as YYYY-MM-DD.
+export function isoDay(ms, days = 0) {
+  return new Date(ms + days * 86_400_000).toISOString().slice(0, 10);
+}
+
+// YYYY-MM of the month `back` months before the one holding `ms`.
+export function monthBack(ms, back) {
+  const date = new Date(ms);
+  const first = new Date(Date.UTC(date.getUTCFullYear(), date.getUTCMonth() - back, 1));
+  return first.toISOString().slice(0, 7);
+}
+
+// Quarro's revenue, driver settlements and fuel for a month, by its place in the year.
+export function quarroMonth(month) {
+  const n = Number(month.slice(5, 7));
+  const revenue = 41_250 + n * 1_375.5;
+  return { revenue, settlements: Math.round(revenue * 0.62 * 100) / 100, fuel: 6_180 + (n % 3) * 412.25 };
+}
+
+// Unpaid invoices: customer, number, total, open, days past due.
+export const INVOICES = [
+  ['Redline Produce Co.', '1041', 4_850, 4_850, -12],
+  ['Redline Produce Co.', '1029', 5_200, 5_200, 18],
+  ['Redline Produce Co.', '1017', 3_975.5, 3_975.5, 47],
+  ['Redline Produce Co.', '1003', 2_400, 1_200, 96],
+  ['Desert Sun Grocers', '1038', 3_100, 3_100, 3],
+  ['Desert Sun Grocers', '1022', 2_650, 2_650, 72],
+  ['Mesa Building Supply', '1040', 1_980, 1_980, -5],
+  ['Mesa Building Supply', '1011', 1_450.25, 1_450.25, 121],
+  ['', '1035', 900, 900, 33],
+];
+
+// Bank lines each month: day, description, amount, category (null: still to be filed).
+export const MONTHLY_BANK_LINES = [
+  [2, 'QUARRO FREIGHT SETTLEMENT DEPOSIT', 38_400, 'grossFreightRevenue'],
+  [5, 'DRIVER SETTLEMENT ACH', -11_800, 'settlements'],
+  [9, 'PILOT FLYING J FLEET CARD', -1_215.4, 'fleetSupportFuel'],
+  [12, 'TA TRUCK SERVICE REPAIR', -860.75, 'fleetRepairs'],
+  [15, 'PROGRESSIVE COMMERCIAL INS', -2_450, 'insurance'],
+  [16, 'DRIVER SETTLEMENT ACH', -11_650, 'settlements'],
+  [18, 'MESA YARD RENT', -1_100, 'yardRent'],
+  [20, 'QUARRO FREIGHT SETTLEMENT DEPOSIT', 36_925.5, 'grossFreightRevenue'],
+  [22, 'ELD SUBSCRIPTION MOTIVE', -389, 'softwareAdmin'],
+  [25, 'ONLINE TRANSFER TO OWNER', -4_000, 'ownerDraws'],
+  [27, 'CHECK 1187', -642.18, null],
+];
+
+export const QUICKBOOKS_STATUS = {
+  configured: true,
+  environment: 'production',
+  connected: true,
+  companyName: 'Stand-in Freight LLC',
+  connectedByName: 'Olive Office',
+  lastError: null,
+  bankAccount: { id: '35', name: 'Operating checking ··1234' },
+};
+
+// --- Driver pay: pay statements by period as read from Quarro, the pay check, and the
+// saved pay plans, laid out around the day the stand-in starts (days below count from it).
+// Line haul is paid at 75%, the fuel surcharge at 100%, detention flat.
+
+const roundCents = (value) => Math.round(value * 100) / 100;
+
+// A load: [legId, orderNumber, from, to, startsOn (day), loadedMiles, lineHaul, fuelSurcharge, detention]
+function payLoad(ms, [legId, orderNumber, from, to, day, loadedMiles, lineHaul, fuelSurcharge, detention = 0]) {
+  const lineHaulPaid = roundCents(lineHaul * 0.75);
+  return {
+    legId,
+    orderNumber,
+    from,
+    to,
+    startsOn: isoDay(ms, day),
+    stops: 2,
+    loadedMiles,
+    lineHaul,
+    fuelSurcharge,
+    charges: roundCents(lineHaul + fuelSurcharge + detention),
+    lineHaulPaid,
+    fuelSurchargePaid: fuelSurcharge,
+    otherPaid: detention,
+    earnings: roundCents(lineHaulPaid + fuelSurcharge + detention),
+  };
+}
+
+function payStatement(ms, statementId, name, { status = 'Approved', loads, insurance = 0, license = 0, fuel = 0, reimbursements = 0, bonus = 0, emptyMiles = 0 }) {
+  const held = loads.map((load) => payLoad(ms, load));
+  const sum = (pick) => roundCents(held.reduce((total, load) => total + pick(load), 0));
+  const lineHaul = sum((load) => load.lineHaul);
+  const fuelSurcharge = sum((load) => load.fuelSurcharge);
+  const detention = sum((load) => load.otherPaid);
+  const earnings = roundCents(sum((load) => load.earnings) + bonus);
+  const deductions = roundCents(insurance + license + fuel);
+  return {
+    statementId,
+    name,
+    status,
+    orders: held.length,
+    loadedMiles: sum((load) => load.loadedMiles ?? 0),
+    emptyMiles,
+    earnings,
+    reimbursements,
+    deductions,
+    fuel,
+    pay: roundCents(earnings + reimbursements - deductions),
+    earningsByKind: [
+      { kind: 'lineHaul', base: lineHaul, amount: roundCents(lineHaul * 0.75), fixed: 0 },
+      { kind: 'fuelSurcharge', base: fuelSurcharge, amount: fuelSurcharge, fixed: 0 },
+      ...(detention ? [{ kind: 'detention', base: 0, amount: 0, fixed: detention }] : []),
+      ...(bonus ? [{ kind: 'other', base: 0, amount: 0, fixed: bonus }] : []),
+    ],
+    truckCosts: { insurance, license },
+    loads: held,
+  };
+}
+
+// A period of 14 days ending `end` days from the start, paid 5 days after its end.
+function payPeriod(ms, id, end, drivers) {
+  const sum = (field) => roundCents(drivers.reduce((total, driver) => total + driver[field], 0));
+  return {
+    id,
+    startsOn: isoDay(ms, end - 13),
+    endsOn: isoDay(ms, end),
+    payDate: isoDay(ms, end + 5),
+    drivers,
+    totals: {
+      drivers: drivers.length,
+      orders: sum('orders'),
+      loadedMiles: sum('loadedMiles'),
+      emptyMiles: sum('emptyMiles'),
+      earnings: sum('earnings'),
+      reimbursements: sum('reimbursements'),
+      deductions: sum('deductions'),
+      fuel: sum('fuel'),
+      pay: sum('pay'),
+    },
+  };
+}
+
+const TRUCK_COSTS = { insurance: 527.83, license: 50 };
+
+// The periods, newest first as the service lists them: the newest is paid in 3 days.
+export function payPeriods(ms) {
+  return [
+    payPeriod(ms, 'pp-1', -2, [
+      payStatement(ms, 'st-1-dora', 'Dora Driver', {
+        ...TRUCK_COSTS,
+        fuel: 412.6,
+        emptyMiles: 140,
+        loads: [
+          ['leg-10417', '10417', 'Phoenix, AZ', 'El Paso, TX', -15, 432, 1850, 310, 75],
+          ['leg-10422', '10422', 'El Paso, TX', 'Dallas, TX', -12, 636, 2300, 420],
+          ['leg-10431', '10431', 'Dallas, TX', 'Tucson, AZ', -7, null, 2650, 480],
+        ],
+      }),
+      payStatement(ms, 'st-1-mona', 'Mona Manager', {
+        status: 'Draft',
+        reimbursements: 64.2,
+        emptyMiles: 60,
+        loads: [['leg-10425', '10425', 'Phoenix, AZ', 'Las Vegas, NV', -11, 298, 1200, 190]],
+      }),
+    ]),
+    payPeriod(ms, 'pp-2', -16, [
+      payStatement(ms, 'st-2-dora', 'Dora Driver', {
+        ...TRUCK_COSTS,
+        fuel: 388.1,
+        emptyMiles: 95,
+        bonus: 50,
+        loads: [
+          ['leg-10377', '10377', 'Phoenix, AZ', 'Albuquerque, NM', -28, 421, 1700, 280],
+          ['leg-10389', '10389', 'Albuquerque, NM', 'Denver, CO', -25, 447, 1750, 300, 150],
+        ],
+      }),
+      payStatement(ms, 'st-2-mona', 'Mona Manager', {
+        emptyMiles: 40,
+        loads: [['leg-10391', '10391', 'Phoenix, AZ', 'San Diego, CA', -22, 355, 1400, 220]],
+      }),
+      payStatement(ms, 'st-2-rita', 'Rita Retired', {
+        ...TRUCK_COSTS,
+        fuel: 295.4,
+        loads: [['leg-10380', '10380', 'Tucson, AZ', 'Los Angeles, CA', -27, 487, 1900, 330]],
+      }),
+    ]),
+    payPeriod(ms, 'pp-3', -30, [
+      payStatement(ms, 'st-3-dora', 'Dora Driver', {
+        ...TRUCK_COSTS,
+        fuel: 402.75,
+        loads: [
+          ['leg-10340', '10340', 'Phoenix, AZ', 'Salt Lake City, UT', -42, 651, 2500, 410],
+          ['leg-10352', '10352', 'Salt Lake City, UT', 'Boise, ID', -36, 340, 1300, 210],
+        ],
+      }),
+      payStatement(ms, 'st-3-mona', 'Mona Manager', {
+        loads: [['leg-10348', '10348', 'Phoenix, AZ', 'Flagstaff, AZ', -40, 145, 650, 90]],
+      }),
+      payStatement(ms, 'st-3-rita', 'Rita Retired', {
+        ...TRUCK_COSTS,
+        fuel: 310,
+        loads: [['leg-10344', '10344', 'Tucson, AZ', 'San Antonio, TX', -41, 880, 2900, 520]],
+      }),
+    ]),
+    payPeriod(ms, 'pp-4', -44, [
+      payStatement(ms, 'st-4-dora', 'Dora Driver', {
+        ...TRUCK_COSTS,
+        fuel: 350.3,
+        loads: [['leg-10301', '10301', 'Phoenix, AZ', 'Oklahoma City, OK', -56, 1005, 3100, 560]],
+      }),
+      payStatement(ms, 'st-4-mona', 'Mona Manager', {
+        loads: [['leg-10305', '10305', 'Phoenix, AZ', 'Yuma, AZ', -54, 185, 800, 120]],
+      }),
+    ]),
+  ];
+}
+
+// The pay check: a load whose line haul was billed higher after Dora was paid on it, a
+// lumper checked already, and Mona's statement that changed after its pay day.
+export function payCheck(ms) {
+  return {
+    compared: 14,
+    notComparable: 1,
+    differing: 2,
+    open: 1,
+    loads: [
+      {
+        key: 'load-10389',
+        fingerprint: 'fp-10389-a',
+        orderId: 'ord-10389',
+        number: '10389',
+        drivers: ['Dora Driver'],
+        payDates: [isoDay(ms, -11)],
+        billed: 2350,
+        paidOn: 2050,
+        owed: 225,
+        types: [
+          { name: 'Line Haul', shape: 'changed', billed: 2050, paidOn: 1750, percent: 75, owed: 225 },
+          { name: 'Fuel Surcharge', shape: 'changed', billed: 300, paidOn: 300, percent: 100, owed: 0 },
+        ],
+        hold: null,
+        setLines: [],
+        payDayChange: null,
+        mark: null,
+      },
+      {
+        key: 'load-10352',
+        fingerprint: 'fp-10352-a',
+        orderId: 'ord-10352',
+        number: '10352',
+        drivers: ['Dora Driver'],
+        payDates: [isoDay(ms, -25)],
+        billed: 1585,
+        paidOn: 1510,
+        owed: 75,
+        types: [{ name: 'Lumper', shape: 'notOnStatement', billed: 75, paidOn: 0, percent: 100, owed: 75 }],
+        hold: null,
+        setLines: [],
+        payDayChange: null,
+        mark: { note: 'Lumper paid by the company at the dock.', checkedAt: `${isoDay(ms, -21)}T17:05:00Z`, checkedByName: 'Olive Office' },
+      },
+    ],
+    statements: [
+      {
+        key: 'statement-st-2-mona',
+        fingerprint: 'fp-st-2-mona-a',
+        statementId: 'st-2-mona',
+        driver: 'Mona Manager',
+        periodId: 'pp-2',
+        startsOn: isoDay(ms, -29),
+        endsOn: isoDay(ms, -16),
+        payDate: isoDay(ms, -11),
+        late: true,
+        copiedAt: `${isoDay(ms, -10)}T14:00:00Z`,
+        was: { pay: 1270, earnings: 1270, reimbursements: 0, deductions: 0 },
+        now: { pay: 1345, earnings: 1345, reimbursements: 0, deductions: 0 },
+        difference: 75,
+        lines: [
+          {
+            change: 'added',
+            id: 'line-88121',
+            orderNumber: '10391',
+            description: 'Detention - 3 hours at the receiver',
+            was: null,
+            now: { payType: 'detention', unit: 'hour', rate: 25, quantity: 3, splitRatio: 1, amount: 75 },
+          },
+        ],
+        mark: null,
+      },
+    ],
+  };
+}
+
+// The plans saved for everyone who opens Financials, four days before the start.
+export const PAY_PLANS = {
+  current: {
+    percents: { lineHaul: 75, drops: null, detention: null, fuelSurcharge: 100 },
+    truckCosts: { insurance: 527.83, license: 50, eld: 0, prepass: 0, fuelTax: 0, maintenance: 0 },
+  },
+  proposed: {
+    percents: { lineHaul: 80, drops: 80, detention: null, fuelSurcharge: 100 },
+    truckCosts: { insurance: 527.83, license: 50, eld: 25.85, prepass: 7.75, fuelTax: 48, maintenance: 0 },
+  },
+  trucks: 3,
+  driverTerms: [{ name: 'Mona Manager', lineHaul: 78, fuelSurcharge: null, truckCosts: null }],
+};
+export const payPlansSaved = (ms) => ({ updatedAt: `${isoDay(ms, -4)}T18:30:00Z`, updatedByName: 'Olive Office' });
+
+// Sending and messages: what the outbox can send and has sent, the phone book with its
+// calls and texts, and the messages to drivers. Times are minutes before the stand-in
+// starts (`minutesAgo`). `file` names one of the outbox's sample files: pdf, png, video,
+// audio, or pinned (a PDF behind the document PIN).
+export const OUTBOX_ACCIDENT_ID = 'acc1';
+
+export const OUTBOX_FILES = [
+  { source: 'document', sourceId: 'd1', fileName: 'dora-cdl-2025.pdf', about: 'CDL licence — Dora Driver', typeCode: 'CDL', typeLabel: 'CDL licence', driverUserId: 'u4', driverName: 'Dora Driver', unitNumber: null, minutesAgo: 380 * 1440, file: 'pdf' },
+  { source: 'document', sourceId: 'd3', fileName: 'dora-medical-card.pdf', about: 'Medical card — Dora Driver', typeCode: 'MEC', typeLabel: 'Medical card', driverUserId: 'u4', driverName: 'Dora Driver', unitNumber: null, minutesAgo: 700 * 1440, file: 'pinned' },
+  { source: 'document', sourceId: 'd5', fileName: 'unit-101-registration.png', about: 'Registration — unit 101', typeCode: 'REG', typeLabel: 'Registration', driverUserId: null, driverName: null, unitNumber: '101', minutesAgo: 360 * 1440, file: 'png' },
+  { source: 'document', sourceId: 'd10', fileName: 'acme-verification.pdf', about: null, typeCode: 'PEV', typeLabel: 'Previous employer verification', driverUserId: 'u2', driverName: 'Mona Manager', unitNumber: null, minutesAgo: 900 * 1440, file: 'pdf' },
+  { source: 'company', sourceId: 'k1', fileName: 'operating-authority.pdf', about: 'Operating authority (MC)', typeCode: 'AUTH', typeLabel: 'Operating authority', driverUserId: null, driverName: null, unitNumber: null, minutesAgo: 200 * 1440, file: 'pdf' },
+  { source: 'accident', sourceId: 'ad1', parentId: OUTBOX_ACCIDENT_ID, fileName: 'front-bumper.png', about: 'Accident photo — front bumper, unit 101', typeCode: 'ACC_PHOTO', typeLabel: 'Accident photo', driverUserId: 'u4', driverName: 'Dora Driver', unitNumber: '101', minutesAgo: 3 * 1440, file: 'png' },
+  { source: 'accident', sourceId: 'ad2', parentId: OUTBOX_ACCIDENT_ID, fileName: 'police-report.pdf', about: 'Police report — unit 101', typeCode: 'POLICE', typeLabel: 'Police report', driverUserId: 'u4', driverName: 'Dora Driver', unitNumber: '101', minutesAgo: 2 * 1440, file: 'pdf' },
+  { source: 'accident', sourceId: 'ad3', parentId: OUTBOX_ACCIDENT_ID, fileName: 'dashcam.webm', about: 'Dashcam clip — unit 101', typeCode: 'DASHCAM', typeLabel: 'Dashcam clip', driverUserId: 'u4', driverName: 'Dora Driver', unitNumber: '101', minutesAgo: 3 * 1440, file: 'video' },
+  { source: 'accident', sourceId: 'ad4', parentId: 'acc2', fileName: 'voice-note.wav', about: 'Voice note from the driver', typeCode: 'VOICE', typeLabel: 'Voice note', driverUserId: 'u2', driverName: 'Mona Manager', unitNumber: '102', minutesAgo: 40 * 1440, file: 'audio' },
+  { source: 'roadside', sourceId: 'ri1', fileName: 'inspection-level-2.pdf', about: 'DOT inspection — Level 2, unit 102', typeCode: 'INSPECTION', typeLabel: 'Inspection report', driverUserId: 'u2', driverName: 'Mona Manager', unitNumber: '102', minutesAgo: 12 * 1440, file: 'pdf' },
+  { source: 'pod', sourceId: 'pp1', fileName: 'POD-55120-truck101-p1.png', about: 'POD — Load 55120', typeCode: 'POD', typeLabel: 'POD', driverUserId: 'u4', driverName: 'Dora Driver', unitNumber: '101', minutesAgo: 1440, file: 'png' },
+];
+
+export const SENT_MESSAGES = [
+  {
+    id: 'om1',
+    subject: 'Accident documents — unit 101',
+    body: 'Good afternoon,\nplease find the documents for the claim.',
+    to: ['claims@harbor-mutual.example'],
+    cc: [],
+    sentByName: 'Olive Office',
+    minutesAgo: 60,
+    status: 'delivered',
+    mode: 'attachment',
+    files: [
+      { source: 'accident', sourceId: 'ad1', shared: false, opened: 0 },
+      { source: 'accident', sourceId: 'ad2', shared: false, opened: 0 },
+    ],
+    events: [
+      { type: 'Send', minutesAgo: 60, recipients: ['claims@harbor-mutual.example'] },
+      { type: 'Delivery', minutesAgo: 59, recipients: ['claims@harbor-mutual.example'], detail: '250 2.0.0 OK queued as 7F3A2' },
+    ],
+  },
+  {
+    id: 'om2',
+    subject: 'Driver file — Dora Driver',
+    body: '',
+    to: ['hr@acme-staffing.example', 'ann.lee@acme-staffing.example'],
+    cc: ['office@stand-in.test'],
+    sentByName: 'Mona Manager',
+    minutesAgo: 3 * 1440,
+    status: 'sent',
+    mode: 'link',
+    files: [
+      { source: 'document', sourceId: 'd1', shared: true, opened: 2, lastOpenedMinutesAgo: 2 * 1440 },
+      { source: 'document', sourceId: 'd10', shared: true, opened: 0 },
+    ],
+    events: [{ type: 'Send', minutesAgo: 3 * 1440, recipients: ['hr@acme-staffing.example', 'ann.lee@acme-staffing.example'] }],
+  },
+  {
+    id: 'om3',
+    subject: 'Operating authority',
+    body: 'As asked on the phone.',
+    to: ['permits@state-dot.example'],
+    cc: [],
+    sentByName: 'Dale Dispatcher',
+    minutesAgo: 9 * 1440,
+    status: 'failed',
+    failureDetail: 'the mail service refused the message',
+    mode: 'attachment',
+    fellBackToLinks: true,
+    files: [{ source: 'company', sourceId: 'k1', shared: true, opened: 0 }],
+    events: [{ type: 'Reject', minutesAgo: 9 * 1440, recipients: ['permits@state-dot.example'], detail: 'Message rejected: attachment too large for this account' }],
+  },
+];
+
+export const CONTACTS = [
+  { id: 'ct1', name: 'Dora Driver', phone: '+16025550104', kind: 'driver', company: null, email: 'driver@stand-in.test', unitNumber: '101', notes: 'Prefers a text before 7 am.', active: true },
+  { id: 'ct2', name: 'Accounts payable', phone: '+14805550190', kind: 'customer', company: 'Acme Foods', email: 'ap@acme-foods.example', unitNumber: null, notes: 'PODs within 24 hours or they hold the payment.', active: true },
+  { id: 'ct3', name: 'Claims department', phone: '+18005550143', kind: 'other', company: 'Harbor Mutual Insurance', email: 'claims@harbor-mutual.example', unitNumber: null, notes: null, active: true },
+  { id: 'ct4', name: 'Desert Truck Repair', phone: '+16025550177', kind: 'vendor', company: 'Desert Truck Repair LLC', email: null, unitNumber: null, notes: 'Open 6 am to 10 pm, tows on weekends.', active: true },
+  { id: 'ct5', name: 'Old tyre shop', phone: '+16025550199', kind: 'vendor', company: 'Valley Tyres', email: 'sales@valley-tyres.example', unitNumber: null, notes: 'Closed down in 2025.', active: false },
+];
+
+export const CALLS = [
+  {
+    id: 'cl1',
+    direction: 'outbound',
+    contactName: 'Dora Driver',
+    fromNumber: COMPANY.fleetPhoneNumber,
+    toNumber: '+16025550104',
+    notes: 'Your load at Acme Foods is ready for pick-up at door 4.',
+    status: 'completed',
+    durationSeconds: 42,
+    minutesAgo: 90,
+    recording: true,
+    transcript: [
+      { role: 'assistant', text: 'Hello, this is the office of Stand-in Freight. Your load at Acme Foods is ready for pick-up at door 4.' },
+      { role: 'caller', text: 'Door 4, got it. I will be there in twenty minutes.' },
+      { role: 'assistant', text: '[call ended by the caller]' },
+    ],
+  },
+  {
+    id: 'cl2',
+    direction: 'inbound',
+    contactName: null,
+    fromNumber: '+14805550190',
+    toNumber: COMPANY.fleetPhoneNumber,
+    notes: null,
+    status: 'completed',
+    durationSeconds: 125,
+    minutesAgo: 26 * 60,
+    recording: true,
+    transcript: [{ role: 'assistant', text: '[no speech detected]' }],
+  },
+  { id: 'cl3', direction: 'outbound', contactName: 'Desert Truck Repair', fromNumber: COMPANY.fleetPhoneNumber, toNumber: '+16025550177', notes: 'Unit 102 needs a tow from mile 212.', status: 'no-answer', durationSeconds: 0, minutesAgo: 3 * 1440, recording: false, transcript: [] },
+];
+
+export const TEXTS = [
+  { id: 'sm1', direction: 'outbound', contactId: 'ct1', fromNumber: COMPANY.fleetPhoneNumber, toNumber: '+16025550104', body: 'Please send the POD for load 55120 when you can.', status: 'delivered', deliveryNote: 'Delivered to the handset', provider: 'corvessa', minutesAgo: 45 },
+  { id: 'sm2', direction: 'inbound', contactId: 'ct1', fromNumber: '+16025550104', toNumber: COMPANY.fleetPhoneNumber, body: 'Sent it from the app just now.', status: 'received', deliveryNote: null, provider: 'corvessa', minutesAgo: 40 },
+  { id: 'sm3', direction: 'outbound', contactId: 'ct2', fromNumber: COMPANY.fleetPhoneNumber, toNumber: '+14805550190', body: 'The POD for load 55120 is on its way by e-mail.', status: 'undelivered', deliveryNote: 'The carrier refused the message (30007)', provider: 'twilio', minutesAgo: 30 },
+];
+
+// Trailers on the road now; the numbers are written as the service normalises them.
+export const ACTIVE_TRAILERS = [
+  { number: 'T201', onUnitNumber: '101' },
+  { number: '53R118', onUnitNumber: '102' },
+  { number: 'GD1908', onUnitNumber: null },
+];
+
+// The messages to drivers. A recipient's `ackMinutesAgo` is when he pressed the button.
+export const DRIVER_MESSAGES = [
+  {
+    id: 'ms1',
+    body: 'Bring 101 into the shop tonight after your last drop.\nThe brake job is booked for 6 am.',
+    urgent: true,
+    minutesAgo: 3 * 60,
+    expiresInMinutes: 2 * 1440,
+    createdByName: 'Olive Office',
+    audience: { kind: 'unit', unitId: 'v1', unitNumber: '101' },
+    recipients: [{ userId: 'u4', name: 'Dora Driver', phone: '+16025550104', delivery: 'sent' }],
+  },
+  {
+    id: 'ms2',
+    body: 'The yard gate code changes on Monday to 4471.',
+    urgent: false,
+    minutesAgo: 26 * 60,
+    expiresInMinutes: 6 * 1440,
+    createdByName: 'Mona Manager',
+    audience: { kind: 'people', people: 'all', userIds: [] },
+    recipients: [
+      { userId: 'u4', name: 'Dora Driver', phone: '+16025550104', delivery: null, ackMinutesAgo: 20 * 60 },
+      { userId: 'u2', name: 'Mona Manager', phone: '+16025550102', delivery: null, ackMinutesAgo: 25 * 60 },
+    ],
+    alsoRead: [{ userId: 'u3', name: 'Dale Dispatcher', ackMinutesAgo: 24 * 60 }],
+  },
+  {
+    id: 'ms3',
+    body: 'Weigh station at mile 150 is open and checking logs.',
+    urgent: true,
+    minutesAgo: 5 * 1440,
+    expiresInMinutes: 1440,
+    createdByName: 'Dale Dispatcher',
+    audience: { kind: 'people', people: 'some', userIds: ['u4', 'u6'] },
+    smsBlockedReason: 'Rita Retired has no telephone number on her account.',
+    recipients: [
+      { userId: 'u4', name: 'Dora Driver', phone: '+16025550104', delivery: { status: 'failed', error: 'the number is not reachable' } },
+      { userId: 'u6', name: 'Rita Retired', phone: null, delivery: 'no_phone' },
+    ],
+  },
+  {
+    id: 'ms4',
+    body: 'Holiday schedule: the office is closed on the 25th.',
+    urgent: false,
+    minutesAgo: 10 * 1440,
+    expiresInMinutes: 7 * 1440,
+    createdByName: 'Olive Office',
+    retractedMinutesAgo: 9 * 1440,
+    retractedByName: 'Olive Office',
+    audience: { kind: 'people', people: 'all', userIds: [] },
+    recipients: [
+      { userId: 'u4', name: 'Dora Driver', phone: '+16025550104', delivery: null },
+      { userId: 'u2', name: 'Mona Manager', phone: '+16025550102', delivery: null, ackMinutesAgo: 9.5 * 1440 },
+    ],
+  },
+];
+
+// PODs and accidents. Times are minutes before the stand-in starts (`takenMinutesAgo`,
+// `minutesAgo`, …). A POD's photos name their page, size and where they came from; its
+// load is confirmed, suggested by Quarro (`suggestion` names a leg of QUARRO_LEGS) or
+// neither (`match` says what the last search found).
+export const QUARRO_LEGS = [
+  {
+    legId: 'leg-55120',
+    orderNumber: '55120',
+    customer: 'Acme Foods',
+    legStatus: 'DELIVERED',
+    unitNumber: '101',
+    pickup: { city: 'Phoenix', state: 'AZ', minutesAgo: 30 * 60 },
+    dropoff: { city: 'Tucson', state: 'AZ', minutesAgo: 26 * 60 },
+    stops: 1,
+    drivers: ['Dora Driver'],
+  },
+  {
+    legId: 'leg-55188',
+    orderNumber: '55188',
+    customer: 'Sunrise Produce',
+    legStatus: 'IN_TRANSIT',
+    unitNumber: '102',
+    pickup: { city: 'Yuma', state: 'AZ', minutesAgo: 9 * 60 },
+    dropoff: { city: 'Las Vegas', state: 'NV', minutesAgo: 3 * 60 },
+    stops: 3,
+    drivers: ['Mona Manager', 'Rita Retired'],
+  },
+  {
+    legId: 'leg-55190',
+    orderNumber: '55190',
+    customer: 'Desert Hardware',
+    legStatus: 'AT_PICKUP',
+    unitNumber: '102',
+    pickup: { city: 'Flagstaff', state: 'AZ', minutesAgo: 8 * 60 },
+    dropoff: { city: 'Henderson', state: 'NV', minutesAgo: 2 * 60 },
+    stops: 1,
+    drivers: ['Mona Manager'],
+  },
+  { legId: 'leg-55201', orderNumber: null, customer: null, legStatus: 'PLANNED', unitNumber: '101', pickup: null, dropoff: { city: 'Mesa', state: 'AZ', minutesAgo: 5 * 60 }, stops: 0, drivers: [] },
+];
+
+const photo = (id, page, fields = {}) => ({ id, page, bytes: 2_400_000, mimeType: 'image/jpeg', source: 'camera', ...fields });
+
+export const PODS = [
+  {
+    id: 'pd1',
+    driverUserId: 'u4',
+    unitNumber: '101',
+    takenMinutesAgo: 26 * 60,
+    receivedMinutesAgo: 26 * 60 - 1,
+    photosExpected: 2,
+    photos: [photo('pp1', 1), photo('pp2', 2)],
+    load: { status: 'confirmed', number: '55120', customer: 'Acme Foods', source: 'quarro', legId: 'leg-55120', confirmedMinutesAgo: 25 * 60, confirmedByName: 'Dale Dispatcher' },
+    sentMinutesAgo: 24 * 60,
+    sentCount: 1,
+    audit: [
+      { minutesAgo: 26 * 60 - 1, byName: 'Dora Driver', action: 'filed', note: 'photo 1 of 2' },
+      { minutesAgo: 26 * 60 - 1, byName: 'Dora Driver', action: 'photo-added', note: 'photo 2 of 2' },
+      { minutesAgo: 26 * 60 - 1, byName: null, action: 'suggested', note: 'load 55120' },
+      { minutesAgo: 25 * 60, byName: 'Dale Dispatcher', action: 'confirmed', note: '55120 · Acme Foods' },
+    ],
+  },
+  {
+    id: 'pd2',
+    driverUserId: 'u2',
+    unitNumber: '102',
+    // Held by the phone without signal for a day and a half.
+    takenMinutesAgo: 38 * 60,
+    receivedMinutesAgo: 2 * 60,
+    photosExpected: 3,
+    photos: [photo('pp3', 1), photo('pp4', 2, { source: 'gallery', takenMinutesAgo: 37 * 60 })],
+    suggestion: {
+      legId: 'leg-55188',
+      confidence: 'possible',
+      matchedOnClock: 'phone',
+      quarroReadMinutesAgo: 50 * 60,
+      reasons: [
+        { code: 'several', count: 2 },
+        { code: 'old-read', hours: 47 },
+        { code: 'not-started', legStatus: 'IN_TRANSIT' },
+        { code: 'multi-stop', stops: 3 },
+      ],
+      alternatives: ['leg-55190'],
+    },
+    audit: [
+      { minutesAgo: 2 * 60, byName: 'Mona Manager', action: 'filed', note: 'photo 1 of 3' },
+      { minutesAgo: 2 * 60, byName: 'Mona Manager', action: 'photo-added', note: 'photo 2 of 3' },
+      { minutesAgo: 2 * 60, byName: null, action: 'suggested', note: 'load 55188' },
+    ],
+  },
+  {
+    id: 'pd3',
+    driverUserId: 'u4',
+    unitNumber: '101',
+    takenMinutesAgo: 5 * 60,
+    receivedMinutesAgo: 5 * 60 - 2,
+    photosExpected: 1,
+    photos: [photo('pp5', 1, { source: 'scanner', mimeType: 'image/png', bytes: 860_000 })],
+    suggestion: { legId: 'leg-55201', confidence: 'likely', matchedOnClock: 'phone', quarroReadMinutesAgo: 6 * 60, reasons: [], alternatives: [] },
+    audit: [
+      { minutesAgo: 5 * 60 - 2, byName: 'Dora Driver', action: 'filed', note: 'photo 1 of 1' },
+      { minutesAgo: 5 * 60 - 2, byName: null, action: 'suggested', note: 'a load with no number' },
+    ],
+  },
+  {
+    id: 'pd4',
+    driverUserId: 'u4',
+    unitNumber: null,
+    takenMinutesAgo: 2 * 1440,
+    receivedMinutesAgo: 2 * 1440 - 3,
+    photosExpected: 1,
+    photos: [photo('pp6', 1)],
+    match: { outcome: 'no-truck', matchedOnClock: 'phone' },
+    audit: [
+      { minutesAgo: 2 * 1440 - 3, byName: 'Dora Driver', action: 'filed', note: null },
+      { minutesAgo: 2 * 1440 - 3, byName: null, action: 'not-suggested', note: 'no-truck' },
+    ],
+  },
+  {
+    id: 'pd5',
+    driverUserId: 'u2',
+    unitNumber: '102',
+    takenMinutesAgo: 3 * 1440,
+    receivedMinutesAgo: 3 * 1440 - 1,
+    photosExpected: 1,
+    photos: [photo('pp7', 1)],
+    status: 'withdrawn',
+    flag: { kind: 'withdrawn', minutesAgo: 3 * 1440 - 10, byName: 'Mona Manager' },
+    match: { outcome: 'none', matchedOnClock: 'phone', quarroReadMinutesAgo: 3 * 1440 + 30 },
+    audit: [
+      { minutesAgo: 3 * 1440 - 1, byName: 'Mona Manager', action: 'filed', note: null },
+      { minutesAgo: 3 * 1440 - 1, byName: null, action: 'not-suggested', note: 'none' },
+      { minutesAgo: 3 * 1440 - 10, byName: 'Mona Manager', action: 'withdrawn', note: null },
+    ],
+  },
+  {
+    id: 'pd6',
+    driverUserId: 'u4',
+    unitNumber: '101',
+    takenMinutesAgo: 4 * 1440,
+    receivedMinutesAgo: 4 * 1440 - 1,
+    photosExpected: 1,
+    photos: [photo('pp8', 1)],
+    status: 'wrong',
+    flag: { kind: 'wrong', minutesAgo: 4 * 1440 - 60, byName: 'Dale Dispatcher', reason: 'A fuel receipt, not the BOL' },
+    load: { status: 'confirmed', number: '54977', customer: 'Acme Foods', source: 'typed', confirmedMinutesAgo: 4 * 1440 - 30, confirmedByName: 'Dale Dispatcher' },
+    audit: [
+      { minutesAgo: 4 * 1440 - 1, byName: 'Dora Driver', action: 'filed', note: null },
+      { minutesAgo: 4 * 1440 - 30, byName: 'Dale Dispatcher', action: 'typed', note: '54977' },
+      { minutesAgo: 4 * 1440 - 60, byName: 'Dale Dispatcher', action: 'marked-wrong', note: 'A fuel receipt, not the BOL' },
+    ],
+  },
+  // The phone's clock a day and a half ahead of the office's.
+  {
+    id: 'pd7',
+    driverUserId: 'u2',
+    unitNumber: '102',
+    takenMinutesAgo: 6 * 1440 - 36 * 60,
+    receivedMinutesAgo: 6 * 1440,
+    photosExpected: 1,
+    photos: [photo('pp9', 1)],
+    match: { outcome: 'not-in-quarro', matchedOnClock: 'office', quarroReadMinutesAgo: 6 * 1440 + 120 },
+    audit: [
+      { minutesAgo: 6 * 1440, byName: 'Mona Manager', action: 'filed', note: null },
+      { minutesAgo: 6 * 1440, byName: null, action: 'not-suggested', note: 'not-in-quarro' },
+    ],
+    place: { lat: 36.114647, lon: -115.172813, accuracyMetres: 18.4, fixedMinutesAgo: 6 * 1440 - 36 * 60 },
+  },
+];
+
+// Where the fleet's last POD for a customer went, suggested for the next one.
+export const POD_ADDRESS_BOOK = [{ customer: 'Acme Foods', to: ['ap@acme-foods.example'], cc: [], sentMinutesAgo: 24 * 60, sentByName: 'Dale Dispatcher', emailId: 'om-pod-1' }];
+
+// Accidents and incidents; `acc1`'s files are those the outbox offers for it.
+export const ACCIDENTS = [
+  {
+    id: 'acc1',
+    kind: 'accident',
+    occurredMinutesAgo: 3 * 1440 + 200,
+    unitNumber: '101',
+    driverUserId: 'u4',
+    driverName: 'Dora Driver',
+    place: { city: 'St. George', state: 'Utah', description: 'I-15 Exit 8, southbound ramp' },
+    description: 'Contact occurred between the front bumper of unit 101 and a pickup that stopped short on the ramp.',
+    reportedByName: 'Dora Driver',
+    filedByDriver: true,
+    createdMinutesAgo: 3 * 1440 + 180,
+    injuries: 0,
+    vehicleTowed: true,
+    policeReported: true,
+    policeReportNumber: 'SGPD-26-0412',
+    knownRecordable: true,
+    media: [
+      { id: 'ad1', kind: 'photo', caption: 'Front bumper', originalName: 'front-bumper.png', mimeType: 'image/png', bytes: 1_400_000, addedMinutesAgo: 3 * 1440 + 170, addedByName: 'Dora Driver' },
+      { id: 'ad2', kind: 'file', caption: 'Police report', originalName: 'police-report.pdf', mimeType: 'application/pdf', bytes: 310_000, addedMinutesAgo: 2 * 1440, addedByName: 'Olive Office' },
+      { id: 'ad3', kind: 'video', caption: 'Dashcam', originalName: 'dashcam.webm', mimeType: 'video/webm', bytes: 4_200_000, addedMinutesAgo: 3 * 1440 + 170, addedByName: 'Dora Driver' },
+    ],
+    history: [
+      { minutesAgo: 3 * 1440 + 180, byName: 'Dora Driver', action: 'filed from the driver app', note: null },
+      { minutesAgo: 2 * 1440, byName: 'Olive Office', action: 'added a file', note: 'police-report.pdf' },
+    ],
+  },
+  {
+    id: 'acc2',
+    kind: 'accident',
+    occurredMinutesAgo: 40 * 1440,
+    unitNumber: '102',
+    driverUserId: 'u2',
+    driverName: 'Mona Manager',
+    place: { city: 'Kingman', state: 'AZ', description: null },
+    description: 'Trailer clipped a sign post turning into the truck stop.',
+    reportedByName: 'Olive Office',
+    filedByDriver: false,
+    createdMinutesAgo: 40 * 1440 - 60,
+    injuries: 1,
+    fatalities: 0,
+    hazmatReleased: false,
+    vehicleTowed: false,
+    policeReported: false,
+    insuranceReported: true,
+    insuranceClaimNumber: 'HM-88213',
+    media: [{ id: 'ad4', kind: 'voice', caption: null, originalName: null, mimeType: 'audio/wav', bytes: 96_000, addedMinutesAgo: 40 * 1440 - 50, addedByName: 'Mona Manager' }],
+    history: [
+      { minutesAgo: 40 * 1440 - 60, byName: 'Olive Office', action: 'filed', note: null },
+      { minutesAgo: 39 * 1440, byName: 'Olive Office', action: 'answered', note: null },
+    ],
+  },
+  {
+    id: 'acc3',
+    kind: 'incident',
+    occurredMinutesAgo: 12 * 1440,
+    unitNumber: 'T-201',
+    driverUserId: null,
+    driverName: null,
+    place: { city: 'Phoenix', state: 'AZ', description: 'Our yard, bay 3' },
+    description: 'A forklift scraped the trailer’s side skirt while it was parked.',
+    reportedByName: 'Dale Dispatcher',
+    filedByDriver: false,
+    createdMinutesAgo: 12 * 1440 - 30,
+    media: [],
+    history: [
+      { minutesAgo: 12 * 1440 - 30, byName: 'Dale Dispatcher', action: 'filed', note: null },
+      { minutesAgo: 12 * 1440 - 20, byName: 'Dale Dispatcher', action: 'kind-changed', note: 'incident' },
+    ],
+  },
+  {
+    id: 'acc4',
+    kind: 'accident',
+    occurredMinutesAgo: 300,
+    unitNumber: '101',
+    driverUserId: 'u4',
+    driverName: 'Dora Driver',
+    place: { city: 'Flagstaff', state: 'AZ', description: 'Love’s Truck Stop, fuel island 6' },
+    description: 'Mirror struck by a car backing out of the pump.',
+    reportedByName: 'Dora Driver',
+    filedByDriver: true,
+    createdMinutesAgo: 290,
+    media: [],
+    history: [{ minutesAgo: 290, byName: 'Dora Driver', action: 'filed from the driver app', note: null }],
+  },
+];

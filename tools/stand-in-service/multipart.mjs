@@ -88,3 +88,15 @@ export function parseMultipart(body, boundary) {
   if (parts.length === 0) throw new MultipartError('The form has no parts');
   return parts;
 }
+
+// The parts of an upload ({ contentType, raw }), or the reason it is not a form.
+export function formParts(upload) {
+  const boundary = boundaryOf(upload.contentType);
+  if (!boundary) return 'The body is not multipart/form-data with a boundary.';
+  try {
+    return parseMultipart(upload.raw, boundary);
+  } catch (error) {
+    if (error instanceof MultipartError) return error.message;
+    throw error;
+  }
+}

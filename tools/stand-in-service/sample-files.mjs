@@ -83,3 +83,25 @@ export function samplePng(width = 160, height = 96) {
 export function sampleVideo() {
   return readFileSync(new URL('./files/short-clip.webm', import.meta.url));
 }
+
+// A second of a quiet 440 Hz tone as 8 kHz 16-bit mono WAV: a recording or a voice note.
+export function sampleWav(seconds = 1) {
+  const rate = 8000;
+  const samples = Math.round(rate * seconds);
+  const data = Buffer.alloc(samples * 2);
+  for (let n = 0; n < samples; n += 1) data.writeInt16LE(Math.round(3000 * Math.sin((2 * Math.PI * 440 * n) / rate)), n * 2);
+  const header = Buffer.alloc(44);
+  header.write('RIFF', 0, 'latin1');
+  header.writeUInt32LE(36 + data.length, 4);
+  header.write('WAVEfmt ', 8, 'latin1');
+  header.writeUInt32LE(16, 16);
+  header.writeUInt16LE(1, 20); // PCM
+  header.writeUInt16LE(1, 22); // mono
+  header.writeUInt32LE(rate, 24);
+  header.writeUInt32LE(rate * 2, 28);
+  header.writeUInt16LE(2, 32);
+  header.writeUInt16LE(16, 34);
+  header.write('data', 36, 'latin1');
+  header.writeUInt32LE(data.length, 40);
+  return Buffer.concat([header, data]);
+}

@@ -370,6 +370,12 @@ export class StandIn {
       }
       case 'GET /mail':
         return sendJson(res, 200, this.service.auth.mail);
+      case 'POST /pods': {
+        // A driver's phone files a POD: `driverUserId`, `unitNumber`, `photos`, `expected`.
+        const filed = this.service.pods.fileFromPhone(body, this.service);
+        if (typeof filed === 'string') return sendJson(res, 400, { message: filed });
+        return sendJson(res, 201, filed);
+      }
       case 'GET /quarro':
         return sendJson(res, 200, this.service.quarro.view());
       case 'PUT /quarro': {

@@ -12,6 +12,13 @@ import { BatchStore, routes as batchRoutes } from './batches.mjs';
 import { TemplateStore, routes as templateRoutes } from './templates.mjs';
 import { AlertStore, routes as alertRoutes } from './alerts.mjs';
 import { QuarroStore, routes as quarroRoutes } from './quarro.mjs';
+import { FinancialsStore, routes as financialsRoutes } from './financials.mjs';
+import { PayStore, routes as payRoutes } from './financials-pay.mjs';
+import { OutboxStore, routes as outboxRoutes } from './outbox.mjs';
+import { ContactStore, routes as contactRoutes } from './contacts.mjs';
+import { MessageStore, routes as messageRoutes } from './messages.mjs';
+import { PodStore, routes as podRoutes } from './pods.mjs';
+import { AccidentStore, routes as accidentRoutes } from './accidents.mjs';
 import { RouteTable, forbidden, noRoute, readOnlyView, unauthorized } from './routes.mjs';
 
 export const ROUTES = new RouteTable([
@@ -24,6 +31,13 @@ export const ROUTES = new RouteTable([
   ...templateRoutes,
   ...alertRoutes,
   ...quarroRoutes,
+  ...financialsRoutes,
+  ...payRoutes,
+  ...outboxRoutes,
+  ...contactRoutes,
+  ...messageRoutes,
+  ...podRoutes,
+  ...accidentRoutes,
 ]);
 
 export class Service {
@@ -38,6 +52,19 @@ export class Service {
     this.templates = new TemplateStore(now);
     this.alerts = new AlertStore();
     this.quarro = new QuarroStore(now);
+    this.financials = new FinancialsStore(now);
+    this.pay = new PayStore(now);
+    this.outbox = new OutboxStore(now);
+    this.contacts = new ContactStore(now);
+    this.messages = new MessageStore(now);
+    this.pods = new PodStore(now);
+    this.accidents = new AccidentStore(now);
+    // A POD's photos go out through the outbox.
+    this.outbox.pods = this.pods;
+    this.outbox.register('pod', (photoId) => {
+      const found = this.pods.photo(photoId);
+      return found ? { fileName: `${photoId}.jpg`, bytes: found.photo.bytes, mimeType: found.photo.mimeType } : null;
+    });
   }
 
   userById(id) {

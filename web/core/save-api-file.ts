@@ -38,11 +38,24 @@ export function dispositionFileName(header: string | null): string | null {
   return name;
 }
 
-/** Hands an address to the browser as a download under `fileName`. */
+const CONTROL_CHARACTERS = /[\u0000-\u001f\u007f]/g;
+
+/**
+ * A name a file is saved under: what a record or an answer calls it may carry
+ * folders ("../../x.pdf", "C:\\scans\\x.pdf"), so only its last part is kept, without
+ * control characters; `fallback` when nothing usable is left.
+ */
+export function bareFileName(name: string, fallback = "document"): string {
+  const last = name.split(/[/\\]/).pop() ?? "";
+  const bare = last.replace(CONTROL_CHARACTERS, "").trim();
+  return bare === "" || bare === "." || bare === ".." ? fallback : bare;
+}
+
+/** Hands an address to the browser as a download under `fileName` (its bare name). */
 export function handOverDownload(address: string, fileName: string): void {
   const link = document.createElement("a");
   link.href = address;
-  link.download = fileName;
+  link.download = bareFileName(fileName);
   link.rel = "noopener";
   document.body.appendChild(link);
   link.click();
@@ -59,7 +72,8 @@ function download(bytes: Blob, fileName: string): void {
 }
 
 /** Gives the saved path in the desktop program, or null (cancelled, or a browser download). */
-export async function saveApiFile(path: string, fileName: string, options: SaveApiFileOptions = {}): Promise<string | null> {
+export async function saveApiFile(path: string, givenName: string, options: SaveApiFileOptions = {}): Promise<string | null> {
+  const fileName = bareFileName(givenName);
   if (isDesktop() && !readView()) {
     let saved: SavedFile | null;
     try {

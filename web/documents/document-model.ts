@@ -4,40 +4,12 @@
 
 import { queryString } from "@/core/api-client";
 import { NONE, toIsoDate } from "@/shell/formats";
+import { asRecord, idOf, numberOf, oneOf, textOf, trimmedOf, type Json } from "@/shell/answer-records";
 import type { Status, Tone } from "@/shell/statuses";
 
-// Readers of answer fields: a field of the wrong type counts as absent.
+// The kit's readers of answer fields, which the document pages take from here.
+export { asRecord, idOf, numberOf, textOf, trimmedOf, type Json };
 
-export type Json = Record<string, unknown>;
-
-export function asRecord(value: unknown): Json | null {
-  return typeof value === "object" && value !== null && !Array.isArray(value) ? (value as Json) : null;
-}
-
-/** A text as it came, or "" for anything that is not one. */
-export function textOf(value: unknown): string {
-  return typeof value === "string" ? value : "";
-}
-
-/** The trimmed text, or null for an empty one or anything that is not a text. */
-export function trimmedOf(value: unknown): string | null {
-  const text = typeof value === "string" ? value.trim() : "";
-  return text === "" ? null : text;
-}
-
-/** An id: a text or a whole number, as a trimmed text. */
-export function idOf(value: unknown): string | null {
-  if (typeof value === "number" && Number.isFinite(value)) return String(value);
-  return trimmedOf(value);
-}
-
-export function numberOf(value: unknown): number | null {
-  return typeof value === "number" && Number.isFinite(value) ? value : null;
-}
-
-function oneOf<T extends string>(value: unknown, known: readonly T[]): T | null {
-  return typeof value === "string" && (known as readonly string[]).includes(value) ? (value as T) : null;
-}
 
 // The record.
 

@@ -14,8 +14,7 @@ import { DataTable, type Column } from "@/shell/data-table";
 import { errorText } from "@/shell/error-text";
 import { ExpandableHint } from "@/shell/expandable-hint";
 import { formatDate, formatFleetDateTime } from "@/shell/formats";
-import { DateField, Field } from "@/shell/form-kit";
-import { readCalendarDate } from "@/shell/form-values";
+import { DayFilterField, Field } from "@/shell/form-kit";
 import { PageNotice, useNotice } from "@/shell/page-notice";
 import { useQuery } from "@/shell/query";
 import { isAuditor, isOffice, officeOrAuditor } from "@/shell/roles";
@@ -390,8 +389,8 @@ export function DocumentsPage() {
             </select>
           )}
         </Field>
-        <RangeDate label="From" value={filters.from} onChange={(value) => set("from", value)} />
-        <RangeDate label="To" value={filters.to} onChange={(value) => set("to", value)} />
+        <DayFilterField label="From" value={filters.from} onChange={(value) => set("from", value)} />
+        <DayFilterField label="To" value={filters.to} onChange={(value) => set("to", value)} />
         <Field label="Search">
           {(control) => (
             <input
@@ -529,23 +528,6 @@ function DocumentCell({ row }: { row: DocumentRecord }) {
       <strong>{documentName(row)}</strong>
       <span className={styles.cellLine}>{details.join(" · ")}</span>
     </>
-  );
-}
-
-/** A date field whose value counts only once it is a real day, or empty. */
-function RangeDate({ label, value, onChange }: { label: string; value: string; onChange: (value: string) => void }) {
-  const [text, setText] = useState(value);
-  useEffect(() => setText(value), [value]);
-  return (
-    <DateField
-      label={label}
-      value={text}
-      onChange={(typed) => {
-        setText(typed);
-        const day = typed.trim() === "" ? "" : readCalendarDate(typed);
-        if (day !== null && day !== value) onChange(day);
-      }}
-    />
   );
 }
 

@@ -11,3 +11,12 @@ export function errorText(error: unknown, fallback: string): string {
 export function apiErrorText(error: unknown, fallback: string): string {
   return error instanceof ApiError && error.message ? error.message : fallback;
 }
+
+/**
+ * The sentence the service gave with its refusal, or null when it gave none (the API
+ * client's own "Request failed (…)" stands for none).
+ */
+export function serviceSentence(error: unknown): string | null {
+  if (!(error instanceof ApiError) || error.message === "" || error.message === `Request failed (${error.status})`) return null;
+  return error.message;
+}

@@ -6,7 +6,7 @@
 
 import { useCallback, useEffect, useId, useRef, useState, type ReactNode, type Ref } from "react";
 import { errorText } from "./error-text";
-import { isImpossibleDate, moneyInputText, parseMoney } from "./form-values";
+import { isImpossibleDate, moneyInputText, parseMoney, readCalendarDate } from "./form-values";
 
 /** What a field hands its control so that label, hint and complaint belong to it. */
 export interface ControlProps {
@@ -128,6 +128,23 @@ export const NOT_A_REAL_DATE = "Enter a real date, as YYYY-MM-DD.";
 export function DateField({ invalidText = NOT_A_REAL_DATE, placeholder = "YYYY-MM-DD", ...props }: TypedFieldProps & { invalidText?: string }) {
   const typed: Typed = { refusal: (value) => (isImpossibleDate(value) ? invalidText : null), inputMode: "numeric", maxLength: 10 };
   return <TypedField {...props} placeholder={placeholder} typed={typed} />;
+}
+
+/** A date field of a list's filters: the filter changes only once the text is a real day, or empty. */
+export function DayFilterField({ label, value, onChange }: { label: ReactNode; value: string; onChange: (day: string) => void }) {
+  const [text, setText] = useState(value);
+  useEffect(() => setText(value), [value]);
+  return (
+    <DateField
+      label={label}
+      value={text}
+      onChange={(typed) => {
+        setText(typed);
+        const day = typed.trim() === "" ? "" : readCalendarDate(typed);
+        if (day !== null && day !== value) onChange(day);
+      }}
+    />
+  );
 }
 
 export const NOT_AN_AMOUNT = "Enter dollars and cents, like 1,234.56.";

@@ -50,6 +50,11 @@ function instant(value: DateInput): Date | null {
   return Number.isNaN(date.getTime()) ? null : date;
 }
 
+/** The instant a service's ISO date or time text names, or null (the same strict reading the formats use). */
+export function readInstant(value: unknown): Date | null {
+  return value instanceof Date || typeof value === "string" ? instant(value) : null;
+}
+
 function shown(value: DateInput): string {
   return typeof value === "string" ? value : String(value);
 }

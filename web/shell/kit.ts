@@ -1,5 +1,6 @@
 // The shared page kit: what pages import instead of writing their own.
 
+export * from "./answer-records";
 export * from "./brand";
 export * from "./calendar";
 export * from "./driver-file";
@@ -22,8 +23,10 @@ export * from "./dialog";
 export * from "./file-drop";
 export * from "./form-kit";
 export * from "./page-notice";
+export * from "./page-read";
 export * from "./progress-bar";
 export * from "./query";
+export * from "./record-missing";
 export * from "./renewal-form";
 export * from "./shell-context";
 export * from "./status-chip";

@@ -2,11 +2,12 @@
 // The browser's own player for a recording, replaced by a plain sentence when the
 // webview cannot play it.
 
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useRef, useState, type ReactNode } from "react";
 import { CANNOT_PLAY, PLAYER_NO_DATA_MS } from "./document-viewer-item";
 import styles from "./document-viewer.module.css";
 
-export function MediaPlayer({ src, kind }: { src: string; kind: "video" | "audio" }) {
+/** `failure` is offered below the sentence when the recording cannot be played (a download button). */
+export function MediaPlayer({ src, kind, failure }: { src: string; kind: "video" | "audio"; failure?: ReactNode }) {
   const player = useRef<HTMLVideoElement & HTMLAudioElement>(null);
   const [broken, setBroken] = useState(false);
 
@@ -19,6 +20,14 @@ export function MediaPlayer({ src, kind }: { src: string; kind: "video" | "audio
     return () => clearTimeout(timer);
   }, [src]);
 
+  if (broken && failure) {
+    return (
+      <div className={styles.message}>
+        <p>{CANNOT_PLAY}</p>
+        {failure}
+      </div>
+    );
+  }
   if (broken) return <p className={styles.message}>{CANNOT_PLAY}</p>;
   return kind === "video" ? (
     <video ref={player} className={styles.player} src={src} controls playsInline onError={() => setBroken(true)} />

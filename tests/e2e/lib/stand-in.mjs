@@ -49,6 +49,8 @@ export async function startStandIn(scope, { args = [], quarroSite = false } = {}
     setQuarro: (body) => control('PUT', '/quarro', body),
     quarroSite: () => control('GET', '/quarro-site'),
     setQuarroSite: (body) => control('PUT', '/quarro-site', body),
+    // A driver's phone files a POD (`driverUserId`, `unitNumber`, `photos`, `expected`).
+    filePod: (body) => control('POST', '/pods', body),
   };
 }
 

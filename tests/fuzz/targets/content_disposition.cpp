@@ -3,6 +3,7 @@
 #include <string>
 
 #include "alerts/document_download.h"
+#include "platform/save_names.h"
 #include "platform/server_message.h"
 #include "tests/fuzz/check.h"
 
@@ -23,7 +24,7 @@ void check_bare_name(const std::optional<std::string>& name) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto text = fuzz::text_of(data, size);
   check_bare_name(alerts::file_name_from_disposition(text));
-  check_bare_name(alerts::clean_file_name(text));
+  check_bare_name(platform::clean_file_name(text));
   FUZZ_CHECK(!platform::refusal_sentence(403, text, "download").empty());
   return 0;
 }

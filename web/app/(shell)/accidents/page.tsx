@@ -1,0 +1,5 @@
+import { AccidentsPage } from "@/safety/accidents-page";
+
+export default function Page() {
+  return <AccidentsPage />;
+}

@@ -1,0 +1,5 @@
+import { ContactsPage } from "@/outbox/contacts-page";
+
+export default function Page() {
+  return <ContactsPage />;
+}

@@ -1,0 +1,5 @@
+import { FinancialsPage } from "@/financials/financials-page";
+
+export default function Page() {
+  return <FinancialsPage />;
+}

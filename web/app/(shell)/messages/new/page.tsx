@@ -1,0 +1,5 @@
+import { ComposerPage } from "@/messages/composer-page";
+
+export default function Page() {
+  return <ComposerPage />;
+}

@@ -1,0 +1,5 @@
+import { MessagesPage } from "@/messages/messages-page";
+
+export default function Page() {
+  return <MessagesPage />;
+}
