@@ -14,7 +14,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
 import { samplePdf, samplePng } from '../../tools/stand-in-service/sample-files.mjs';
-import { Child, readLines, recordingBrowser, startBus, startKeyring, startXvfb } from '../../tests/e2e/lib/processes.mjs';
+import { Child, readLines, recordingBrowser, sessionEnv, startBus, startKeyring, startXvfb } from '../../tests/e2e/lib/processes.mjs';
 import { Scope, privateHome, repoRoot, sleep, waitFor } from '../../tests/e2e/lib/util.mjs';
 import { clickMenuItem } from '../../tests/e2e/lib/tray.mjs';
 import { Desk, PIN } from './desk.mjs';
@@ -191,21 +191,7 @@ const scanFolder = path.join(home.root, 'Scans');
 const downloads = path.join(home.root, 'Downloads');
 const tmp = path.join(home.root, 'tmp');
 for (const dir of [scanFolder, downloads, tmp]) await mkdir(dir, { recursive: true });
-const env = {
-  PATH: process.env.PATH,
-  HOME: home.root,
-  LANG: 'C.UTF-8',
-  DISPLAY: display,
-  GDK_BACKEND: 'x11',
-  NO_AT_BRIDGE: '1',
-  GSETTINGS_BACKEND: 'memory',
-  XDG_CONFIG_HOME: home.config,
-  XDG_DATA_HOME: home.data,
-  XDG_CACHE_HOME: home.cache,
-  XDG_STATE_HOME: home.state,
-  XDG_RUNTIME_DIR: home.runtime,
-  TMPDIR: tmp,
-};
+const env = sessionEnv(home, display, { HOME: home.root, TMPDIR: tmp });
 env.DBUS_SESSION_BUS_ADDRESS = await startBus(scope, env);
 let keyring = await startKeyring(scope, env);
 const programEnv = {

@@ -275,13 +275,10 @@ export async function recordingBrowser(home) {
   return () => (existsSync(record) ? readFileSync(record, 'utf8').split('\n').filter(Boolean) : []);
 }
 
-// The environment of one program run: the display, a private bus with a keyring,
-// private XDG folders, a recording default browser, and nothing else of the caller's
-// environment. `opened()` lists the addresses handed to the browser.
-export async function privateSession(scope, display, { keyring = true, extra = {} } = {}) {
-  const home = await privateHome(scope);
-  const opened = await recordingBrowser(home);
-  const env = {
+// The display and the private XDG folders of `home`, and nothing else of the caller's
+// environment; `own` adds to them or replaces some.
+export function sessionEnv(home, display, own = {}) {
+  return {
     PATH: process.env.PATH,
     HOME: process.env.HOME ?? home.root,
     LANG: 'C.UTF-8',
@@ -294,7 +291,17 @@ export async function privateSession(scope, display, { keyring = true, extra = {
     XDG_CACHE_HOME: home.cache,
     XDG_STATE_HOME: home.state,
     XDG_RUNTIME_DIR: home.runtime,
+    ...own,
   };
+}
+
+// The environment of one program run: the display, a private bus with a keyring,
+// private XDG folders, a recording default browser, and nothing else of the caller's
+// environment. `opened()` lists the addresses handed to the browser.
+export async function privateSession(scope, display, { keyring = true, extra = {} } = {}) {
+  const home = await privateHome(scope);
+  const opened = await recordingBrowser(home);
+  const env = sessionEnv(home, display);
   env.DBUS_SESSION_BUS_ADDRESS = await startBus(scope, env);
   if (keyring) await startKeyring(scope, env);
   return { env: { ...env, ...extra }, home, opened };
