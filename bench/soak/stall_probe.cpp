@@ -15,9 +15,9 @@
 
 #include <chrono>
 #include <cstdio>
-#include <iostream>
 #include <string>
-#include <thread>
+
+#include "tests/support/until_input_ends.h"
 
 namespace {
 
@@ -159,13 +159,6 @@ int main() {
   std::fflush(stdout);
   g_timeout_add(kIntervalMs, on_tick, &probe);
 
-  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-  std::thread input([loop] {
-    for (std::string line; std::getline(std::cin, line);) {
-    }
-    g_main_loop_quit(loop);
-  });
-  g_main_loop_run(loop);
-  input.join();
+  run_until_input_ends();
   return 0;
 }
