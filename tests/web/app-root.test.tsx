@@ -85,6 +85,13 @@ describe("AppRoot in the desktop program", () => {
     expect(push).toHaveBeenCalledWith("/desktop/scans/");
   });
 
+  test("the window menu's Save maintenance file opens the units page", async () => {
+    const { emit } = fakeDesktop({ server_url: "https://fleet.example.com" });
+    await mountAppRoot();
+    await act(async () => emit("menu://save-maintenance-file"));
+    expect(push).toHaveBeenCalledWith("/units");
+  });
+
   test("a desktop download is announced under the page", async () => {
     fakeDesktop({ server_url: "https://fleet.example.com" });
     await mountAppRoot();

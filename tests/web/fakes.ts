@@ -11,6 +11,16 @@ export interface SeenRequest {
   form?: [string, string][];
 }
 
+/** The value of a multipart body's part named `name` (a file as its name), or null. */
+export function formPart(request: SeenRequest | undefined, name: string): string | null {
+  return request?.form?.find(([part]) => part === name)?.[1] ?? null;
+}
+
+/** The values of every part named `name`, in order. */
+export function formParts(request: SeenRequest | undefined, name: string): string[] {
+  return (request?.form ?? []).flatMap(([part, value]) => (part === name ? [value] : []));
+}
+
 export type Answer = Response | "unreachable";
 export type Route = (request: SeenRequest) => Answer | Promise<Answer>;
 

@@ -18,6 +18,19 @@ export async function settle(): Promise<void> {
   }
 }
 
+/** Lets the page's answers and renders run until `check` passes, for at most `ms` ms. */
+export async function until(check: () => void, ms = 5000): Promise<void> {
+  const end = Date.now() + ms;
+  for (;;) {
+    try {
+      return check();
+    } catch (error) {
+      if (Date.now() > end) throw error;
+      await settle();
+    }
+  }
+}
+
 /** A fresh page load at `address` (path and query), in a browser that knows the server. */
 export async function mount(page: ReactElement, address = "/"): Promise<HTMLDivElement> {
   localStorage.setItem("druvo_api_base", ORIGIN);

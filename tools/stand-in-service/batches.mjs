@@ -263,39 +263,24 @@ export class BatchStore {
     if (blocker) return message;
     const documents = service.documents;
     const type = documents.type(row.typeCode);
-    const id = `d${++documents.count}`;
-    const now = new Date(this.now()).toISOString();
-    const record = {
-      id,
-      typeCode: type.code,
-      scope: type.scope,
-      title: row.title,
-      driverUserId: type.scope === 'driver' ? row.driverUserId : null,
-      unitNumber: type.scope === 'unit' ? row.unitNumber : null,
-      issueDate: row.issueDate,
-      expiryDate: row.expiryDate,
-      reviewStatus: null,
-      proposed: row.proposed ? { ...row.proposed } : null,
-      suggested: null,
-      uploadedAt: now,
-      file: { originalName: row.originalName, mimeType: row.mimeType, size: row.size, pages: span(row) },
-      notes: row.notes,
-      voided: false,
-      voidKind: null,
-      archiveReason: null,
-      chosenAsCurrentAt: null,
-      chosenAsCurrentByName: null,
-      employerName: null,
-      verificationOutcome: null,
-      auditorAllowed: !type.restricted,
-      auditorOverridden: false,
-      audit: [],
-      readerAt: null,
-    };
-    documents.records.set(id, record);
-    if (row.bytes) documents.files.set(id, row.bytes);
+    const record = documents.add(
+      {
+        typeCode: type.code,
+        scope: type.scope,
+        title: row.title,
+        driverUserId: type.scope === 'driver' ? row.driverUserId : null,
+        unitNumber: type.scope === 'unit' ? row.unitNumber : null,
+        issueDate: row.issueDate,
+        expiryDate: row.expiryDate,
+        proposed: row.proposed ? { ...row.proposed } : null,
+        file: { originalName: row.originalName, mimeType: row.mimeType, size: row.size, pages: span(row) },
+        notes: row.notes,
+        auditorAllowed: !type.restricted,
+      },
+      row.bytes ?? null,
+    );
     documents.history(record, me, 'filed from an upload batch', `“${batch.name}”, ${row.originalName}, ${pagesText(row)}; reviewed by ${me.name}`);
-    Object.assign(row, { state: 'filed', documentId: id, failureReason: null });
+    Object.assign(row, { state: 'filed', documentId: record.id, failureReason: null });
     return null;
   }
 

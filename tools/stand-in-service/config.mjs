@@ -1,6 +1,6 @@
 // The fleet's configuration: the public part the sign-in pages read, and the part the
 // signed-in pages read.
-import { COMPANY } from './fixture.mjs';
+import { COMPANY, FLEET_HOME } from './fixture.mjs';
 import { answer } from './routes.mjs';
 
 const phone = () => ({
@@ -19,6 +19,6 @@ export const routes = [
     method: 'GET',
     path: '/config',
     readOnlyView: true,
-    handler: () => answer(200, { fleetTimezone: COMPANY.fleetTimezone, eld: { available: true }, ...phone() }),
+    handler: () => answer(200, { fleetTimezone: COMPANY.fleetTimezone, eld: { available: true }, home: FLEET_HOME, ...phone() }),
   },
 ];

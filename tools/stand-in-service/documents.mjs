@@ -2,7 +2,7 @@
 // until it is entered, and the drivers' readiness.
 import { samplePdf, samplePng, sampleVideo } from './sample-files.mjs';
 import { DOCUMENTS, DOCUMENT_TYPES, FIRM_PIN, drivesNow } from './fixture.mjs';
-import { boundaryOf, parseMultipart, MultipartError } from './multipart.mjs';
+import { formParts } from './multipart.mjs';
 import { ADMIN, OFFICE, OFFICE_AND_AUDITOR, answer, badRequest, notFound, paged } from './routes.mjs';
 import { MAX_UPLOAD_BYTES } from './batches.mjs';
 
@@ -152,6 +152,58 @@ export class DocumentStore {
   history(record, me, action, note = null) {
     record.audit.push({ at: new Date(this.now()).toISOString(), byName: me.name, action, note });
   }
+
+  // A new record in the file: what `fields` say, the rest as a freshly filed document has
+  // it. `bytes` (when given) are its file. The record.
+  add(fields, bytes = null) {
+    const id = `d${++this.count}`;
+    const record = {
+      id,
+      title: null,
+      driverUserId: null,
+      unitNumber: null,
+      issueDate: null,
+      expiryDate: null,
+      reviewStatus: null,
+      proposed: null,
+      suggested: null,
+      uploadedAt: new Date(this.now()).toISOString(),
+      notes: null,
+      voided: false,
+      voidKind: null,
+      archiveReason: null,
+      chosenAsCurrentAt: null,
+      chosenAsCurrentByName: null,
+      employerName: null,
+      verificationOutcome: null,
+      auditorAllowed: true,
+      auditorOverridden: false,
+      audit: [],
+      readerAt: null,
+      ...fields,
+    };
+    this.records.set(id, record);
+    if (bytes) this.files.set(id, bytes);
+    return record;
+  }
+
+  // A signed copy the service files itself (a signature request, a form signed for the
+  // company): into the driver's file, or the company's without a driver. Its id.
+  fileSigned({ typeCode, driverUserId = null, title, originalName, bytes, signer }) {
+    const record = this.add(
+      {
+        typeCode,
+        scope: driverUserId ? 'driver' : 'company',
+        title,
+        driverUserId,
+        issueDate: day(this.now()),
+        file: { originalName, mimeType: 'application/pdf', size: bytes.length },
+      },
+      bytes,
+    );
+    this.history(record, signer, 'signed');
+    return record.id;
+  }
 }
 
 function fromFixture(fixture, now) {
@@ -282,15 +334,8 @@ function list(service, rows, query, me) {
 }
 
 function upload({ service, upload: body, me }) {
-  const boundary = boundaryOf(body.contentType);
-  if (!boundary) return badRequest('The body is not multipart/form-data with a boundary.');
-  let parts;
-  try {
-    parts = parseMultipart(body.raw, boundary);
-  } catch (error) {
-    if (error instanceof MultipartError) return badRequest(error.message);
-    throw error;
-  }
+  const parts = formParts(body);
+  if (typeof parts === 'string') return badRequest(parts);
   const part = (name) => parts.find((one) => one.name === name);
   const document = part('document');
   const problems = [];
@@ -302,36 +347,19 @@ function upload({ service, upload: body, me }) {
   }
   if (problems.length) return badRequest(problems);
   const documents = service.documents;
-  const id = `d${++documents.count}`;
-  const record = {
-    id,
-    typeCode: type.code,
-    scope: type.scope,
-    title: null,
-    driverUserId: null,
-    unitNumber: null,
-    issueDate: null,
-    expiryDate: null,
-    reviewStatus: 'needs_review',
-    proposed: null,
-    suggested: null,
-    uploadedAt: new Date(service.now()).toISOString(),
-    file: { originalName: document.filename, mimeType: document.contentType ?? 'application/octet-stream', size: document.data.length },
-    notes: null,
-    voided: false,
-    voidKind: null,
-    archiveReason: null,
-    chosenAsCurrentAt: null,
-    chosenAsCurrentByName: null,
-    employerName: type.oneCopyPer === 'employer' ? part('employerName')?.data.toString('utf8').trim() || null : null,
-    verificationOutcome: type.oneCopyPer === 'employer' ? part('verificationOutcome')?.data.toString('utf8') || null : null,
-    auditorAllowed: !type.restricted,
-    auditorOverridden: false,
-    audit: [],
-    readerAt: service.now() + READER_MS,
-  };
-  documents.records.set(id, record);
-  documents.files.set(id, Buffer.from(document.data));
+  const record = documents.add(
+    {
+      typeCode: type.code,
+      scope: type.scope,
+      reviewStatus: 'needs_review',
+      file: { originalName: document.filename, mimeType: document.contentType ?? 'application/octet-stream', size: document.data.length },
+      employerName: type.oneCopyPer === 'employer' ? part('employerName')?.data.toString('utf8').trim() || null : null,
+      verificationOutcome: type.oneCopyPer === 'employer' ? part('verificationOutcome')?.data.toString('utf8') || null : null,
+      auditorAllowed: !type.restricted,
+      readerAt: service.now() + READER_MS,
+    },
+    Buffer.from(document.data),
+  );
   documents.history(record, me, 'uploaded');
   return answer(201, { ...service.documents.shown(record, service), standingWithheld: !documents.opens(record, me) });
 }

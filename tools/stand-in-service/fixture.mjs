@@ -25,7 +25,16 @@ const person = (fields) => ({
 // One user for each role; the office user's password can be set on the command line.
 // The last two cannot sign in: they are on the roster only.
 export const USERS = [
-  person({ id: 'u1', name: 'Olive Office', email: 'office@stand-in.test', role: 'admin', phone: '+16025550101' }),
+  // The firm's owner: trucks 101 and 106 are hers, so she has her own truck costs.
+  person({
+    id: 'u1',
+    name: 'Olive Office',
+    email: 'office@stand-in.test',
+    role: 'admin',
+    phone: '+16025550101',
+    ownerViewAvailable: true,
+    ownedUnitNumbers: ['101', '106'],
+  }),
   person({
     id: 'u2',
     name: 'Mona Manager',
@@ -58,11 +67,114 @@ export const PASSWORDS = {
   'auditor@stand-in.test': 'stand-in-auditor',
 };
 
+// Units: every way a vehicle is held, odometers and PMs due soon, overdue and far off.
+// Times are days before the stand-in starts (`odometerDaysAgo`); `nextPmDue` and
+// `milesToNextPm` are reckoned from the last PM, its interval and the last reading.
+const unit = (fields) => ({
+  type: 'truck',
+  active: true,
+  year: null,
+  make: null,
+  model: null,
+  vin: null,
+  plate: null,
+  tireSize: null,
+  ownerType: null,
+  ownerName: null,
+  pmIntervalMiles: null,
+  lastPmOdometer: null,
+  lastPmAt: null,
+  registrationExpiry: null,
+  insuranceExpiry: null,
+  annualInspectionDue: null,
+  lastAnnualInspectionAt: null,
+  lastOdometer: null,
+  odometerDaysAgo: null,
+  accruedMiles: null,
+  lastDriverName: null,
+  ...fields,
+});
+
 export const UNITS = [
-  { id: 'v1', unitNumber: '101', type: 'truck', active: true, year: 2021, make: 'Freightliner', model: 'Cascadia', lastDriverName: 'Dora Driver' },
-  { id: 'v2', unitNumber: '102', type: 'truck', active: true, year: 2019, make: 'Volvo', model: 'VNL 760', lastDriverName: 'Mona Manager' },
-  { id: 'v3', unitNumber: '103', type: 'truck', active: false, year: 2014, make: 'Kenworth', model: 'T680', lastDriverName: null },
-  { id: 'v4', unitNumber: 'T-201', type: 'trailer', active: true, year: 2020, make: 'Utility', model: '4000D-X', lastDriverName: null },
+  unit({
+    id: 'v1', unitNumber: '101', year: 2021, make: 'Freightliner', model: 'Cascadia', lastDriverName: 'Dora Driver',
+    vin: '3AKJHHDR5MSMA1234', plate: 'AZ 4TK-101', tireSize: '11R 22.5', ownerType: 'company', ownerName: 'Stand-in Freight LLC',
+    lastOdometer: 412_350, odometerDaysAgo: 1, lastPmOdometer: 388_500, lastPmAt: '2026-01-12',
+    registrationExpiry: '2026-11-30', insuranceExpiry: '2027-01-01', annualInspectionDue: '2026-08-15', lastAnnualInspectionAt: '2025-08-15',
+  }),
+  unit({
+    id: 'v2', unitNumber: '102', year: 2019, make: 'Volvo', model: 'VNL 760', lastDriverName: 'Mona Manager',
+    vin: '4V4NC9EH2KN123456', plate: 'AZ 4TK-102', tireSize: '295/75R22.5', ownerType: 'lease', ownerName: 'Penske Truck Leasing',
+    lastOdometer: 300_150, odometerDaysAgo: 3, lastPmOdometer: 275_000, pmIntervalMiles: 25_000,
+  }),
+  unit({
+    id: 'v3', unitNumber: '103', active: false, year: 2014, make: 'Kenworth', model: 'T680',
+    vin: '1XKYD49X0EJ123456', ownerType: 'company', lastOdometer: 610_000, odometerDaysAgo: 200, lastPmOdometer: 600_000,
+  }),
+  unit({
+    id: 'v4', unitNumber: 'T-201', type: 'trailer', year: 2020, make: 'Utility', model: '4000D-X',
+    vin: '1UYVS2533LU123456', plate: 'AZ TR-201', tireSize: '295/75R22.5', ownerType: 'company', accruedMiles: 48_200,
+  }),
+  unit({
+    id: 'v5', unitNumber: '104', year: 2018, make: 'Peterbilt', model: '579', ownerType: 'owner_operator', ownerName: 'Ray Ortega',
+    lastOdometer: 522_999, odometerDaysAgo: 0, lastPmOdometer: 500_000,
+  }),
+  // The owner name says what the owner type does not: it is not ours.
+  unit({ id: 'v6', unitNumber: '105', year: 2017, make: 'International', model: 'LT625', ownerType: 'company', ownerName: "customer's truck" }),
+  unit({ id: 'v7', unitNumber: '106', make: 'Mack', model: 'Anthem' }),
+  unit({ id: 'v8', unitNumber: 'C-77', type: 'trailer', make: 'Great Dane', ownerType: 'not_ours', ownerName: 'Desert Produce Co' }),
+  unit({ id: 'v9', unitNumber: 'T-202', type: 'trailer', active: false, year: 2009, make: 'Wabash', ownerName: 'Acme Leasing' }),
+];
+
+// The fleet's PM interval when a unit names none.
+export const FLEET_PM_INTERVAL_MILES = 25_000;
+
+// Combinations and cameras: who pulls what, where the trailers were left and the trucks'
+// dashcams. Times are minutes before the stand-in starts.
+export const COMBINATIONS = [
+  {
+    unitNumber: '101', driverName: 'Dora Driver', source: 'driver', minutesAgo: 20,
+    trailer: { number: 'T201', raw: 'T-201' },
+    position: { source: 'phone', lat: 33.4484, lon: -112.074, fixMinutesBefore: 2, address: '1200 W Buckeye Rd, Phoenix, AZ' },
+  },
+  {
+    unitNumber: '102', driverName: 'Mona Manager', source: 'dvir', minutesAgo: 47 * 60,
+    trailer: { number: 'GD1908', raw: 'gd-1908' },
+    position: { source: 'dvir', address: 'Love’s Travel Stop, Casa Grande, AZ', fixMinutesBefore: 0 },
+  },
+  // Two drivers say they have the same trailer.
+  {
+    unitNumber: '104', driverName: 'Ray Ortega', source: 'driver', minutesAgo: 60,
+    trailer: { number: 'TX5521', raw: 'TX5521' },
+    position: { source: 'truck', lat: 32.2226, lon: -110.9747, fixMinutesBefore: 45, description: 'Parked, engine off' },
+    claims: [
+      { driverName: 'Ray Ortega', unitNumber: '104', minutesAgo: 60 },
+      { driverName: 'Sam Reyes', unitNumber: '106', minutesAgo: 190 },
+    ],
+  },
+  { unitNumber: '105', driverName: null, source: 'office', minutesAgo: 72 * 60, trailer: { number: 'C77', raw: 'C-77' } },
+  // A position that came without its time.
+  { unitNumber: '106', driverName: 'Sam Reyes', source: 'driver', minutesAgo: 5 * 60, trailer: null, position: { source: 'phone', lat: 33.3062, lon: -111.8413 } },
+];
+
+export const TRAILERS = [
+  { number: 'T201', owned: true, lastUnitNumber: '101', lastDriverName: 'Dora Driver', onUnitNumber: '101', minutesAgo: 20, source: 'driver' },
+  { number: 'GD1908', owned: false, lastUnitNumber: '102', lastDriverName: 'Mona Manager', onUnitNumber: '102', minutesAgo: 47 * 60, source: 'dvir' },
+  { number: 'TX5521', owned: true, lastUnitNumber: '104', lastDriverName: 'Ray Ortega', onUnitNumber: '104', minutesAgo: 60, source: 'driver' },
+  { number: 'C77', owned: false, lastUnitNumber: '105', lastDriverName: null, onUnitNumber: '105', minutesAgo: 72 * 60, source: 'office' },
+  { number: 'T202', owned: true, lastUnitNumber: '103', lastDriverName: 'Rita Retired', onUnitNumber: null, minutesAgo: 10 * 24 * 60, source: 'driver' },
+  { number: 'H9', owned: true, lastUnitNumber: null, lastDriverName: null, onUnitNumber: null, minutesAgo: null, source: null },
+];
+
+export const NEVER_ANSWERED = [{ userId: 'u8', name: 'Luis Ortiz', unitNumber: '103' }];
+
+// `pictureMinutesAgo` null: no picture yet; `failed` the reason the last request failed.
+export const CAMERAS = [
+  { unitNumber: '101', onMotive: true, camera: 'yes', pictureMinutesAgo: 25 },
+  { unitNumber: '102', onMotive: true, camera: 'yes', pictureMinutesAgo: 3 * 60, failed: 'The truck was switched off.' },
+  { unitNumber: '104', onMotive: true, camera: 'no', pictureMinutesAgo: null },
+  { unitNumber: '105', onMotive: false, camera: 'no', pictureMinutesAgo: null },
+  { unitNumber: '106', onMotive: true, camera: 'yes', pictureMinutesAgo: null, failed: 'The camera did not answer.', failsAgain: true },
 ];
 
 // Who drives: the drivers and the users who also drive, active ones only.
@@ -345,6 +457,202 @@ export const SIGNATURES = [
   { templateCode: 'HOS_POLICY', templateVersion: 2, driverUserId: 'u4', status: 'sent', requestedDaysAgo: 2 },
   { templateCode: 'HOS_POLICY', templateVersion: 2, driverUserId: 'u2', status: 'signed', requestedDaysAgo: 60, signedDaysAgo: 59, byName: 'Mona Manager' },
 ];
+
+// Maintenance records: the service categories receipts are filed under, the records in
+// every state (times are days before the stand-in starts), and the phones still holding
+// receipts they have not sent (times in minutes). A record's `file` names its pages'
+// contents: 'photo' a picture, 'pdf' a one-page PDF, 'heic' an iPhone photograph.
+
+export const SERVICE_CATEGORIES = [
+  { id: 'sc1', slug: 'pm_service', label: 'PM service', active: true, sortOrder: 1 },
+  { id: 'sc2', slug: 'tires', label: 'Tires', active: true, sortOrder: 2 },
+  { id: 'sc3', slug: 'brakes', label: 'Brakes', active: true, sortOrder: 3 },
+  { id: 'sc4', slug: 'engine', label: 'Engine & drivetrain', active: true, sortOrder: 4 },
+  { id: 'sc5', slug: 'electrical', label: 'Electrical', active: true, sortOrder: 5 },
+  { id: 'sc6', slug: 'annual_inspection', label: 'Annual inspection', active: true, sortOrder: 6 },
+  { id: 'sc7', slug: 'body_glass', label: 'Body & glass', active: false, sortOrder: 7 },
+];
+
+// The PIN asked before a maintenance record is removed from the file.
+export const DELETION_PIN = '1357';
+
+const record = (fields) => ({
+  unitId: 'v1',
+  driverId: 'u4',
+  daysAgo: 1,
+  queuedDaysAgo: null,
+  approvedDaysAgo: null,
+  reviewStatus: 'pending_review',
+  serviceCategories: [],
+  odometerReading: null,
+  odometerSource: 'manual',
+  vendor: null,
+  cost: null,
+  descriptionOfService: null,
+  driverNotes: null,
+  files: ['photo'],
+  awaitingPages: false,
+  awaitingDriverConfirmation: false,
+  rejectedReason: null,
+  extraction: null,
+  history: [['uploaded', 'Dora Driver']],
+  ...fields,
+});
+
+const read = (data, fields = {}) => ({ model: 'stand-in-reader-2', attempts: 1, error: null, blocked: false, validations: [], data, ...fields });
+
+export const RECORDS = [
+  record({
+    id: 'r1', daysAgo: 40, approvedDaysAgo: 39, reviewStatus: 'approved', serviceCategories: ['pm_service'],
+    odometerReading: 388_500, odometerSource: 'motive', vendor: 'Desert Diesel Service', cost: 612.4,
+    descriptionOfService: 'PM A: oil and filters, grease, belts checked.',
+    extraction: read({
+      vendorName: 'Desert Diesel Service', vendorAddress: '2201 S 7th St, Phoenix, AZ 85034', invoiceNumber: 'DD-44172', invoiceDate: 40,
+      totalCost: 612.4, currency: 'USD', odometerOnReceipt: 388_512, unitNumberOnReceipt: '101', suggestedCategories: ['pm_service'],
+      categoryConfidence: 'high', isLegible: true, pagesRead: 1, documentPageCount: 1, documentSummary: 'Preventive maintenance on a 2021 Cascadia.',
+      lineItems: [
+        { description: 'Engine oil 15W-40, 11 gal', quantity: 11, unitPrice: 24.5, amount: 269.5 },
+        { description: 'Oil, fuel and air filters', quantity: 1, unitPrice: 188.9, amount: 188.9 },
+        { description: 'Labour', quantity: 2, unitPrice: 77, amount: 154 },
+      ],
+    }),
+    history: [['uploaded', 'Dora Driver'], ['approved', 'Olive Office']],
+  }),
+  // Read, the odometer worked out rather than read, and the driver has not confirmed it.
+  record({
+    id: 'r2', daysAgo: 3, queuedDaysAgo: 4, serviceCategories: ['tires'], odometerReading: 410_020, odometerSource: 'inferred',
+    odometerInference: {
+      explanation:
+        'The truck reported 409,880 mi on its ELD the morning of the repair and 410,140 mi that evening, so the shop saw it at about 410,020 mi. 2 readings were left out of this because they came from another truck’s log.',
+      evidence: [{ odometer: 409_880, label: 'ELD reading', daysAgo: 3 }, { odometer: 410_140, label: 'DVIR', daysAgo: 3 }],
+    },
+    vendor: 'Love’s Truck Care', cost: 1184, awaitingDriverConfirmation: true, files: ['photo', 'pdf'],
+    extraction: read(
+      { vendorName: 'Love’s Truck Care', invoiceNumber: 'LTC-88201', invoiceDate: 3, totalCost: 1184, suggestedCategories: ['tires'], categoryConfidence: 'medium', isLegible: true, pagesRead: 2, documentPageCount: 3 },
+      { validations: [{ type: 'odometer_inferred', severity: 'warning', message: 'The odometer was not on the receipt; it was worked out from the ELD.' }] },
+    ),
+  }),
+  // Nothing read of vendor and cost: it cannot be approved yet.
+  record({
+    id: 'r3', unitId: 'v2', driverId: 'u2', daysAgo: 1, files: ['photo'],
+    extraction: read({ suggestedCategory: 'brakes', categoryConfidence: 'low', isLegible: false, pagesRead: 1 }, { validations: [{ type: 'missing_total', severity: 'error', message: 'No total could be read.' }] }),
+    history: [['uploaded', 'Mona Manager']],
+  }),
+  // More pages were promised and never came.
+  record({ id: 'r4', daysAgo: 2, queuedDaysAgo: 2, reviewStatus: 'pending_extraction', awaitingPages: true, vendor: null, files: ['photo'] }),
+  record({
+    id: 'r5', unitId: 'v7', driverId: null, daysAgo: 70, approvedDaysAgo: 68, reviewStatus: 'approved', serviceCategories: ['engine'],
+    vendor: 'Valley Truck & Engine', cost: 2450, files: ['pdf'], odometerReading: 701_300,
+    extraction: read({ vendorName: 'Valley Truck & Engine', totalCost: 2450, invoiceDate: 70, pagesRead: 1, documentPageCount: 1 }),
+    history: [['uploaded', 'Olive Office'], ['approved', 'Olive Office']],
+  }),
+  record({
+    id: 'r6', daysAgo: 5, reviewStatus: 'extraction_failed', files: ['photo'],
+    extraction: read(null, { error: 'The photo is too dark to read.', attempts: 3 }),
+  }),
+  record({ id: 'r7', unitId: 'v2', driverId: 'u2', daysAgo: 20, reviewStatus: 'rejected', vendor: 'Truck Stop Diner', cost: 38.2, rejectedReason: 'A meal, not a repair.', history: [['uploaded', 'Mona Manager'], ['rejected', 'Olive Office']] }),
+  // Taken out of the file, with the trail of it.
+  record({
+    id: 'r8', daysAgo: 60, approvedDaysAgo: 59, reviewStatus: 'voided', serviceCategories: ['pm_service'], vendor: 'Desert Diesel Service', cost: 612.4,
+    voided: { userName: 'Olive Office', daysAgo: 10, reason: 'Duplicate of the Feb invoice — same vendor, same total.', previousStatus: 'approved' },
+  }),
+  // Nothing is reading it.
+  record({ id: 'r9', unitId: 'v7', driverId: null, daysAgo: 1, reviewStatus: 'extracting', files: ['pdf'], extraction: read(null, { blocked: true, error: 'The reader stopped answering.' }), history: [['uploaded', 'Olive Office']] }),
+  // An iPhone photograph the webview cannot draw.
+  record({
+    id: 'r10', daysAgo: 100, approvedDaysAgo: 99, reviewStatus: 'approved', serviceCategories: ['annual_inspection'], vendor: 'AZ Fleet Inspections', cost: 150,
+    files: ['heic'], history: [['uploaded', 'Dora Driver'], ['approved', 'Olive Office']],
+  }),
+  record({ id: 'r11', unitId: 'v7', driverId: null, daysAgo: 6, serviceCategories: ['electrical'], vendor: 'Sparks Auto Electric', cost: 310, files: ['pdf'], history: [['uploaded', 'Olive Office']] }),
+];
+
+// What each phone last said of the receipts it holds.
+export const PHONE_QUEUES = [
+  { userId: 'u4', driverName: 'Dora Driver', phone: '+16025550104', pending: 2, capacity: 20, oldestMinutesAgo: 30 * 60, reportedMinutesAgo: 10, platform: 'android' },
+  { userId: 'u2', driverName: 'Mona Manager', phone: '+16025550102', pending: 1, capacity: 20, oldestMinutesAgo: 20, reportedMinutesAgo: 5, platform: 'android' },
+  { userId: 'u8', driverName: 'Luis Ortiz', phone: null, pending: 3, capacity: 20, oldestMinutesAgo: 4 * 24 * 60, reportedMinutesAgo: 2 * 24 * 60, platform: null, stale: true },
+  { userId: 'u9', driverName: 'Ray Ortega', phone: '+16025550109', pending: 20, capacity: 20, full: true, oldestMinutesAgo: 6 * 60, reportedMinutesAgo: 30, platform: 'android' },
+];
+
+// Signing and tutorials: the carrier's electronic-signature notice, the forms someone at
+// the company signs, the training films with the requests sent for them, and what the
+// send dialog knows of each driver. Days count from the day the stand-in starts.
+
+export const ESIGN_NOTICE = {
+  version: 'esign-2026-01',
+  reason: null,
+  text: [
+    'Consent to electronic records and signatures',
+    'Stand-in Freight LLC would like to give you the papers of your driver file and ask for your signature electronically, in this app, instead of on paper.',
+    'You have the right to have any of these documents on paper instead. If you want one on paper, tell the office and it is printed for you to sign by hand; nothing else changes.',
+    'This consent applies to every document the carrier asks you to sign in this app while you drive for it: policies, consents, acknowledgments and training sheets.',
+    'You may withdraw this consent at any time by telling the office in writing or by phone. Withdrawing it does not undo what you already signed, and from then on you are sent paper.',
+    'To get a paper copy of anything you signed electronically, call the office or ask for it at any time; it costs you nothing.',
+    'To open and sign documents you need a phone or computer with this app and a connection. If that changes, tell the office.',
+  ].join('\n\n'),
+};
+
+// Forms of a driver's file that someone at the company signs, by document type.
+export const COMPANY_SIGNED_FORMS = [{ typeCode: 'ARV', formTitle: 'Annual review of the driving record' }];
+
+// `durationSec` of v1 is the clip's own length, so it can be watched to the end here.
+export const TRAINING_VIDEOS = [
+  {
+    id: 'v1',
+    title: 'What to do with a flat tire',
+    description: 'Where to stop, the triangles, and who to call.',
+    originalName: 'flat-tire.mp4',
+    mimeType: 'video/mp4',
+    size: 11415,
+    durationSec: 2,
+    version: '7c1e0a94d2b35f86e019',
+    uploadedDaysAgo: 30,
+    uploadedByName: 'Olive Office',
+    schedules: [{ id: 'sc1', sendInDays: 12, audience: 'all', driverCount: null, note: 'Every driver, once a year.', reason: 'monthly', status: 'pending' }],
+  },
+  {
+    id: 'v2',
+    title: 'Coupling and uncoupling a trailer',
+    description: null,
+    originalName: 'coupling.mov',
+    mimeType: 'video/quicktime',
+    size: 157_286_400,
+    durationSec: 312,
+    version: 'e44b9a0c7d1f2386ab50',
+    uploadedDaysAgo: 90,
+    uploadedByName: 'Mona Manager',
+    schedules: [
+      { id: 'sc2', sendInDays: -20, audience: 'some', driverCount: 2, note: null, reason: 'new_driver', status: 'sent', sentCount: 1, failedCount: 1 },
+    ],
+  },
+  {
+    id: 'v3',
+    title: 'Winter chains (2024)',
+    description: 'Replaced by the 2026 cut.',
+    originalName: 'chains-2024.mp4',
+    mimeType: 'video/mp4',
+    size: 52_428_800,
+    durationSec: 4210,
+    version: '90ab7e11c4d3f5a2b8c6',
+    uploadedDaysAgo: 400,
+    uploadedByName: null,
+    retiredDaysAgo: 60,
+    schedules: [],
+  },
+];
+
+// Signature requests for the films, beside the other signature requests.
+export const TRAINING_REQUESTS = [
+  { videoId: 'v1', driverUserId: 'u4', status: 'sent', requestedDaysAgo: 3, requestedByName: 'Olive Office', note: 'Watch it before your next run, please.', reason: 'other', watchedUpToSec: 0 },
+  { videoId: 'v2', driverUserId: 'u4', status: 'signed', requestedDaysAgo: 20, signedDaysAgo: 19, raisedAutomatically: true, reason: 'new_driver', watchedUpToSec: 312, watchedDaysAgo: 19, remindersSent: 1, lastRemindedDaysAgo: 19 },
+  { videoId: 'v2', driverUserId: 'u2', status: 'sent', requestedDaysAgo: 20, raisedAutomatically: true, reason: 'new_driver', watchedUpToSec: 140, remindersSent: 2, lastRemindedDaysAgo: 5 },
+];
+
+// What the send dialog shows of each driver beyond the user record.
+export const DRIVER_FACTS = {
+  u4: { hiredDaysAgo: 40, accidentsRecent: 0 },
+  u2: { hiredDaysAgo: 900, accidentsRecent: 1, lastAccidentDaysAgo: 75 },
+};
 
 // Financials: the figures read from Quarro and the bank record, laid out around the day
 // the stand-in starts so that "this year" and "last month" always have content.
@@ -774,12 +1082,6 @@ export const TEXTS = [
   { id: 'sm3', direction: 'outbound', contactId: 'ct2', fromNumber: COMPANY.fleetPhoneNumber, toNumber: '+14805550190', body: 'The POD for load 55120 is on its way by e-mail.', status: 'undelivered', deliveryNote: 'The carrier refused the message (30007)', provider: 'twilio', minutesAgo: 30 },
 ];
 
-// Trailers on the road now; the numbers are written as the service normalises them.
-export const ACTIVE_TRAILERS = [
-  { number: 'T201', onUnitNumber: '101' },
-  { number: '53R118', onUnitNumber: '102' },
-  { number: 'GD1908', onUnitNumber: null },
-];
 
 // The messages to drivers. A recipient's `ackMinutesAgo` is when he pressed the button.
 export const DRIVER_MESSAGES = [
@@ -1099,3 +1401,347 @@ export const ACCIDENTS = [
     history: [{ minutesAgo: 290, byName: 'Dora Driver', action: 'filed from the driver app', note: null }],
   },
 ];
+
+// DOT roadside inspections: the reports drivers photographed in the app (`takenHoursAgo`,
+// `receivedHoursAgo` before the start) and the inspections on file (`inspectedDaysAgo`).
+// The AI's readings are what the stand-in "reads" when asked.
+export const ROADSIDE_REPORTS = [
+  // Read, with a violation and a look-alike on file.
+  {
+    id: 'rr1', driverUserId: 'u4', driverName: 'Dora Driver', unitNumber: '101', takenHoursAgo: 30, receivedHoursAgo: 29.5, photosExpected: 2, photos: 2, status: 'waiting',
+    reading: {
+      state: 'read', pagesRead: 2,
+      proposal: {
+        reportNumber: 'AZ2026120400417', inspectionDate: 'daysAgo:1', timeStarted: '14:35', timeZone: 'MST', level: 2, state: 'Arizona', location: 'I-10 westbound, Ehrenberg port of entry',
+        inspectorName: 'Tpr. K. Yazzie', driverName: 'Dora Driver', driverUserId: 'u4', unitNumber: '101', trailerNumber: 'T201',
+        violations: [{ code: '393.9A', description: 'Inoperable lamp — left rear clearance', against: 'vehicle', outOfService: false }],
+        matched: { unit: { number: '101' }, trailer: { number: 'T201', vin: true } }, confidence: 'medium', reason: 'The second page is blurred at the bottom.',
+      },
+    },
+  },
+  // Photographed, not read yet, reaching the office 30 hours later; one photo of three still on the phone.
+  { id: 'rr2', driverUserId: 'u2', driverName: 'Mona Manager', unitNumber: null, takenHoursAgo: 80, receivedHoursAgo: 50, photosExpected: 3, photos: 2, status: 'waiting', reading: { state: 'not-read' } },
+  // The AI could not read it.
+  { id: 'rr3', driverUserId: 'u4', driverName: 'Dora Driver', unitNumber: '101', takenHoursAgo: 400, receivedHoursAgo: 399, photosExpected: 1, photos: 1, status: 'waiting', reading: { state: 'failed' } },
+  // Recorded as inspection ri1.
+  { id: 'rr4', driverUserId: 'u4', driverName: 'Dora Driver', unitNumber: '101', takenHoursAgo: 24 * 9, receivedHoursAgo: 24 * 9 - 1, photosExpected: 1, photos: 1, status: 'recorded', recordedOn: 'ri1', reading: { state: 'read' } },
+  // Dismissed: a photo of a weigh ticket.
+  { id: 'rr5', driverUserId: 'u2', driverName: 'Mona Manager', unitNumber: '102', takenHoursAgo: 24 * 5, receivedHoursAgo: 24 * 5, photosExpected: 1, photos: 1, status: 'dismissed', dismissedReason: 'A weigh ticket, not an inspection report.', reading: { state: 'failed' } },
+];
+
+export const ROADSIDE_INSPECTIONS = [
+  // Violations, one corrected, nothing signed yet.
+  {
+    id: 'ri1', reportNumber: 'NM2026120700231', inspectedDaysAgo: 9, level: 1, state: 'New Mexico', location: 'I-40 eastbound, Gallup port of entry', unitNumber: '101', trailerNumber: 'T201',
+    driverName: 'Dora Driver', inspectorName: 'Ofc. R. Baca', notes: null,
+    violations: [
+      { id: 'rv1', code: '393.75A3', description: 'Tire — tread depth less than 2/32 inch', against: 'vehicle', outOfService: true, corrected: true, correctedBy: 'Love’s Truck Care, Gallup', correctionNote: 'Replaced the right rear outer tire.' },
+      { id: 'rv2', code: '396.3A1BA', description: 'Brake out of adjustment — axle 3 right', against: 'vehicle', outOfService: false },
+    ],
+    certified: false, returned: false,
+  },
+  // Clean.
+  { id: 'ri2', reportNumber: 'UT2026111800412', inspectedDaysAgo: 28, level: 3, state: 'Utah', location: 'I-15 northbound, Perry port of entry', unitNumber: '102', driverName: 'Mona Manager', inspectorName: 'Tpr. J. Hansen', violations: [] },
+  // Corrected, certified and returned.
+  {
+    id: 'ri3', reportNumber: 'AZ2026103100088', inspectedDaysAgo: 46, level: 2, state: 'Arizona', location: 'SR-87 at Payson', unitNumber: '101', driverName: 'Dora Driver', inspectorName: 'Tpr. K. Yazzie',
+    violations: [{ id: 'rv3', code: '392.2', description: 'Local laws — speeding 6-10 mph over', against: 'driver', outOfService: false, corrected: true, repairedByDriver: true, correctionNote: 'Talked it through with the driver.' }],
+    certified: true, returned: true, returnedHow: 'fax', returnedTo: '602-555-0199',
+  },
+];
+
+// The alerts page: what the service reports across the fleet besides the error-level
+// alerts the desktop checks (`DEFAULT_ALERTS`), `minutesAgo` before the start.
+export const PAGE_ALERTS = [
+  { severity: 'error', type: 'document_expiry', message: 'The medical certificate of Dora Driver has expired.', driverUserId: 'u4', documentScope: 'driver', documentType: 'Medical certificate', documentTypeCode: 'medical_card', documentState: 'expired', dueDaysAgo: 3 },
+  { severity: 'error', type: 'inspection_certification', message: 'Inspection NM2026120700231: 1 violation still to correct.', unitId: 'v1', unitNumber: '101', inspectionId: 'ri1', daysLeft: 6 },
+  { severity: 'warning', type: 'inspection_sent_by_driver', message: 'Dora Driver sent a DOT inspection report to record.', roadsideReportId: 'rr1', daysLeft: 14 },
+  { severity: 'warning', type: 'pm_due', message: 'PM A due in 1,200 mi.', unitId: 'v2', unitNumber: '102' },
+  { severity: 'warning', type: 'document_expiry', message: 'The IFTA licence expires in 20 days.', documentScope: 'company', documentType: 'IFTA licence', documentTypeCode: 'ifta_license', documentState: 'urgent', dueDaysAgo: -20 },
+  { severity: 'info', type: 'hiring_checks_due', message: 'Luis Ortiz: 2 hiring papers missing.', hiringId: 'h1', documentMissingCount: 2, documentMissingList: [{ label: 'Road test certificate', code: 'road_test' }, { code: 'previous_employer' }] },
+  { severity: 'info', type: 'fuel_tank_drop', message: 'Truck 104 lost 38 gal while parked overnight.', unitId: 'v4', unitNumber: '104' },
+  { severity: 'warning', type: 'geofence', message: 'Low bridge 13 ft 6 in ahead — take exit 41.', unitId: 'v1', unitNumber: '101', geofenceName: 'Low bridge, Grand Ave', distanceKm: 10, occurredMinutesAgo: 4, expiresInMinutes: 60 },
+];
+
+// --- Dispatch and hours: the board's rows by truck and the drivers' hours as read from
+// Motive. Times are minutes from the stand-in's start (`…In`; negative is before it);
+// days are days from the start's day.
+
+// Where a load search heads home to.
+export const FLEET_HOME = { city: 'Phoenix', state: 'AZ' };
+
+export const DISPATCH_ROWS = [
+  {
+    unitId: 'v1',
+    truckNumber: '101',
+    driver: { name: 'Dora Driver', userId: 'u4', motiveDriverId: 'md4' },
+    driverSource: 'assigned',
+    quarroDeliveryIn: 240,
+    deliveryPlace: { city: 'Flagstaff', state: 'AZ', timeZone: 'America/Phoenix' },
+    status: null,
+    updatedByName: 'Dale Dispatcher',
+    updatedIn: -95,
+    daysOff: { count: 2, windowDays: 7, knownDays: 7 },
+    preplan: {
+      legId: 'lg21',
+      orderNumber: '48213',
+      status: 'PENDING',
+      customer: 'Acme Foods',
+      total: 2450,
+      pickup: { city: 'Flagstaff', state: 'AZ', timeZone: 'America/Phoenix', in: 600 },
+      dropoff: { city: 'Denver', state: 'CO', timeZone: 'America/Denver', in: 1800 },
+      stops: 3,
+    },
+    revenue: { total: 18640, loads: 7, days: 14 },
+  },
+  {
+    unitId: 'v2',
+    truckNumber: '102',
+    driver: { name: 'Mona Manager', userId: 'u2', motiveDriverId: 'md2' },
+    driverSource: 'assigned',
+    typedDeliveryIn: 30,
+    typedLocation: { city: 'Tucson', state: 'AZ', sinceIn: -180, setIn: -170, setByName: 'Dale Dispatcher' },
+    timeOff: { untilIn: 26 * 60, note: 'Dentist in the morning' },
+    status: 'H',
+    updatedByName: 'Olive Office',
+    updatedIn: -40,
+    daysOff: { count: 1, windowDays: 7, knownDays: 5 },
+    revenue: { total: 9120, loads: 3, days: 14 },
+  },
+  {
+    unitId: 'v3',
+    truckNumber: '103',
+    driver: null,
+    driverSource: 'motive_last',
+    lastMotiveDriver: { name: 'Rita Retired', motiveDriverId: 'md6' },
+    onDemand: true,
+    onDemandBy: 'truck',
+    status: 'S',
+    updatedByName: 'Mona Manager',
+    updatedIn: -3 * 1440,
+  },
+];
+
+// Loads in Quarro with no driver on them.
+export const DISPATCH_LOADS = [
+  {
+    legId: 'lg30',
+    orderNumber: '#48240',
+    customer: 'Desert Produce Co',
+    total: 1875,
+    pickup: { city: 'Yuma', state: 'AZ', timeZone: 'America/Phoenix', in: 1200 },
+    dropoff: { city: 'Salt Lake City', state: 'UT', timeZone: 'America/Denver', in: 2600 },
+    stops: 2,
+  },
+];
+
+// Hours as Motive counts them now, in seconds; the runway's days go from today.
+export const HOS_DRIVERS = [
+  {
+    motiveDriverId: 'md4',
+    userId: 'u4',
+    name: 'Dora Driver',
+    dutyStatus: 'driving',
+    cycleRule: '70_8',
+    driveSec: 5 * 3600 + 40 * 60,
+    shiftSec: 7 * 3600 + 10 * 60,
+    cycleSec: 31 * 3600 + 15 * 60,
+    breakSec: 2 * 3600 + 5 * 60,
+    workedTodaySec: 6 * 3600 + 50 * 60,
+    days: [3, 2, 1].map((back) => ({ back, workedSec: (8 + back) * 3600 })),
+    restartBack: 4,
+    runway: [31.25, 41, 52, 63.5, 70],
+    truck: { unitNumber: '101', description: 'I-17 near Camp Verde, AZ', lat: 34.56, lon: -111.85 },
+  },
+  {
+    motiveDriverId: 'md2',
+    userId: 'u2',
+    name: 'Mona Manager',
+    dutyStatus: 'on_duty',
+    cycleRule: '70_8',
+    driveSec: 3 * 3600,
+    shiftSec: 25 * 60,
+    cycleSec: 12 * 3600,
+    breakSec: 6 * 3600,
+    workedTodaySec: 13 * 3600 + 35 * 60,
+    split: { driveSec: 3 * 3600, shiftSec: 4 * 3600 + 20 * 60, cycleSec: 12 * 3600, breakSec: 6 * 3600, inProgress: true },
+    days: [1].map((back) => ({ back, workedSec: 11 * 3600 })),
+    shortHistory: true,
+    recapDays: 3,
+    runway: [12, 12, 23, 34, 45],
+    truck: { unitNumber: '102', description: 'Tucson, AZ', lat: 32.22, lon: -110.97 },
+  },
+  {
+    motiveDriverId: 'md7',
+    userId: null,
+    name: 'Hank Hauler',
+    dutyStatus: null,
+    refusal: 'motive_unreachable',
+  },
+];
+
+// What the destination search knows.
+export const HOS_PLACES = [
+  { name: 'Dallas', address: 'Dallas County, Texas, United States', lat: 32.7767, lon: -96.797 },
+  { name: 'Dallas', address: 'Paulding County, Georgia, United States', lat: 33.9237, lon: -84.8408 },
+  { name: 'Flagstaff', address: 'Coconino County, Arizona, United States', lat: 35.1983, lon: -111.6513 },
+  { name: 'Tucson', address: 'Pima County, Arizona, United States', lat: 32.2226, lon: -110.9747 },
+  { name: 'Albuquerque', address: 'Bernalillo County, New Mexico, United States', lat: 35.0844, lon: -106.6504 },
+];
+
+// --- Company papers: the carrier's papers added as they are, the policies it writes and
+// signs itself (versions, signatures, the AI's drafts), and the paper catalogue with the
+// monthly papers the app prepares (the hours-of-service review, the CSA scorecard).
+// Days count back from the day the stand-in starts.
+
+// The document types these papers are filed as, beside the documents area's own.
+export const COMPANY_PAPER_TYPES = [
+  { code: 'ELDVIOL', label: 'Hours-of-service review', scope: 'company', active: true, order: 10, restricted: false, stops: false, dated: false },
+  { code: 'CSA', label: 'CSA scorecard', scope: 'company', active: true, order: 11, restricted: true, stops: false, dated: false },
+  { code: 'ACCREG', label: 'Accident register', scope: 'company', active: true, order: 12, restricted: false, stops: false, dated: false },
+  { code: 'HOSPOL', label: 'Hours-of-service policy', scope: 'company', active: true, order: 13, restricted: false, stops: false, dated: false },
+  { code: 'CELLPOL', label: 'Mobile phone policy', scope: 'company', active: true, order: 14, restricted: false, stops: false, dated: false },
+  { code: 'HANDBOOK', label: 'Driver handbook', scope: 'company', active: true, order: 15, restricted: false, stops: false, dated: false },
+  { code: 'DRUGPOL', label: 'Drug and alcohol policy', scope: 'company', active: true, order: 16, restricted: false, stops: false, dated: false },
+  // Retired in the type settings since its paper was written.
+  { code: 'YARD', label: 'Yard safety rules', scope: 'company', active: false, order: 17, restricted: false, stops: false, dated: false },
+];
+
+// How each type is made: the catalogue's verdicts (types not listed come from outside).
+export const PAPER_CATALOGUE = [
+  { typeCode: 'ELDVIOL', verdict: 'data', generatorKey: 'eld-review', source: 'the Motive ELD', how: 'Read from the Motive ELD each month: the trips driven with nobody signed in, the hours-of-service violations and the logs to certify or correct.' },
+  { typeCode: 'CSA', verdict: 'data', generatorKey: 'csa-scorecard', source: 'the FMCSA SMS and the app’s own records', how: 'You type the BASIC percentiles from the SMS; the app sets them beside its own inspections, accidents and last month’s review.' },
+  { typeCode: 'ACCREG', verdict: 'data', generatorKey: null, source: 'the accidents and incidents kept in the app', how: 'The register is printed from Accidents & incidents.' },
+  { typeCode: 'HOSPOL', verdict: 'ai-draft', how: 'The AI drafts it from what you tell it; someone here reads every line and signs it for the company.' },
+  { typeCode: 'CELLPOL', verdict: 'ai-draft', how: 'The AI drafts it from what you tell it; someone here reads every line and signs it for the company.' },
+  { typeCode: 'YARD', verdict: 'ai-draft', how: 'The AI drafts it from what you tell it.' },
+  { typeCode: 'HANDBOOK', verdict: 'form', how: 'Printed by the app from the text you keep here, and signed for the company.' },
+  { typeCode: 'DRUGPOL', verdict: 'request', how: 'Not made here yet: ask us and we prepare it.' },
+  { typeCode: 'AUTH', verdict: 'outside', how: 'Granted by the FMCSA: file the copy you were sent.' },
+  { typeCode: 'W9', verdict: 'outside', how: 'The IRS form, filled in and filed as it is.' },
+  { typeCode: 'ARV', verdict: 'form', how: 'Printed by the app for each driver, and signed for the company.' },
+  { typeCode: 'MVR', verdict: 'outside', how: 'Ordered from the state, or read through MVRcheck.' },
+];
+
+export const COMPANY_DOCUMENTS = [
+  { id: 'cd1', title: 'Operating authority (MC-123456)', note: 'Granted 2019; reinstated after the move.', kind: 'pdf', pages: 2, addedByName: 'Olive Office', addedDaysAgo: 300 },
+  { id: 'cd2', title: 'Insurance certificate 2026', note: '', kind: 'png', addedByName: 'Mona Manager', addedDaysAgo: 40 },
+];
+
+const HOS_POLICY_V1 = [
+  'Hours-of-service policy',
+  '{{carrierName}} (USDOT {{usdot}}) runs every load within the hours-of-service rules of 49 CFR part 395.',
+  'Drivers keep their record of duty status on the Motive ELD and certify each day before the next one begins.',
+  'A driver who is asked to drive past a limit says no and calls dispatch. Nobody is disciplined for it.',
+].join('\n\n');
+
+const HOS_POLICY_V2 = [
+  'Hours-of-service policy',
+  '{{carrierName}} (USDOT {{usdot}}) runs every load within the hours-of-service rules of 49 CFR part 395.',
+  'Drivers keep their record of duty status on the Motive ELD and certify each day before the next one begins. Unidentified driving is assigned or annotated within three days.',
+  'A driver who is asked to drive past a limit says no and calls dispatch. Nobody is disciplined for it.',
+  'Dispatch plans every load so that it can be run legally, with the 30-minute break in the plan.',
+].join('\n\n');
+
+const HANDBOOK_V1 = [
+  'Driver handbook',
+  'Welcome to {{carrierName}}. This handbook says how we work, what we expect of you and what you can expect of us.',
+  'Call dispatch at the fleet number before you leave the yard and when you arrive.',
+  'Effective {{date}}.',
+].join('\n\n');
+
+// The company's own papers: one series each, its versions oldest first.
+export const COMPANY_PAPERS = [
+  {
+    series: 'hos-policy',
+    typeCode: 'HOSPOL',
+    versions: [
+      { version: 1, label: 'Hours-of-service policy', body: HOS_POLICY_V1, savedDaysAgo: 120, savedByName: 'Olive Office', draftedWithAi: false, drafted: null },
+      { version: 2, label: 'Hours-of-service policy', body: HOS_POLICY_V2, savedDaysAgo: 20, savedByName: 'Mona Manager', draftedWithAi: true, drafted: { instructions: true, example: null } },
+    ],
+    signatures: [{ version: 1, signedDaysAgo: 100, signerName: 'Olive Office', signerTitle: 'Owner' }],
+  },
+  {
+    series: 'handbook',
+    typeCode: 'HANDBOOK',
+    versions: [{ version: 1, label: 'Driver handbook', body: HANDBOOK_V1, savedDaysAgo: 45, savedByName: 'Olive Office', draftedWithAi: false, drafted: null }],
+    signatures: [{ version: 1, signedDaysAgo: 40, signerName: 'Mona Manager', signerTitle: 'Safety Manager' }],
+  },
+  {
+    series: 'yard-rules',
+    typeCode: 'YARD',
+    versions: [{ version: 1, label: 'Yard safety rules', body: 'Yard safety rules\n\nWalk, never run, between the trucks.', savedDaysAgo: 200, savedByName: null, draftedWithAi: false, drafted: null }],
+    signatures: [],
+  },
+  {
+    series: 'night-driving',
+    typeCode: 'HOSPOL',
+    versions: [{ version: 1, label: 'Night driving rules', body: 'Night driving rules\n\nNo load leaves after midnight.', savedDaysAgo: 400, savedByName: 'Olive Office', draftedWithAi: false, drafted: null }],
+    signatures: [],
+    retiredDaysAgo: 30,
+    retiredByName: 'Olive Office',
+  },
+];
+
+// An AI draft finished and waiting to be read.
+export const COMPANY_DRAFTS = [
+  {
+    id: 'cr1',
+    typeCode: 'CELLPOL',
+    startedHoursAgo: 2,
+    instructions: 'Drivers may not hold a phone while the truck moves. Hands-free calls only. A first breach is a written warning; a second ends the driving job.',
+    label: 'Mobile phone policy',
+    body: [
+      'Mobile phone policy',
+      '{{carrierName}} does not allow a driver to hold or use a hand-held phone while the truck is moving (49 CFR 392.82).',
+      'Calls are made hands-free, with one touch at most. Texting while driving is never allowed (49 CFR 392.80).',
+      'A first breach is answered with a written warning; a second ends the driving job. Questions go to [[name of the safety manager]] at [[their phone number]].',
+    ].join('\n\n'),
+    gaps: ['name of the safety manager', 'their phone number'],
+    questions: ['Does the rule apply while the truck stands in traffic?'],
+    checks: [{ text: 'a second ends the driving job', why: 'consequence' }],
+    citations: [
+      { cite: '49 CFR 392.82', about: 'using a hand-held mobile telephone', known: true, fromInstructions: false },
+      { cite: '49 CFR 392.80', about: 'texting', known: true, fromInstructions: false },
+    ],
+  },
+];
+
+// The hours-of-service review: what Motive gave for a month, by row.
+export const ELD_REVIEW = {
+  unassigned: [
+    { n: 1, unit: '101', day: 4, hour: 14, minutes: 42, miles: 18.4, from: 'Phoenix, AZ', to: 'Tempe, AZ', notes: null },
+    { n: 2, unit: '102', day: 11, hour: 6, minutes: 12, miles: 2.1, from: 'Yard', to: 'Yard', notes: 'Moved for the wash bay.' },
+    { n: 3, unit: null, day: 27, hour: 22, minutes: 95, miles: 61.7, from: 'Casa Grande, AZ', to: null, notes: null, continuesPastPeriod: true },
+  ],
+  violations: [
+    { n: 1, driver: 'Dora Driver', day: 9, code: '11H', label: '11-hour driving limit', rule: '49 CFR 395.3(a)(3)', minutes: 38 },
+    { n: 2, driver: 'Mona Manager', day: 17, code: '30M', label: '30-minute break', rule: null, minutes: 12 },
+  ],
+  logIssues: [
+    { n: 1, driver: 'Dora Driver', day: 20, kind: 'not_certified' },
+    { n: 2, driver: 'Mona Manager', day: 22, kind: 'form_and_manner', issue: 'Shipping document number missing' },
+  ],
+  logs: 38,
+  drivers: 2,
+  trips: 54,
+  miles: 14_210.5,
+};
+
+// The CSA scorecard's facts from the app's own records, and last month's signed scorecard.
+export const CSA_FACTS = {
+  inspections: { window: { inspections: 6, withViolations: 3, outOfService: 1 }, month: { inspections: 1, withViolations: 1, outOfService: 0 } },
+  monthInspection: { reportNumber: 'AZ0012345', day: 8, state: 'AZ', level: 2, driver: 'Dora Driver', unit: '101', violations: [{ code: '393.9', basic: 'vehicle_maintenance', text: 'Inoperable lamp', oos: false }] },
+  violationsByBasic: {
+    vehicle_maintenance: { window: 4, oos: 1, month: 1, top: [{ code: '393.9', text: 'Inoperable lamp', count: 2 }, { code: '396.3', text: 'Brakes out of adjustment', count: 1 }] },
+    unsafe_driving: { window: 1, oos: 0, month: 0, top: [{ code: '392.2S', text: 'Speeding 6-10 mph', count: 1 }] },
+  },
+  crashes: { window: { crashes: 1, towAway: 1, injury: 0, fatal: 0 }, month: { crashes: 0, towAway: 0, injury: 0, fatal: 0 } },
+  crash: { daysAgo: 210, place: 'Flagstaff, AZ', unit: '102', driver: 'Mona Manager', knownReportable: true },
+  suggestions: { vehicle_maintenance: 'Lamps (393.9) on two inspections; brakes once.', unsafe_driving: 'One speeding stop in the 24 months.' },
+  previous: {
+    carrierType: 'general',
+    smsAsOf: null,
+    basics: { unsafe_driving: { state: 'value', percentile: 41.2 }, crash_indicator: { state: 'not_public' }, hos_compliance: { state: 'value', percentile: 58 }, vehicle_maintenance: { state: 'value', percentile: 71.5 }, controlled_substances: { state: 'insufficient' }, hazmat_compliance: { state: 'na' }, driver_fitness: { state: 'insufficient' } },
+  },
+};

@@ -1,6 +1,6 @@
 // Messages to drivers: whom a message reaches and what its texts cost, sending it once
 // per compose id, retracting it, and the drivers pressing "I have read it" in the app.
-import { ACTIVE_TRAILERS, COMPANY, DRIVER_MESSAGES, UNITS, drivesNow } from './fixture.mjs';
+import { COMPANY, DRIVER_MESSAGES, TRAILERS, UNITS, drivesNow } from './fixture.mjs';
 import { OFFICE, answer, badRequest, notFound } from './routes.mjs';
 
 const MINUTE_MS = 60_000;
@@ -72,7 +72,7 @@ export class MessageStore {
       }
       const number = trailerNumber(audience.trailerNumber);
       if (number.length < 3) return { refusal: 'Type the trailer number.' };
-      const trailer = ACTIVE_TRAILERS.find((entry) => entry.number === number);
+      const trailer = TRAILERS.find((entry) => entry.number === number);
       const truck = trailer?.onUnitNumber ?? null;
       return { drivers: truck ? drivers.filter((driver) => driver.assignedUnitNumbers.includes(truck)) : [], trailerNumber: number, truck };
     }
@@ -192,6 +192,26 @@ function acknowledge({ service, params, me }) {
   return answer(200, store.view(message));
 }
 
+function mine({ service, me }) {
+  const store = service.messages;
+  return answer(
+    200,
+    store.messages
+      .filter((message) => store.live(message) && message.recipients.some((one) => one.userId === me.id))
+      .map((message) => ({
+        id: message.id,
+        body: message.body,
+        createdByName: message.createdByName,
+        createdAt: message.createdAt,
+        urgent: message.urgent === true,
+        acknowledged: Boolean(message.recipients.find((one) => one.userId === me.id)?.acknowledgedAt),
+        expiresAt: message.expiresAt,
+        requiresAck: true,
+        audience: message.audience,
+      })),
+  );
+}
+
 export const routes = [
   { method: 'GET', path: '/messages', roles: OFFICE, readOnlyView: false, handler: ({ service }) => answer(200, service.messages.messages.map((message) => service.messages.view(message))) },
   { method: 'POST', path: '/messages', roles: OFFICE, readOnlyView: false, handler: ({ service, body, me }) => service.messages.send(service, body, me) },
@@ -208,5 +228,7 @@ export const routes = [
   },
   { method: 'POST', path: '/messages/:id/retract', roles: OFFICE, readOnlyView: false, handler: retract },
   { method: 'POST', path: '/messages/:id/acknowledge', readOnlyView: false, handler: acknowledge },
-  { method: 'GET', path: '/trailers/active', roles: OFFICE, readOnlyView: false, handler: () => answer(200, { trailers: ACTIVE_TRAILERS.map((trailer) => ({ ...trailer })) }) },
+  // The alerts page's "Got it", and the messages it holds back read whole.
+  { method: 'POST', path: '/messages/:id/ack', readOnlyView: false, handler: acknowledge },
+  { method: 'GET', path: '/messages/mine', readOnlyView: true, handler: mine },
 ];

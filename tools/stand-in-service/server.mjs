@@ -376,6 +376,13 @@ export class StandIn {
         if (typeof filed === 'string') return sendJson(res, 400, { message: filed });
         return sendJson(res, 201, filed);
       }
+      case 'POST /dispatch-save': {
+        // Somebody else in the office saves a board row: `unitId`, `byName` and the fields.
+        const { unitId, byName, ...fields } = body;
+        const refused = this.service.dispatch.saveAs(unitId, fields, byName);
+        if (refused) return sendJson(res, 400, { message: refused });
+        return sendJson(res, 200, this.service.dispatch.board(this.service.hours));
+      }
       case 'GET /quarro':
         return sendJson(res, 200, this.service.quarro.view());
       case 'PUT /quarro': {

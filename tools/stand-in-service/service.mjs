@@ -5,13 +5,19 @@ import { DEFAULT_PASSWORD, PASSWORDS, USERS } from './fixture.mjs';
 import { Sessions } from './sessions.mjs';
 import { AuthStore, routes as authRoutes } from './auth.mjs';
 import { routes as configRoutes } from './config.mjs';
-import { routes as unitRoutes } from './units.mjs';
+import { UnitStore, routes as unitRoutes } from './units.mjs';
+import { CombinationStore, routes as combinationRoutes } from './combinations.mjs';
+import { CameraStore, routes as cameraRoutes } from './cameras.mjs';
 import { routes as userRoutes } from './users.mjs';
 import { DocumentStore, routes as documentRoutes } from './documents.mjs';
 import { BatchStore, routes as batchRoutes } from './batches.mjs';
 import { TemplateStore, routes as templateRoutes } from './templates.mjs';
+import { SigningStore, routes as signingRoutes } from './signing.mjs';
+import { TrainingStore, routes as trainingRoutes } from './training.mjs';
 import { AlertStore, routes as alertRoutes } from './alerts.mjs';
 import { QuarroStore, routes as quarroRoutes } from './quarro.mjs';
+import { RecordStore, routes as recordRoutes } from './records.mjs';
+import { routes as costRoutes } from './costs.mjs';
 import { FinancialsStore, routes as financialsRoutes } from './financials.mjs';
 import { PayStore, routes as payRoutes } from './financials-pay.mjs';
 import { OutboxStore, routes as outboxRoutes } from './outbox.mjs';
@@ -19,18 +25,28 @@ import { ContactStore, routes as contactRoutes } from './contacts.mjs';
 import { MessageStore, routes as messageRoutes } from './messages.mjs';
 import { PodStore, routes as podRoutes } from './pods.mjs';
 import { AccidentStore, routes as accidentRoutes } from './accidents.mjs';
+import { RoadsideStore, routes as roadsideRoutes } from './roadside.mjs';
+import { HoursStore, routes as hoursRoutes } from './hours.mjs';
+import { DispatchStore, routes as dispatchRoutes } from './dispatch.mjs';
+import { CompanyStore, companyPaperSigning, routes as companyRoutes } from './company.mjs';
 import { RouteTable, forbidden, noRoute, readOnlyView, unauthorized } from './routes.mjs';
 
 export const ROUTES = new RouteTable([
   ...authRoutes,
   ...configRoutes,
   ...unitRoutes,
+  ...combinationRoutes,
+  ...cameraRoutes,
   ...userRoutes,
   ...documentRoutes,
   ...batchRoutes,
   ...templateRoutes,
+  ...signingRoutes,
+  ...trainingRoutes,
   ...alertRoutes,
   ...quarroRoutes,
+  ...recordRoutes,
+  ...costRoutes,
   ...financialsRoutes,
   ...payRoutes,
   ...outboxRoutes,
@@ -38,6 +54,10 @@ export const ROUTES = new RouteTable([
   ...messageRoutes,
   ...podRoutes,
   ...accidentRoutes,
+  ...roadsideRoutes,
+  ...hoursRoutes,
+  ...dispatchRoutes,
+  ...companyRoutes,
 ]);
 
 export class Service {
@@ -50,15 +70,26 @@ export class Service {
     this.documents = new DocumentStore(now);
     this.batches = new BatchStore(now);
     this.templates = new TemplateStore(now);
-    this.alerts = new AlertStore();
+    this.signing = new SigningStore(now);
+    this.training = new TrainingStore(now, this.templates);
+    this.alerts = new AlertStore(now);
     this.quarro = new QuarroStore(now);
     this.financials = new FinancialsStore(now);
     this.pay = new PayStore(now);
+    this.units = new UnitStore(now);
+    this.combinations = new CombinationStore(now);
+    this.cameras = new CameraStore(now);
+    this.records = new RecordStore(now);
     this.outbox = new OutboxStore(now);
     this.contacts = new ContactStore(now);
     this.messages = new MessageStore(now);
     this.pods = new PodStore(now);
     this.accidents = new AccidentStore(now);
+    this.roadside = new RoadsideStore(now);
+    this.hours = new HoursStore(now);
+    this.dispatch = new DispatchStore(now);
+    this.company = new CompanyStore(now, this.documents);
+    this.signing.papers.companyPaper = companyPaperSigning;
     // A POD's photos go out through the outbox.
     this.outbox.pods = this.pods;
     this.outbox.register('pod', (photoId) => {

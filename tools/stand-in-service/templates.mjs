@@ -86,10 +86,20 @@ function policyFile({ service, params }) {
   return pdf(template.companyPolicy.originalName ?? 'policy.pdf', 2);
 }
 
+// Taking a request back from the driver: it stays listed, as withdrawn.
+function withdraw({ service, params }) {
+  const request = service.templates.requests.find((one) => one.id === params.requestId);
+  if (!request) return notFound('No such signature request.');
+  if (request.status !== 'sent') return answer(409, { message: 'Only a request still waiting for a signature can be withdrawn.' });
+  request.status = 'cancelled';
+  return answer(200, { ...request });
+}
+
 export const routes = [
   { method: 'GET', path: '/documents/templates', roles: OFFICE, readOnlyView: true, handler: ({ service }) => answer(200, service.templates.templates.map((one) => ({ ...one }))) },
   { method: 'GET', path: '/documents/signatures', roles: OFFICE, readOnlyView: true, handler: ({ service }) => answer(200, service.templates.requests.map((one) => ({ ...one }))) },
   { method: 'POST', path: '/documents/templates/:code/send', roles: OFFICE, readOnlyView: false, handler: send },
+  { method: 'POST', path: '/documents/signatures/:requestId/cancel', roles: OFFICE, readOnlyView: false, handler: withdraw },
   { method: 'GET', path: '/documents/templates/:code/preview', roles: OFFICE, readOnlyView: true, handler: preview },
   { method: 'GET', path: '/hiring/settings/company-policies/:id/file', roles: OFFICE, readOnlyView: true, handler: policyFile },
 ];

@@ -372,6 +372,7 @@ export type Unsubscribe = () => void;
 export const DESKTOP_EVENTS = {
   locked: "lock://locked",
   openRoute: "menu://open-route",
+  saveMaintenanceFile: "menu://save-maintenance-file",
   refreshNeeded: "session://refresh-needed",
   renewed: "session://renewed",
   queueChanged: "scan://queue-changed",
@@ -396,6 +397,8 @@ async function subscribe<T>(event: DesktopEventName, handler: (payload: T) => vo
 export const onLocked = (handler: () => void) => subscribe(DESKTOP_EVENTS.locked, handler);
 /** The payload is the route, but the route is taken with `take_route_request`. */
 export const onOpenRoute = (handler: (route: unknown) => void) => subscribe(DESKTOP_EVENTS.openRoute, handler);
+/** The window menu's "Save maintenance file…"; it carries no payload. */
+export const onSaveMaintenanceFile = (handler: () => void) => subscribe(DESKTOP_EVENTS.saveMaintenanceFile, handler);
 export const onRefreshNeeded = (handler: () => void) => subscribe(DESKTOP_EVENTS.refreshNeeded, handler);
 export const onSessionRenewed = (handler: (pair: unknown) => void) => subscribe(DESKTOP_EVENTS.renewed, handler);
 export const onScanQueueChanged = (handler: () => void) => subscribe(DESKTOP_EVENTS.queueChanged, handler);
@@ -438,6 +441,7 @@ export const DesktopBridge = {
   forgetPinAndSession,
   onLocked,
   onOpenRoute,
+  onSaveMaintenanceFile,
   onRefreshNeeded,
   onSessionRenewed,
   onScanQueueChanged,

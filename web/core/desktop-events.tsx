@@ -9,6 +9,7 @@ import {
   isDesktop,
   onOpenRoute,
   onRefreshNeeded,
+  onSaveMaintenanceFile,
   onSessionRenewed,
   takeRouteRequest,
   type Unsubscribe,
@@ -37,6 +38,8 @@ export function DesktopEvents() {
       if (typeof route === "string" && route !== "") router.push(route);
     };
 
+    // The maintenance files are built on the units page, where the vehicles are chosen.
+    keep(onSaveMaintenanceFile(() => router.push("/units")));
     keep(onRefreshNeeded(() => void renewSession()));
     keep(onSessionRenewed((pair) => void takeRenewedSession(pair)));
     keep(onOpenRoute(() => void openPendingRoute()));

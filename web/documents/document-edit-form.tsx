@@ -8,7 +8,7 @@ import { apiFetch } from "@/core/api-client";
 import { DateField, Field, SubmitButton, useAction } from "@/shell/form-kit";
 import { documentPath, driversOf, findType, readDocument, type CatalogueEntry, type DocumentRecord, type RosterEntry } from "./document-model";
 import { ACTION_FAILED, editBody, editForm } from "./drawer-model";
-import { DriverSelect } from "./document-parts";
+import { DriverSelect } from "@/shell/driver-select";
 import { PreviousEmployerFields, useEmployerSuggestions } from "./previous-employer-fields";
 import { TITLE_MOST, driverNote, extraDriverName, readerFill, titleForType, titleNote, type Box, type DocumentForm, type TitlePrefill } from "./reader-suggestions";
 import { TypePicker } from "./type-picker";

@@ -10,7 +10,6 @@ import type { Status, Tone } from "@/shell/statuses";
 // The kit's readers of answer fields, which the document pages take from here.
 export { asRecord, idOf, numberOf, textOf, trimmedOf, type Json };
 
-
 // The record.
 
 export const SCOPES = ["driver", "unit", "company"] as const;

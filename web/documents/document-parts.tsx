@@ -4,11 +4,10 @@
 // page, and the copy chooser of a copy kept behind another.
 
 import type { ReactNode } from "react";
-import type { ControlProps } from "@/shell/form-kit";
 import { apiFetch } from "@/core/api-client";
 import { useAction } from "@/shell/form-kit";
 import { StatusChip } from "@/shell/status-chip";
-import { readDocument, stateBadges, type CatalogueEntry, type DocumentRecord, type RosterEntry } from "./document-model";
+import { readDocument, stateBadges, type CatalogueEntry, type DocumentRecord } from "./document-model";
 import { ACTION_FAILED, copyChooserText } from "./drawer-model";
 import { readerFindings } from "./reader-suggestions";
 import styles from "./documents.module.css";
@@ -70,32 +69,5 @@ export function CopyChooser({ doc, mayChoose, onChosen }: { doc: DocumentRecord;
         </div>
       ) : null}
     </div>
-  );
-}
-
-export interface DriverSelectProps {
-  control: ControlProps;
-  value: string;
-  onChange: (id: string) => void;
-  drivers: readonly RosterEntry[];
-  /** The entry for no driver ("Nobody yet"). */
-  none: string;
-  /** The name of the entry for a chosen driver who is not in the list. */
-  extraName: (id: string) => string;
-}
-
-/** A driver box: no driver, a chosen driver the list does not hold, then the drivers. */
-export function DriverSelect({ control, value, onChange, drivers, none, extraName }: DriverSelectProps) {
-  const extra = value !== "" && !drivers.some((driver) => driver.id === value);
-  return (
-    <select {...control} value={value} onChange={(event) => onChange(event.target.value)}>
-      <option value="">{none}</option>
-      {extra ? <option value={value}>{extraName(value)}</option> : null}
-      {drivers.map((driver) => (
-        <option key={driver.id} value={driver.id}>
-          {driver.name}
-        </option>
-      ))}
-    </select>
   );
 }

@@ -16,6 +16,7 @@ import { ExpandableHint } from "@/shell/expandable-hint";
 import { formatDate, formatFleetDateTime } from "@/shell/formats";
 import { DayFilterField, Field } from "@/shell/form-kit";
 import { PageNotice, useNotice } from "@/shell/page-notice";
+import { Pager } from "@/shell/pager";
 import { useQuery } from "@/shell/query";
 import { isAuditor, isOffice, officeOrAuditor } from "@/shell/roles";
 import { useShell } from "@/shell/shell-context";
@@ -43,7 +44,8 @@ import {
   type DocumentStatus,
   type RosterEntry,
 } from "./document-model";
-import { DocumentBadges, DriverSelect } from "./document-parts";
+import { DriverSelect } from "@/shell/driver-select";
+import { DocumentBadges } from "./document-parts";
 import { DocumentDrawer } from "./document-drawer";
 import {
   DATE_FIELDS,
@@ -340,7 +342,7 @@ export function DocumentsPage() {
 
       <PageNotice notice={notice.notice} onDismiss={notice.clear} />
 
-      <form className={styles.filters} onSubmit={submitSearch} role="search" aria-label="Filter the documents">
+      <form className="filter-panel" onSubmit={submitSearch} role="search" aria-label="Filter the documents">
         <Field label="Type" className={styles.wideField}>{(control) => <TypePicker {...control} entries={types} value={filters.type} emptyLabel="All types" onChange={(code) => set("type", code)} />}</Field>
         {officeView ? (
           <>
@@ -461,7 +463,7 @@ export function DocumentsPage() {
       {list.shown?.incomplete ? <p className="notice notice-warning">{INCOMPLETE_RANGE}</p> : null}
       {list.shown && list.shown.undated > 0 ? <p className="notice">{undatedText(list.shown.undated, filters.dateField)}</p> : null}
 
-      <div className={styles.wide}>
+      <div className="list-wide">
         <DataTable
           label={officeView ? "Documents" : "My documents"}
           columns={columns}
@@ -474,10 +476,10 @@ export function DocumentsPage() {
           onRowClick={(row) => setOpen(row)}
         />
       </div>
-      <ul className={styles.cards} aria-label={officeView ? "Documents" : "My documents"}>
+      <ul className="list-cards" aria-label={officeView ? "Documents" : "My documents"}>
         {(rows ?? []).map((row, index) => (
           <li key={row.id || index}>
-            <button type="button" className={`card ${styles.card}`} onClick={() => setOpen(row)}>
+            <button type="button" className="card list-card" onClick={() => setOpen(row)}>
               <span className={styles.cardTop}>
                 <strong>{documentName(row)}</strong>
                 <DocumentBadges doc={row} />
@@ -490,18 +492,7 @@ export function DocumentsPage() {
         ))}
       </ul>
 
-      <nav className={styles.pager} aria-label="Pages">
-        <span>{countText(count)}</span>
-        <button type="button" className="button button-small" disabled={page <= 1} onClick={() => setPage(page - 1)}>
-          Previous
-        </button>
-        <span>
-          Page {Math.min(page, pages)} of {pages}
-        </span>
-        <button type="button" className="button button-small" disabled={page >= pages} onClick={() => setPage(page + 1)}>
-          Next
-        </button>
-      </nav>
+      <Pager count={countText(count)} page={page} pages={pages} onPage={setPage} />
 
       {open ? (
         <DocumentDrawer

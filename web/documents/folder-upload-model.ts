@@ -250,8 +250,8 @@ export function foldersOfPaths<F extends FileLike & { webkitRelativePath?: strin
 
 const files = (n: number) => `${n} ${n === 1 ? "file" : "files"}`;
 
-/** What a folder read reports; `folders` are the names of the folders read. */
-export function folderReport(folders: readonly string[], read: { taken: number; passed: number; roomRanOut: boolean }): string {
+/** What a folder read reports; `folders` are the names of the folders read, `ceiling` the most one run takes. */
+export function folderReport(folders: readonly string[], read: { taken: number; passed: number; roomRanOut: boolean }, ceiling = QUEUE_ROOM): string {
   const one = folders.length === 1;
   const named = one ? `“${folders[0]}”` : `those ${folders.length} folders`;
   const Named = one ? named : `Those ${folders.length} folders`;
@@ -262,7 +262,7 @@ export function folderReport(folders: readonly string[], read: { taken: number; 
   }
   const parts = [`${files(read.taken)} from ${named}.`];
   if (read.roomRanOut) {
-    parts.push(`${Named} ${one ? "holds" : "hold"} more than this takes at once (${QUEUE_ROOM}) — send the rest in the next run.`);
+    parts.push(`${Named} ${one ? "holds" : "hold"} more than this takes at once (${ceiling}) — send the rest in the next run.`);
   }
   if (read.passed > 0) parts.push(passed);
   return parts.join(" ");

@@ -5,7 +5,7 @@
 
 import Link from "next/link";
 import { useState, type KeyboardEvent, type ReactNode } from "react";
-import { DriverSelect } from "@/documents/document-parts";
+import { DriverSelect } from "@/shell/driver-select";
 import { DataTable, type Column } from "@/shell/data-table";
 import { ExpandableHint } from "@/shell/expandable-hint";
 import { formatFleetDateTime } from "@/shell/formats";

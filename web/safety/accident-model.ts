@@ -7,8 +7,11 @@ import { asRecord, idOf, numberOf, oneOf, readEach, textOf, trimmedOf } from "@/
 import { listItems } from "@/core/api-client";
 import { fleetTimezone } from "@/shell/fleet-time";
 import { NONE, formatFleetDateTime, formatLocalDate, isoDateIn, readInstant } from "@/shell/formats";
-import { parseMoney } from "@/shell/form-values";
+import { localMoment, parseMoney } from "@/shell/form-values";
 import { bareFileName } from "@/core/save-api-file";
+
+// The accident form reads its time the way every form does.
+export { localMoment };
 
 export type Kind = "accident" | "incident";
 export type MediaKind = "photo" | "video" | "voice" | "file";
@@ -259,19 +262,6 @@ export const RECORD_CHECKS = {
 } as const;
 
 const TWELVE_HOURS = 12 * 3_600_000;
-const LOCAL_TIME = /^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2})(?::(\d{2}))?$/;
-
-/** The moment a typed local date and time names on this computer, or null. */
-export function localMoment(text: string): Date | null {
-  const parts = LOCAL_TIME.exec(text.trim());
-  if (!parts) return null;
-  const [year, month, day, hour, minute, second] = parts.slice(1).map((part) => Number(part ?? 0));
-  const date = new Date(year, month - 1, day, hour, minute, second);
-  // A day past the month's end rolls over; a real one survives unchanged.
-  if (date.getFullYear() !== year || date.getMonth() !== month - 1 || date.getDate() !== day || hour > 23 || minute > 59) return null;
-  return date;
-}
-
 export function recordRefusal(form: RecordForm, now: number): string | null {
   if (form.occurredAt.trim() === "") return RECORD_CHECKS.noTime;
   const moment = localMoment(form.occurredAt);

@@ -6,6 +6,7 @@
 
 import { useCallback, useEffect, useRef, useState } from "react";
 import { ApiError, apiResponse } from "@/core/api-client";
+import { startsLikeHeic } from "./document-viewer-item";
 import { errorText } from "./error-text";
 import { objectAddress, releaseObjectAddress } from "./object-address";
 
@@ -22,7 +23,7 @@ export function isPinRequired(error: unknown): boolean {
 export type ApiFile =
   | { state: "idle" }
   | { state: "loading" }
-  | { state: "shown"; address: string }
+  | { state: "shown"; address: string; mimeType?: string }
   | { state: "pin" }
   | { state: "failed"; message: string };
 
@@ -59,11 +60,15 @@ export function useApiFile(apiPath: string | null | undefined, { pdf = false }: 
     setFile({ state: "loading" });
     apiResponse(path)
       .then((answer) => answer.blob())
-      .then((blob) => {
+      .then(async (blob) => {
         if (gone) return;
-        const typed = pdf && blob.type !== "application/pdf" ? blob.slice(0, blob.size, "application/pdf") : blob;
+        let typed = blob;
+        if (pdf && blob.type !== "application/pdf") typed = blob.slice(0, blob.size, "application/pdf");
+        // A HEIC photograph served under another type is known by its first bytes.
+        else if (!pdf && startsLikeHeic(new Uint8Array(await blob.slice(0, 12).arrayBuffer()))) typed = blob.slice(0, blob.size, "image/heic");
+        if (gone) return;
         address = objectAddress(typed);
-        setFile({ state: "shown", address });
+        setFile({ state: "shown", address, mimeType: typed.type });
       })
       .catch((error: unknown) => {
         if (gone) return;

@@ -52,6 +52,10 @@ export interface DataTableProps<T> {
   /** Given while the list has more rows to read. */
   more?: MoreRows | null;
   onRowClick?: (row: T) => void;
+  /** A class of a row's own (a tint). */
+  rowClassName?: (row: T) => string | undefined;
+  /** The rows already come in the sort's order: the headers only say which. */
+  presorted?: boolean;
   footer?: ReactNode;
 }
 
@@ -74,7 +78,7 @@ function shown(value: ReactNode): ReactNode {
 }
 
 export function DataTable<T>(props: DataTableProps<T>) {
-  const { label, columns, rowKey, loading = false, error = null, onRetry, empty, loadingText = "Loading…", more, onRowClick, footer } = props;
+  const { label, columns, rowKey, loading = false, error = null, onRetry, empty, loadingText = "Loading…", more, onRowClick, rowClassName, footer } = props;
   const [ownSort, setOwnSort] = useState<SortState | null>(props.defaultSort ?? null);
   const sort = props.onSort ? (props.sort ?? null) : ownSort;
   const rows = Array.isArray(props.rows) ? props.rows : null;
@@ -122,7 +126,7 @@ export function DataTable<T>(props: DataTableProps<T>) {
     if (props.onSort) props.onSort(next);
     else setOwnSort(next);
   };
-  const ordered = sortedRows(rows, columns, sort);
+  const ordered = props.presorted ? rows : sortedRows(rows, columns, sort);
 
   return (
     <>
@@ -157,7 +161,7 @@ export function DataTable<T>(props: DataTableProps<T>) {
             {ordered.map((row, index) => (
               <tr
                 key={rowKey(row, index)}
-                className={onRowClick ? "table-row-action" : undefined}
+                className={[onRowClick ? "table-row-action" : "", rowClassName?.(row) ?? ""].filter(Boolean).join(" ") || undefined}
                 onClick={onRowClick ? () => onRowClick(row) : undefined}
               >
                 {columns.map((column) => (

@@ -105,6 +105,8 @@ export function Dialog(props: DialogProps) {
   }, []);
 
   const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
+    // A key that rose from a dialog opened inside this one is that dialog's.
+    if (newest() !== panel.current) return;
     if (event.key === "Escape") {
       event.preventDefault();
       event.stopPropagation();

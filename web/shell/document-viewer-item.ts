@@ -28,20 +28,38 @@ export function normalMime(mimeType: string | null | undefined): string {
   return (mimeType ?? "").trim().toLowerCase();
 }
 
+/** The iPhone's photograph format, which the webview cannot draw. */
+export function isHeic(mimeType: string | null | undefined): boolean {
+  const mime = normalMime(mimeType);
+  return mime === "image/heic" || mime === "image/heif";
+}
+
+// HEIF's major brands, at bytes 8–11 after "ftyp" at 4–7.
+const HEIF_BRANDS = new Set(["heic", "heix", "hevc", "hevx", "heim", "heis", "hevm", "hevs", "mif1", "msf1"]);
+
+/** The first bytes of a file are a HEIC or HEIF photograph's, whatever type it was served as. */
+export function startsLikeHeic(head: Uint8Array): boolean {
+  if (head.length < 12) return false;
+  const word = (from: number) => String.fromCharCode(...head.subarray(from, from + 4));
+  return word(4) === "ftyp" && HEIF_BRANDS.has(word(8));
+}
+
 export function mediaKind(mimeType: string | null | undefined, bytes?: number | null): MediaKind {
   if (typeof bytes === "number" && bytes > MEDIA_SIZE_LIMIT) return "none";
   const mime = normalMime(mimeType);
   if (mime === "application/pdf") return "pdf";
-  if (mime === "image/heic" || mime === "image/heif") return "none";
+  if (isHeic(mime)) return "none";
   if (mime.startsWith("image/")) return "image";
   if (mime.startsWith("video/")) return "video";
   if (mime.startsWith("audio/")) return "audio";
   return "none";
 }
 
-/** The kind the viewer shows: media is resolved by its type and size. */
+/** The kind the viewer shows: media is resolved by its type and size; a picture said to be HEIC is not fetched. */
 export function shownKind(kind: ViewerKind, item: ViewerItem): MediaKind {
-  return kind === "media" ? mediaKind(item.mimeType, item.bytes) : kind;
+  if (kind === "media") return mediaKind(item.mimeType, item.bytes);
+  if (kind === "image" && isHeic(item.mimeType)) return "none";
+  return kind;
 }
 
 export function isTooBig(item: ViewerItem): boolean {
@@ -65,7 +83,7 @@ export function tooBigText(bytes: number): string {
 
 export function cannotShowText(mimeType: string | null | undefined): string {
   const mime = normalMime(mimeType);
-  if (mime === "image/heic" || mime === "image/heif") {
+  if (isHeic(mime)) {
     return "This is a HEIC photograph, the format an iPhone saves in. Browsers cannot show it — download it and it will open in anything on your computer or phone.";
   }
   if (mime) return `This kind of file (${mime}) cannot be shown in a browser. Download it to open it.`;

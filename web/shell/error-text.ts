@@ -20,3 +20,8 @@ export function serviceSentence(error: unknown): string | null {
   if (!(error instanceof ApiError) || error.message === "" || error.message === `Request failed (${error.status})`) return null;
   return error.message;
 }
+
+/** The service's sentence for a refusal, else the page's own `fallback` (a network failure included). */
+export function refusalText(error: unknown, fallback: string): string {
+  return serviceSentence(error) ?? fallback;
+}

@@ -46,3 +46,17 @@ export function moneyInputText(value: unknown): string {
   const text = grouped.format(Math.abs(value));
   return value < 0 && text !== "0.00" ? `${MINUS}${text}` : text;
 }
+
+// The value of a datetime-local field ("2026-03-05T14:07"), as the computer's own wall time.
+const LOCAL_TIME = /^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2})(?::(\d{2}))?$/;
+
+/** The moment a typed local date and time names on this computer, or null. */
+export function localMoment(text: string): Date | null {
+  const parts = LOCAL_TIME.exec(text.trim());
+  if (!parts) return null;
+  const [year, month, day, hour, minute, second] = parts.slice(1).map((part) => Number(part ?? 0));
+  const date = new Date(year, month - 1, day, hour, minute, second);
+  // A day past the month's end rolls over; a real one survives unchanged.
+  if (date.getFullYear() !== year || date.getMonth() !== month - 1 || date.getDate() !== day || hour > 23 || minute > 59) return null;
+  return date;
+}

@@ -22,6 +22,8 @@ export interface ImageViewProps {
   rotationDeg?: number;
   /** Saves the new rotation (0, 90, 180 or 270); a refusal turns the picture back. */
   onRotate?: (degrees: number) => Promise<unknown> | void;
+  /** The webview could not draw the picture (a HEIC photograph under another type). */
+  onFailed?: () => void;
 }
 
 interface Point {
@@ -32,7 +34,7 @@ interface Point {
 const typingInto = (target: EventTarget | null) =>
   target instanceof HTMLElement && (target.isContentEditable || /^(INPUT|TEXTAREA|SELECT)$/.test(target.tagName));
 
-export function ImageView({ src, alt, rotationDeg, onRotate }: ImageViewProps) {
+export function ImageView({ src, alt, rotationDeg, onRotate, onFailed }: ImageViewProps) {
   const stage = useRef<HTMLDivElement>(null);
   const [zoom, setZoomValue] = useState(IMAGE_ZOOM_MIN);
   const [offset, setOffset] = useState<Point>({ x: 0, y: 0 });
@@ -165,6 +167,7 @@ export function ImageView({ src, alt, rotationDeg, onRotate }: ImageViewProps) {
           alt={alt}
           draggable={false}
           onLoad={(event) => setNatural({ width: event.currentTarget.naturalWidth, height: event.currentTarget.naturalHeight })}
+          onError={onFailed}
         />
       </div>
       {error ? (

@@ -44,6 +44,8 @@ export interface PdfViewProps {
   failure?: ReactNode;
   /** For the browser's own viewer: "#page=…&view=FitW". */
   fragment?: string;
+  /** Called once the document is shown, its pages laid out at their height. */
+  onOpened?: () => void;
 }
 
 export const PDF_OPENING = "Opening the document…";
@@ -54,7 +56,7 @@ function viewClass(layout: PdfLayout, tone: PdfTone): string {
 }
 
 export function PdfView(props: PdfViewProps) {
-  const { src, title, layout = "fill", tone = "light", fragment = "" } = props;
+  const { src, title, layout = "fill", tone = "light", fragment = "", onOpened } = props;
   const [road, setRoad] = useState<PdfRoad | null>(null);
   useEffect(() => {
     setRoad(pdfRoad(navigator.pdfViewerEnabled, src, window.location.protocol));
@@ -64,7 +66,7 @@ export function PdfView(props: PdfViewProps) {
   if (road === "frame") {
     return (
       <div className={viewClass(layout, tone)}>
-        <iframe className={styles.frame} title={title} src={`${src}${fragment}`} />
+        <iframe className={styles.frame} title={title} src={`${src}${fragment}`} onLoad={onOpened} />
       </div>
     );
   }
@@ -164,8 +166,13 @@ interface Pinch {
   centreY: number;
 }
 
-function PdfjsView({ src, title, layout = "fill", tone = "light", failure }: PdfViewProps) {
+function PdfjsView({ src, title, layout = "fill", tone = "light", failure, onOpened }: PdfViewProps) {
   const phase = useOpenedPdf(src);
+  const opened = useRef(onOpened);
+  opened.current = onOpened;
+  useEffect(() => {
+    if (phase.kind === "open") opened.current?.();
+  }, [phase]);
   const [scroller, setScroller] = useState<HTMLDivElement | null>(null);
   const [stack, setStack] = useState<HTMLDivElement | null>(null);
   const [zoom, setZoom] = useState(1);

@@ -23,10 +23,6 @@ export const READ_ONLY_VIEW_EVENT = "druvo.readOnlyView";
 
 export const VIEW_ENDED_NOTICE =
   "The read-only view has ended, so you are back on your own account. Nothing was saved or sent while it was open.";
-export const SIGNATURE_HELD = "The signature is held: this view is read only, so only the driver can sign.";
-export const SEE_WHAT_COMES_AFTER = "See what comes after this";
-export const POLICY_FOR_THE_DRIVER = "The policy opens only for the driver: opening it records that they have read it.";
-export const FILM_NOT_RECORDED = "This view is read only: the film plays, but nothing about it is recorded.";
 
 function isText(value: unknown): value is string {
   return typeof value === "string";

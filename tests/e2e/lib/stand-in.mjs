@@ -51,6 +51,8 @@ export async function startStandIn(scope, { args = [], quarroSite = false } = {}
     setQuarroSite: (body) => control('PUT', '/quarro-site', body),
     // A driver's phone files a POD (`driverUserId`, `unitNumber`, `photos`, `expected`).
     filePod: (body) => control('POST', '/pods', body),
+    // Somebody else in the office saves a board row: `unitId`, `byName` and the fields.
+    saveBoardRow: (body) => control('POST', '/dispatch-save', body),
   };
 }
 

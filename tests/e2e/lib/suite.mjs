@@ -41,10 +41,10 @@ export async function hydratedApp(t, shared, options = {}) {
 
 export const OFFICE = { email: 'office@stand-in.test', password: 'stand-in-office' };
 
-// One program against its own stand-in, signed in as the office user, shared by the
-// file's tests: `app.session` and `app.standIn` are set once `before` has run. `extra`
-// gives the program more environment.
-export function signedInApp({ extra = {} } = {}) {
+// One program against its own stand-in, signed in as the office user (or `user`: an
+// email and password), shared by the file's tests: `app.session` and `app.standIn` are
+// set once `before` has run. `extra` gives the program more environment.
+export function signedInApp({ extra = {}, user = OFFICE } = {}) {
   const scope = new Scope();
   const app = { session: undefined, standIn: undefined };
   before(async () => {
@@ -57,8 +57,8 @@ export function signedInApp({ extra = {} } = {}) {
     const page = app.session;
     await page.load(`${APP_ORIGIN}/login/`);
     await page.waitUntil("!!document.querySelector('#login-email')", { what: 'the sign-in form' });
-    await page.typeInto(await page.findElement('#login-email'), OFFICE.email);
-    await page.typeInto(await page.findElement('#login-password'), OFFICE.password);
+    await page.typeInto(await page.findElement('#login-email'), user.email);
+    await page.typeInto(await page.findElement('#login-password'), user.password);
     await page.clickElement(await page.findElement('button[type="submit"]'));
     await page.waitUntil("location.pathname === '/'", { what: 'the sign-in to land on /' });
     await dismissPinPrompt(page);

@@ -131,6 +131,25 @@ describe("Dialog", () => {
     await press("Escape", {}, document);
     expect(dialogs()).toEqual([]);
   });
+
+  it("inside another, Tab cycles through the newest one's own controls only", async () => {
+    await mount(
+      <Dialog label="Outer" onClose={() => undefined}>
+        <button type="button">Outer button</button>
+        <Dialog label="Inner" onClose={() => undefined}>
+          <button type="button">Inner one</button>
+          <button type="button">Inner two</button>
+        </Dialog>
+      </Dialog>,
+    );
+    expect(document.activeElement).toBe(button("Inner one"));
+    await press("Tab");
+    expect(document.activeElement).toBe(button("Inner two"));
+    await press("Tab");
+    expect(document.activeElement).toBe(button("Inner one"));
+    await press("Tab", { shiftKey: true });
+    expect(document.activeElement).toBe(button("Inner two"));
+  });
 });
 
 describe("ConfirmDialog", () => {

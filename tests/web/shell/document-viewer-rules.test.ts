@@ -4,7 +4,9 @@ import {
   itemHeader,
   mediaKind,
   pdfFragment,
+  shownKind,
   sizeText,
+  startsLikeHeic,
   tooBigText,
   type ViewerItem,
 } from "@/shell/document-viewer-item";
@@ -43,6 +45,30 @@ describe("media kind of a type and size", () => {
     [undefined, undefined, "none"],
   ])("%j of %j bytes is %s", (mime, bytes, kind) => {
     expect(mediaKind(mime, bytes)).toBe(kind);
+  });
+});
+
+describe("HEIC photographs, which the webview cannot draw", () => {
+  test.each<[string, "image" | "pdf" | "media", string | undefined, string]>([
+    ["a picture said to be HEIC is not drawn", "image", "image/heic", "none"],
+    ["nor one said to be HEIF", "image", " IMAGE/HEIF", "none"],
+    ["a JPEG picture is", "image", "image/jpeg", "image"],
+    ["a picture of no type is fetched to find out", "image", undefined, "image"],
+    ["a PDF stays a PDF", "pdf", "image/heic", "pdf"],
+  ])("%s", (_, kind, mimeType, shown) => {
+    expect(shownKind(kind, { mimeType })).toBe(shown);
+  });
+
+  const head = (text: string) => new TextEncoder().encode(text);
+  test.each<[string, Uint8Array, boolean]>([
+    ["an iPhone photograph", head("\0\0\0\x18ftypheic\0\0\0\0"), true],
+    ["a HEIF image sequence", head("\0\0\0\x18ftypmsf1"), true],
+    ["an AVIF picture, which the webview draws", head("\0\0\0\x1cftypavif"), false],
+    ["an MP4 recording", head("\0\0\0\x20ftypisom"), false],
+    ["a JPEG", new Uint8Array([0xff, 0xd8, 0xff, 0xe0, 0, 0x10, 0x4a, 0x46, 0x49, 0x46, 0, 1]), false],
+    ["too short to tell", head("\0\0\0\x18ftyphei"), false],
+  ])("%s: %s", (_, bytes, heic) => {
+    expect(startsLikeHeic(bytes)).toBe(heic);
   });
 });
 

@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { act } from "react";
-import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
+import { afterEach, beforeAll, beforeEach, describe, expect, test, vi } from "vitest";
 import { DocumentViewerProvider, useDocumentViewer, type DocumentViewer } from "@/shell/document-viewer";
 import { ImageView } from "@/shell/image-view";
 import { fakeDesktop, fakeServer, json, removeDesktop, type Answer, type SeenRequest } from "../fakes";
@@ -41,6 +41,11 @@ const dialog = () => document.querySelector('[role="dialog"]');
 const fileRequests = (seen: SeenRequest[]) => seen.filter((r) => r.path.endsWith("/file"));
 
 let addresses: ReturnType<typeof fakeObjectAddresses>;
+
+// The dialog loads when the viewer first opens; loaded once here, it opens at once.
+beforeAll(async () => {
+  await import("@/shell/viewer-dialog");
+});
 
 beforeEach(() => {
   localStorage.clear();
@@ -99,6 +104,24 @@ describe("what the viewer loads", () => {
     await openViewer(answer);
     await open("openImage", { apiPath: "/documents/i1/file", title: "Receipt" });
     expect(text()).toContain(shown);
+  });
+
+  test.each<[string, () => Response]>([
+    ["a HEIC photograph served as a JPEG is not drawn", () => new Response(new Uint8Array([0, 0, 0, 0x18, ...new TextEncoder().encode("ftypheic"), 0, 0]), { headers: { "Content-Type": "image/jpeg" } })],
+    ["a picture served as HEIC is not drawn", () => file("x", "image/heic")],
+  ])("%s", async (_, answer) => {
+    await openViewer(answer);
+    await open("openImage", { apiPath: "/receipts/r1/file", title: "Receipt" });
+    expect(text()).toContain("This is a HEIC photograph, the format an iPhone saves in.");
+    expect(document.querySelector("img")).toBeNull();
+  });
+
+  test("a picture the webview cannot draw gives way to the cannot-show text", async () => {
+    await openViewer(() => file("not a picture", "image/png"));
+    await open("openImage", { apiPath: "/receipts/r2/file", title: "Receipt" });
+    await act(async () => document.querySelector("img")!.dispatchEvent(new Event("error")));
+    expect(text()).toContain("This kind of file (image/png) cannot be shown in a browser. Download it to open it.");
+    expect(document.querySelector("img")).toBeNull();
   });
 
   test("without a path or an address there is nothing to show", async () => {

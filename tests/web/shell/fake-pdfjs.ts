@@ -15,12 +15,15 @@ export const pdfjs = {
   destroyed: 0,
   /** A page that fails to draw. */
   brokenPage: 0,
+  /** Opening waits for this while set (a document still arriving). */
+  held: null as Promise<void> | null,
 };
 
 export function resetPdfjs(): void {
   pdfjs.renders = [];
   pdfjs.destroyed = 0;
   pdfjs.brokenPage = 0;
+  pdfjs.held = null;
 }
 
 function fakeDocument(numPages: number) {
@@ -43,9 +46,11 @@ export const fakePdfjsModule = {
   loadPdfjs: async () => ({}),
   openPdfDocument: (_pdfjs: unknown, data: Uint8Array) => {
     const text = new TextDecoder().decode(data);
-    const promise = text.startsWith("%PDF")
-      ? Promise.resolve(fakeDocument(Number(/pages: (\d+)/.exec(text)?.[1] ?? 1)))
-      : Promise.reject(Object.assign(new Error("Invalid PDF structure."), { name: "InvalidPDFException" }));
+    const promise = (pdfjs.held ?? Promise.resolve()).then(() =>
+      text.startsWith("%PDF")
+        ? fakeDocument(Number(/pages: (\d+)/.exec(text)?.[1] ?? 1))
+        : Promise.reject(Object.assign(new Error("Invalid PDF structure."), { name: "InvalidPDFException" })),
+    );
     return {
       promise,
       destroy: async () => {

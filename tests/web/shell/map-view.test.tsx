@@ -2,7 +2,7 @@
 import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { MapView, mapStart } from "@/shell/map-view";
 import { DEFAULT_MAP_TILES } from "@/shell/map-tiles";
-import { mount, settle, unmount } from "../harness";
+import { mount, unmount, until } from "../harness";
 
 // The real Leaflet, counted as it is loaded.
 const loads = vi.hoisted(() => ({ leaflet: 0 }));
@@ -24,18 +24,6 @@ afterEach(() => {
   unmount();
   vi.unstubAllEnvs();
 });
-
-/** Lets the page's answers and renders run until `check` passes. */
-async function until(check: () => void) {
-  for (let round = 0; ; round++) {
-    try {
-      return check();
-    } catch (error) {
-      if (round === 20) throw error;
-      await settle();
-    }
-  }
-}
 
 const tiles = (host: HTMLElement) => [...host.querySelectorAll<HTMLImageElement>("img.leaflet-tile")].map((img) => img.src);
 

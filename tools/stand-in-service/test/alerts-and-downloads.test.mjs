@@ -17,7 +17,11 @@ test('the alerts answer carries the set alerts, wrapped or as a bare list', asyn
   const alerts = () => s.api('GET', '/alerts?severity=error', { token: s.token });
   assert.equal((await s.api('GET', '/alerts?severity=error')).status, 401);
   assert.deepEqual(await alerts(), { status: 200, body: { items: DEFAULT_ALERTS } });
-  assert.equal((await s.api('GET', '/alerts', { token: s.token })).status, 400);
+  // The alerts page asks for everything: the set alerts lead.
+  const everything = (await s.api('GET', '/alerts', { token: s.token })).body.items;
+  assert.deepEqual(everything.slice(0, DEFAULT_ALERTS.length), DEFAULT_ALERTS);
+  assert.ok(everything.length > DEFAULT_ALERTS.length);
+  assert.equal((await s.api('GET', '/alerts?severity=info', { token: s.token })).status, 400);
 
   const mine = [['v3', '103', '', 'inspection_due'], { type: 'pm_overdue', unitNumber: 7 }];
   const set = await s.call('PUT', '/__stand-in/alerts', { body: { alerts: mine, form: 'list' } });
@@ -95,4 +99,16 @@ test('a held body sends its head and half, then the rest or the drop once releas
     else assert.deepEqual(await download.body, whole);
   }
   assert.deepEqual(await s.control('POST', '/release'), { released: 0 });
+});
+
+test('the alerts page: a renewal recorded on an expired document holds its alert until it is taken off', async (t) => {
+  const s = await signedIn(t);
+  const page = async () => (await s.api('GET', '/alerts', { token: s.token })).body.items.find((alert) => alert.documentTypeCode === 'medical_card');
+  const renewal = { scope: 'driver', typeCode: 'medical_card', driverUserId: 'u4', note: 'The MVR of Dec 1 shows it valid.' };
+  assert.equal((await s.api('POST', '/documents/readiness/renewals', { token: s.token, body: { ...renewal, note: ' ' } })).status, 400);
+  const { id } = (await s.api('POST', '/documents/readiness/renewals', { token: s.token, body: renewal })).body;
+  assert.deepEqual([(await page()).documentState, (await page()).documentRenewalId], ['awaiting_copy', id]);
+  assert.equal((await s.api('POST', '/documents/readiness/renewals', { token: s.token, body: renewal })).status, 404);
+  assert.equal((await s.api('DELETE', `/documents/readiness/renewals/${id}`, { token: s.token })).status, 204);
+  assert.deepEqual([(await page()).documentState, (await page()).documentRenewalId], ['expired', undefined]);
 });

@@ -1,20 +1,11 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { started } from './started.mjs';
+import { multipartForm, started } from './started.mjs';
 import { samplePdf } from '../sample-files.mjs';
 
 const BOUNDARY = 'stand-in-batch-boundary';
 
-function form(parts) {
-  const pieces = [];
-  for (const part of parts) {
-    let head = `--${BOUNDARY}\r\nContent-Disposition: form-data; name="${part.name}"`;
-    if (part.filename) head += `; filename="${part.filename}"\r\nContent-Type: ${part.type}`;
-    pieces.push(Buffer.from(`${head}\r\n\r\n`), Buffer.from(part.data), Buffer.from('\r\n'));
-  }
-  pieces.push(Buffer.from(`--${BOUNDARY}--\r\n`));
-  return Buffer.concat(pieces);
-}
+const form = (parts) => multipartForm(parts, BOUNDARY);
 
 async function signedIn() {
   const s = await started();

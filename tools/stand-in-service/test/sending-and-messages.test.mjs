@@ -99,6 +99,6 @@ test('a message is previewed, sent once per compose id, read by the driver and r
   const retracted = (await s.api('POST', `/messages/${first.body.message.id}/retract`)).body;
   assert.equal(retracted.retractedByName, 'Olive Office');
 
-  const trailer = (await s.api('POST', '/messages/preview', { audience: { kind: 'unit', trailerNumber: 'gd-1908' }, body: 'x', urgent: false })).body;
+  const trailer = (await s.api('POST', '/messages/preview', { audience: { kind: 'unit', trailerNumber: 't-202' }, body: 'x', urgent: false })).body;
   assert.deepEqual(trailer.recipients, []);
 });

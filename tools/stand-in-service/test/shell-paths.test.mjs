@@ -43,7 +43,7 @@ test('the paths of the app shell answer by role', async (t) => {
   const cases = [
     { role: 'manager', path: '/documents/batches/summary', status: 200, check: (body) => assert.equal(body.pages, 11) },
     { role: 'driver', path: '/documents/batches/summary', status: 403 },
-    { role: 'dispatcher', path: '/units', status: 200, check: (body) => assert.equal(body.items.length, 4) },
+    { role: 'dispatcher', path: '/units', status: 200, check: (body) => assert.equal(body.items.length, 9) },
     { role: 'driver', path: '/units', status: 200, check: (body) => assert.deepEqual(body.items.map((u) => u.unitNumber), ['101']) },
     { role: 'manager', path: '/units?mine=true', status: 200, check: (body) => assert.deepEqual(body.items.map((u) => u.unitNumber), ['102']) },
     {

@@ -22,3 +22,15 @@ export async function started(options) {
     (await api('POST', '/auth/login', { body: { email: 'office@stand-in.test', password: DEFAULT_PASSWORD } })).body;
   return { standIn, base, call, api, control, signIn };
 }
+
+// A multipart form framed as libcurl writes one: text parts without a type, file parts with both.
+export function multipartForm(parts, boundary) {
+  const pieces = [];
+  for (const part of parts) {
+    let head = `--${boundary}\r\nContent-Disposition: form-data; name="${part.name}"`;
+    if (part.filename) head += `; filename="${part.filename}"\r\nContent-Type: ${part.type}`;
+    pieces.push(Buffer.from(`${head}\r\n\r\n`), Buffer.from(part.data), Buffer.from('\r\n'));
+  }
+  pieces.push(Buffer.from(`--${boundary}--\r\n`));
+  return Buffer.concat(pieces);
+}

@@ -2,22 +2,12 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
 import { request } from 'node:http';
-import { started } from './started.mjs';
+import { multipartForm, started } from './started.mjs';
 import { PASSWORDS } from '../fixture.mjs';
 
 const BOUNDARY = '------------------------d74496d66958873e';
 
-// A form framed as libcurl writes one: text parts without a type, file parts with both.
-function form(parts, boundary = BOUNDARY) {
-  const pieces = [];
-  for (const part of parts) {
-    let head = `--${boundary}\r\nContent-Disposition: form-data; name="${part.name}"`;
-    if (part.filename) head += `; filename="${part.filename}"\r\nContent-Type: ${part.type}`;
-    pieces.push(Buffer.from(`${head}\r\n\r\n`), Buffer.from(part.data), Buffer.from('\r\n'));
-  }
-  pieces.push(Buffer.from(`--${boundary}--\r\n`));
-  return Buffer.concat(pieces);
-}
+const form = (parts, boundary = BOUNDARY) => multipartForm(parts, boundary);
 
 const bytes = (size, fill) => Buffer.alloc(size, fill);
 const pdf = { name: 'documents', filename: 'scan.pdf', type: 'application/pdf', data: bytes(1000, 1) };

@@ -1,0 +1,5 @@
+import { CamerasPage } from "@/units/cameras-page";
+
+export default function Page() {
+  return <CamerasPage />;
+}

@@ -1,0 +1,5 @@
+import { CombinationsPage } from "@/units/combinations-page";
+
+export default function Page() {
+  return <CombinationsPage />;
+}

@@ -1,0 +1,5 @@
+import { CompanyPage } from "@/company/company-page";
+
+export default function Page() {
+  return <CompanyPage />;
+}

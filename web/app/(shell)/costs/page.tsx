@@ -1,0 +1,5 @@
+import { CostsPage } from "@/units/costs-page";
+
+export default function Page() {
+  return <CostsPage />;
+}

@@ -1,0 +1,5 @@
+import { DispatchPage } from "@/dispatch/dispatch-page";
+
+export default function Page() {
+  return <DispatchPage />;
+}

@@ -1,0 +1,5 @@
+import { HoursPage } from "@/dispatch/hours-page";
+
+export default function Page() {
+  return <HoursPage />;
+}

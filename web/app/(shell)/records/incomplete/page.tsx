@@ -1,0 +1,5 @@
+import { UnfinishedReceiptsPage } from "@/units/receipts-incomplete-page";
+
+export default function Page() {
+  return <UnfinishedReceiptsPage />;
+}

@@ -1,0 +1,5 @@
+import { SigningPage } from "@/signing/signing-page";
+
+export default function Page() {
+  return <SigningPage />;
+}

@@ -1,0 +1,5 @@
+import { TrainingDetailPage } from "@/training/training-detail-page";
+
+export default function Page() {
+  return <TrainingDetailPage />;
+}

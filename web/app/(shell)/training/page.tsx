@@ -1,0 +1,5 @@
+import { TrainingPage } from "@/training/training-page";
+
+export default function Page() {
+  return <TrainingPage />;
+}
