@@ -569,6 +569,12 @@ HttpResult HttpClient::perform(const HttpRequest& request, const HttpStreamHandl
       break;
   }
 
+  // libcurl sends a request again by itself when a connection it had used before closes
+  // without an answer. For anything but a GET the service may already have acted on the first
+  // (a scan filed, a refresh token spent), so such a request goes out on a connection of its
+  // own, which libcurl never tries twice.
+  if (request.method != Method::get) curl_easy_setopt(handle, CURLOPT_FRESH_CONNECT, 1L);
+
   // Only a GET follows redirects, so every later hop is a plain GET without a body.
   const bool follows = request.method == Method::get;
   std::string url = request.url;

@@ -7,7 +7,8 @@
 // past a hop to another origin without the bearer or any secret header); other methods get the
 // 3xx itself. Answer bodies read whole are capped (kMaxBodyBytes unless the request sets its
 // own); a streamed body only by the request's own cap. A header with a control character is
-// refused before anything is sent; never verbose.
+// refused before anything is sent; never verbose. Only a GET goes out on a connection used
+// before, so nothing else is ever sent twice by the client itself.
 #include <chrono>
 #include <cstddef>
 #include <functional>

@@ -84,6 +84,12 @@ std::string describe(GError* error) {
   return error->message && *error->message ? error->message : "unknown error";
 }
 
+// The keyring that answers knows nothing of the client's session: the daemon the client was
+// opened on ended and another took the name, to which the client's calls now go. libsecret
+// strips the error's D-Bus name; the Secret Service's errors it has no code for come as
+// G_IO_ERROR_DBUS_ERROR, and the one the keyring sends is that the session is unknown.
+bool session_unknown(const GError* error) { return g_error_matches(error, G_IO_ERROR, G_IO_ERROR_DBUS_ERROR); }
+
 // A failure that means the service itself went away (the keyring daemon ended or the bus
 // connection closed): the next call opens a new one.
 bool service_lost(const GError* error) {
@@ -91,7 +97,7 @@ bool service_lost(const GError* error) {
          g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER) ||
          g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_DISCONNECTED) ||
          g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NO_REPLY) ||
-         g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CLOSED);
+         g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CLOSED) || session_unknown(error);
 }
 
 std::atomic<std::size_t> g_opened{0};

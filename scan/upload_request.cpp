@@ -112,11 +112,12 @@ platform::HttpRequest scan_request(const std::string& url, const QueueItem& item
 }
 
 ScanFailed unanswered(const platform::HttpFailure& failure) {
-  // Sending it again could file it twice: the batches screen says whether it is there.
+  // Sending it again could file it twice: the batches screen says whether it is there. Once the
+  // whole file has gone, a service that answers nothing may still have taken it, whether the
+  // time ran out or the connection went.
   const bool taken = failure.answer_started && failure.status >= 200 && failure.status <= 299;
-  const bool working_on_it = !failure.answer_started && failure.request_sent &&
-                             failure.kind == platform::HttpFailureKind::timed_out;
-  if (taken || working_on_it) return ScanFailed{std::string(kNoBatch), false};
+  const bool maybe_taken = !failure.answer_started && failure.request_sent;
+  if (taken || maybe_taken) return ScanFailed{std::string(kNoBatch), false};
   // The client reads the body inside the request: a failure after the answer began is a body
   // that was cut off, not a server that could not be reached.
   if (failure.answer_started) return ScanFailed{std::string(kCutOff) + failure.message, true};

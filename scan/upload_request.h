@@ -42,7 +42,7 @@ platform::HttpRequest scan_request(const std::string& url, const QueueItem& item
                                    std::string_view token);
 
 // Why a request that came back incomplete failed. Final when the service may have taken the
-// file: its answer began with 2xx, or the time ran out once the whole file had gone.
+// file: its answer began with 2xx, or none began once the whole file had gone.
 ScanFailed unanswered(const platform::HttpFailure& failure);
 
 // Picks the batch from the queue's open batch at this moment, sends, renews once on a 401.

@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
@@ -584,6 +585,102 @@ TEST_F(HttpClientTest, SendsAMultipartForm) {
   EXPECT_EQ(files.find("pageCount")->second.content, "2");
   EXPECT_EQ(files.count("pages"), 2u);
   EXPECT_EQ(files.find("pages")->second.content, page);
+}
+
+// A server of raw sockets that keeps its connections open between requests, answers a GET
+// with 200, and drops the connection without a word once it has read a whole POST: what a
+// service does that takes a request and goes away before it can answer.
+class DropsEveryPost {
+ public:
+  DropsEveryPost() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(fd_, 8);
+    socklen_t length = sizeof address;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] {
+      for (;;) {
+        const int connection = ::accept(fd_, nullptr, nullptr);
+        if (connection < 0) return;
+        std::lock_guard lock(mutex_);
+        connections_.push_back(connection);
+        servers_.emplace_back([this, connection] { serve(connection); });
+      }
+    });
+  }
+  ~DropsEveryPost() {
+    ::shutdown(fd_, SHUT_RDWR);
+    thread_.join();
+    ::close(fd_);
+    std::lock_guard lock(mutex_);
+    for (const int connection : connections_) ::shutdown(connection, SHUT_RDWR);
+    for (auto& server : servers_) server.join();
+    for (const int connection : connections_) ::close(connection);
+  }
+  DropsEveryPost(const DropsEveryPost&) = delete;
+  DropsEveryPost& operator=(const DropsEveryPost&) = delete;
+
+  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  int posts() const { return posts_; }
+
+ private:
+  // Requests one after another on one connection, until a POST has been read whole.
+  void serve(int connection) {
+    std::string pending;
+    char buffer[4096];
+    for (;;) {
+      const auto end = pending.find("\r\n\r\n");
+      if (end == std::string::npos) {
+        const auto got = ::recv(connection, buffer, sizeof buffer, 0);
+        if (got <= 0) return;
+        pending.append(buffer, static_cast<std::size_t>(got));
+        continue;
+      }
+      const std::string head = pending.substr(0, end);
+      std::size_t body = 0;
+      if (const auto at = head.find("Content-Length: "); at != std::string::npos) body = std::stoul(head.substr(at + 16));
+      while (pending.size() < end + 4 + body) {
+        const auto got = ::recv(connection, buffer, sizeof buffer, 0);
+        if (got <= 0) return;
+        pending.append(buffer, static_cast<std::size_t>(got));
+      }
+      pending.erase(0, end + 4 + body);
+      if (head.starts_with("POST ")) {
+        ++posts_;
+        ::shutdown(connection, SHUT_RDWR);  // taken, and not a word back
+        return;
+      }
+      const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+      ::send(connection, answer.data(), answer.size(), MSG_NOSIGNAL);
+    }
+  }
+
+  int fd_ = -1;
+  int port_ = 0;
+  std::atomic<int> posts_{0};
+  std::thread thread_;
+  std::mutex mutex_;
+  std::vector<int> connections_;
+  std::vector<std::thread> servers_;
+};
+
+TEST_F(HttpClientTest, ARequestThatIsNotAGetIsNeverSentTwice) {
+  // A connection the service closed unanswered once the whole request had reached it: libcurl
+  // sends a request again by itself when the connection was one it had used before, and the
+  // service would then have a scan twice. The GET before leaves such a connection.
+  DropsEveryPost server;
+  ASSERT_TRUE(client.send({Method::get, server.url("/warm"), {}, {}, {}, {}}).ok());
+  FormBody scan;
+  scan.parts.push_back(FormPart::file("documents", "scan.pdf", "application/pdf", std::string(2000, 'x')));
+  const auto dropped = client.send({Method::post, server.url("/upload"), {}, {}, std::move(scan), {}});
+  ASSERT_FALSE(dropped.ok());
+  EXPECT_FALSE(dropped.failure().answer_started);
+  EXPECT_TRUE(dropped.failure().request_sent);
+  EXPECT_EQ(server.posts(), 1);
 }
 
 TEST_F(HttpClientTest, OneClientServesManyThreadsAtOnce) {

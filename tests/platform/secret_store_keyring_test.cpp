@@ -36,6 +36,12 @@ std::optional<std::string> secret_tool_lookup(const std::string& key) {
   return out;
 }
 
+// A new keyring daemon takes the name over from the running one, which ends.
+int restart_keyring() {
+  return std::system("printf 'pw\\n' | gnome-keyring-daemon --replace --unlock --components=secrets >/dev/null 2>&1"
+                     " && gdbus wait --session --timeout 10 org.freedesktop.secrets");
+}
+
 TEST(Keyring, StoresReadsBackAndForgets) {
   skip_without_keyring();
   SecretStore& store = secret_service_store();
@@ -75,14 +81,48 @@ TEST(Keyring, StoresReadsBackAndForgets) {
   EXPECT_EQ(secret_service_clients_opened(), 1u) << "one client serves every call";
 
   // A keyring that ended and came back: the next calls open a new client and work.
-  ASSERT_EQ(std::system("printf 'pw\\n' | gnome-keyring-daemon --replace --unlock --components=secrets >/dev/null 2>&1"
-                        " && gdbus wait --session --timeout 10 org.freedesktop.secrets"),
-            0);
+  ASSERT_EQ(restart_keyring(), 0);
   const SecretRead after = store.read(kService, "server_url");
   EXPECT_FALSE(after.failed()) << *after.error;
   EXPECT_EQ(secret_service_clients_opened(), 2u);
   EXPECT_EQ(store.write(kService, "access_token", "again"), std::nullopt);
   EXPECT_EQ(store.read(kService, "access_token").value, "again");
+}
+
+// In the program the bus's signals are dispatched, so the client learns of the new daemon and
+// sends its calls there, under a session that daemon never opened.
+TEST(Keyring, AClientThatFollowedTheNameToARestartedKeyringOpensAnew) {
+  skip_without_keyring();
+  SecretStore& store = secret_service_store();
+  ASSERT_EQ(store.write(kService, "access_token", "before"), std::nullopt);
+  const std::size_t opened = secret_service_clients_opened();
+
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  ASSERT_NE(bus, nullptr);
+  std::string owner;
+  const guint watch = g_dbus_connection_signal_subscribe(
+      bus, "org.freedesktop.DBus", "org.freedesktop.DBus", "NameOwnerChanged", "/org/freedesktop/DBus",
+      "org.freedesktop.secrets", G_DBUS_SIGNAL_FLAGS_NONE,
+      [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* args, gpointer out) {
+        const gchar* now = nullptr;
+        g_variant_get(args, "(&s&s&s)", nullptr, nullptr, &now);
+        *static_cast<std::string*>(out) = now;
+      },
+      &owner, nullptr);
+  ASSERT_EQ(restart_keyring(), 0);
+  // The client's own watch of the name was queued with ours; dispatch both.
+  while (owner.empty()) g_main_context_iteration(nullptr, TRUE);
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+  g_dbus_connection_signal_unsubscribe(bus, watch);
+  g_object_unref(bus);
+
+  const SecretRead after = store.read(kService, "access_token");
+  EXPECT_FALSE(after.failed()) << *after.error;
+  EXPECT_EQ(secret_service_clients_opened(), opened + 1);
+  EXPECT_EQ(store.write(kService, "access_token", "after"), std::nullopt);
+  EXPECT_EQ(store.read(kService, "access_token").value, "after");
+  EXPECT_EQ(store.remove(kService, "access_token"), std::nullopt);
 }
 
 // Run in a session of its own: the keyring stays locked afterwards.

@@ -7,9 +7,9 @@
 #include <gio/gio.h>
 
 #include <cstdio>
-#include <iostream>
 #include <string>
-#include <thread>
+
+#include "tests/support/until_input_ends.h"
 
 namespace {
 
@@ -83,7 +83,6 @@ int main() {
                                     nullptr, nullptr);
   g_dbus_connection_register_object(bus, "/org/freedesktop/FileManager1", node->interfaces[1], &vtable, nullptr,
                                     nullptr, nullptr);
-  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
   auto acquired = [](GDBusConnection*, const gchar*, gpointer) {
     if (++owned == 2) say("ready");
   };
@@ -92,12 +91,6 @@ int main() {
                                nullptr, nullptr);
   g_bus_own_name_on_connection(bus, "org.freedesktop.FileManager1", G_BUS_NAME_OWNER_FLAGS_NONE, acquired, lost,
                                nullptr, nullptr);
-  std::thread input([loop] {
-    for (std::string line; std::getline(std::cin, line);) {
-    }
-    g_main_loop_quit(loop);
-  });
-  g_main_loop_run(loop);
-  input.join();
+  run_until_input_ends();
   return 0;
 }

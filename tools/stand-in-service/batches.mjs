@@ -69,6 +69,7 @@ export class BatchStore {
     this.count = this.batches.size;
     this.rowCount = [...this.batches.values()].reduce((n, batch) => n + batch.rows.length, 0);
     this.uploads = [];
+    this.onFile = null; // (sha256, bytes) for each file part that lands, when a state folder keeps them
   }
 
   // Pages waiting to be validated, and the batches they lie in.
@@ -245,14 +246,13 @@ export class BatchStore {
       at: this.now(),
       batchId: batch.id,
       newBatch,
-      parts: parts.map(({ name, filename, contentType, data }) => ({
-        name,
-        filename,
-        contentType,
-        bytes: data.length,
+      parts: parts.map(({ name, filename, contentType, data }) => {
         // Text parts are short and worth seeing; file parts are known by their digest.
-        ...(filename === null ? { value: data.toString('utf8') } : { sha256: createHash('sha256').update(data).digest('hex') }),
-      })),
+        if (filename === null) return { name, filename, contentType, bytes: data.length, value: data.toString('utf8') };
+        const sha256 = createHash('sha256').update(data).digest('hex');
+        this.onFile?.(sha256, data);
+        return { name, filename, contentType, bytes: data.length, sha256 };
+      }),
     });
     return answer(201, this.shown(batch, service));
   }

@@ -270,6 +270,16 @@ export class QuarroSite {
     };
   }
 
+  // Every secret of Quarro's sign-ins: { secret, id }.
+  secrets() {
+    const found = [];
+    [...this.sessions.entries()].forEach(([cookie, session], n) => {
+      found.push({ secret: cookie, id: `quarro-cookie-${n + 1}` }, { secret: session.token, id: `quarro-token-${n + 1}` });
+    });
+    [...this.tickets.keys()].forEach((ticket, n) => found.push({ secret: ticket, id: `quarro-ticket-${n + 1}` }));
+    return found;
+  }
+
   // PUT /__stand-in/quarro-site. Returns the reason for a refusal, or null.
   set(body) {
     if (typeof body !== 'object' || body === null || Array.isArray(body)) return 'The Quarro site settings are a JSON object.';

@@ -3,7 +3,8 @@
 // never part of the program. Loopback only; see README.md.
 //
 //   node tools/stand-in-service/server.mjs [--port 6231] [--host 127.0.0.1]
-//        [--password TEXT] [--access-ttl-seconds N] [--quarro-site DIR]
+//        [--password TEXT] [--access-ttl-seconds N] [--quarro-site DIR] [--state-dir DIR]
+import { readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { isIP } from 'node:net';
 import path from 'node:path';
@@ -12,6 +13,7 @@ import { Service } from './service.mjs';
 import { MAX_BODY_BYTES } from './routes.mjs';
 import { TILE_PREFIX, tileAnswer } from './tiles.mjs';
 import { QuarroSite } from './quarro-site.mjs';
+import { StateFolder } from './state-folder.mjs';
 
 export const API_PREFIX = '/api/v1';
 export const CONTROL_PREFIX = '/__stand-in';
@@ -90,7 +92,7 @@ function parseJsonBody(raw, contentType) {
 }
 
 export class StandIn {
-  constructor({ password, accessTtlSeconds = 900, now = () => Date.now(), quarroSite = null } = {}) {
+  constructor({ password, accessTtlSeconds = 900, now = () => Date.now(), quarroSite = null, stateDir = null } = {}) {
     this.service = new Service({ password, accessTtlSeconds, now });
     // Quarro's own site, only when asked for: it needs a folder for its certificate.
     this.quarroSite = quarroSite === null ? null : new QuarroSite({ dir: quarroSite, now });
@@ -98,6 +100,12 @@ export class StandIn {
     this.arms = [];
     this.held = []; // answers whose body waits for POST /__stand-in/release
     this.seq = 0;
+    // What survives a restart, only when asked for.
+    this.kept = stateDir === null ? null : new StateFolder(stateDir);
+    if (this.kept) {
+      this.kept.restore(this);
+      this.service.batches.onFile = (sha256, data) => this.kept.keepFile(sha256, data);
+    }
     this.server = createServer((req, res) => {
       this.handle(req, res).catch((error) => {
         process.stderr.write(`stand-in: ${req.method} ${req.url?.split('?')[0]} failed: ${error.message}\n`);
@@ -144,6 +152,14 @@ export class StandIn {
 
     const apiPath = url.pathname.startsWith(`${API_PREFIX}/`) ? url.pathname.slice(API_PREFIX.length) : null;
     const route = apiPath === null ? null : this.service.route(req.method, apiPath);
+    const bearer = /^Bearer (.+)$/.exec(req.headers.authorization ?? '')?.[1] ?? null;
+    const arm = apiPath === null || req.method === 'OPTIONS' ? null : this.takeArm(req.method, apiPath);
+    if (arm?.reset === 'before-body') {
+      // The connection goes while the request is still arriving: nothing of it is acted on.
+      const seen = this.record(req, url, bearer, null, Number(req.headers['content-length'] ?? 0));
+      this.answered(seen, null, 'reset');
+      return req.socket.resetAndDestroy();
+    }
     const limit = route?.bodyLimit ?? MAX_BODY_BYTES;
     const raw = await readBody(req, limit).catch((error) => error);
     if (raw instanceof Error) {
@@ -151,8 +167,7 @@ export class StandIn {
       return sendJson(res, 400, { message: 'The request body could not be read.' }, cors);
     }
     const body = parseJsonBody(raw, req.headers['content-type']);
-    const bearer = /^Bearer (.+)$/.exec(req.headers.authorization ?? '')?.[1] ?? null;
-    this.record(req, url, bearer, body, raw.length);
+    const seen = this.record(req, url, bearer, body, raw.length);
 
     if (req.method === 'OPTIONS') {
       res.writeHead(204, {
@@ -161,11 +176,16 @@ export class StandIn {
         'Access-Control-Allow-Headers': 'Authorization, Content-Type',
         'Access-Control-Max-Age': '600',
       });
+      this.answered(seen, 204, 'answered');
       return res.end();
     }
 
-    const arm = apiPath === null ? null : this.takeArm(req.method, apiPath);
     if (arm?.delayMs) await new Promise((resolve) => setTimeout(resolve, arm.delayMs));
+    if (arm?.reset === 'after-body') {
+      // The whole request arrived, and the connection goes before it is acted on.
+      this.answered(seen, null, 'reset');
+      return req.socket.resetAndDestroy();
+    }
 
     let answer;
     if (arm && arm.status !== undefined) {
@@ -193,7 +213,15 @@ export class StandIn {
       const tokenId = bearer === null ? null : this.service.sessions.tokenId(bearer);
       route.noteAnswer(this.service, { headers: req.headers, tokenId, body: body ?? null, status: answer.status });
     }
+    // What the request changed is kept before the client can learn of it.
+    this.kept?.save(this);
 
+    if (arm?.cutOff === 'before-status') {
+      // Acted on, and the connection ends before the status line: the client cannot tell.
+      this.answered(seen, answer.status, 'dropped');
+      return res.socket?.destroy();
+    }
+    this.answered(seen, answer.status, arm?.holdBody ? 'held' : arm?.cutOff ? 'cut-off' : 'answered');
     const headers = { ...cors, ...answer.headers, 'Content-Length': answer.bytes.length };
     if (arm?.holdBody) {
       // The head and half of the body now, the rest (or, with cutOff, the drop) once released.
@@ -218,10 +246,11 @@ export class StandIn {
     res.end(answer.bytes);
   }
 
+  // The entry of a request just arrived; `answered` completes it.
   record(req, url, bearer, body, bodyBytes) {
     const headers = {};
     for (const [name, value] of Object.entries(req.headers)) if (!HIDDEN_HEADERS.has(name)) headers[name] = value;
-    this.requests.push({
+    const entry = {
       seq: ++this.seq,
       at: this.service.now(),
       method: req.method,
@@ -232,7 +261,19 @@ export class StandIn {
       tokenId: bearer === null ? null : this.service.sessions.tokenId(bearer),
       body: this.redact(body),
       bodyBytes,
-    });
+      status: null,
+      outcome: null,
+      answeredAt: null,
+    };
+    this.requests.push(entry);
+    return entry;
+  }
+
+  // `outcome`: "answered", "cut-off", "held" (the status was sent), "dropped" (acted on, no
+  // status sent) or "reset" (not acted on). Kept on disk from here on.
+  answered(entry, status, outcome) {
+    Object.assign(entry, { status, outcome, answeredAt: this.service.now() });
+    this.kept?.answered(entry);
   }
 
   // Secrets in a body are kept as the id of the token they name, or as "<redacted>".
@@ -247,8 +288,27 @@ export class StandIn {
     return out;
   }
 
+  // Which of the secrets handed out (tokens, link codes, Quarro's sessions) appear in the
+  // files: { checked, found: [{ path, secret }] }, each secret named by its id, never shown.
+  leaks(paths) {
+    const secrets = [...this.service.secrets(), ...(this.quarroSite?.secrets() ?? [])];
+    const found = [];
+    let checked = 0;
+    for (const file of paths) {
+      let text;
+      try {
+        text = readFileSync(file, 'latin1');
+      } catch {
+        continue;
+      }
+      checked += 1;
+      for (const { secret, id } of secrets) if (text.includes(secret)) found.push({ path: file, secret: id });
+    }
+    return { checked, secrets: secrets.length, found };
+  }
+
   takeArm(method, apiPath) {
-    const index = this.arms.findIndex((arm) => arm.path === apiPath && (!arm.method || arm.method === method));
+    const index = this.arms.findIndex((arm) => armMatches(arm.path, apiPath) && (!arm.method || arm.method === method));
     if (index < 0) return null;
     const arm = this.arms[index];
     arm.times -= 1;
@@ -270,11 +330,13 @@ export class StandIn {
         return sendJson(res, 200, this.requests);
       case 'DELETE /requests':
         this.requests = [];
+        this.kept?.forgetRequests();
         return sendJson(res, 204);
       case 'GET /uploads':
         return sendJson(res, 200, this.service.batches.uploads);
       case 'DELETE /uploads':
         this.service.batches.uploads = [];
+        this.kept?.save(this);
         return sendJson(res, 204);
       case 'GET /arms':
         return sendJson(res, 200, this.arms);
@@ -298,10 +360,14 @@ export class StandIn {
       case 'PUT /alerts': {
         const refused = this.service.alerts.set(body);
         if (refused) return sendJson(res, 400, { message: refused });
+        this.kept?.save(this);
         return sendJson(res, 200, this.service.alerts.view());
       }
-      case 'POST /expire-access-tokens':
-        return sendJson(res, 200, { expired: this.service.sessions.expireAccessTokens() });
+      case 'POST /expire-access-tokens': {
+        const expired = this.service.sessions.expireAccessTokens();
+        this.kept?.save(this);
+        return sendJson(res, 200, { expired });
+      }
       case 'GET /mail':
         return sendJson(res, 200, this.service.auth.mail);
       case 'POST /pods': {
@@ -322,6 +388,7 @@ export class StandIn {
       case 'PUT /quarro': {
         const refused = this.service.quarro.set(body);
         if (refused) return sendJson(res, 400, { message: refused });
+        this.kept?.save(this);
         return sendJson(res, 200, this.service.quarro.view());
       }
       case 'GET /quarro-site':
@@ -331,29 +398,46 @@ export class StandIn {
         if (refused) return sendJson(res, 400, { message: refused });
         return sendJson(res, 200, this.quarroSite.view());
       }
+      case 'POST /leaks': {
+        const { paths } = body;
+        if (!Array.isArray(paths) || !paths.every((p) => typeof p === 'string')) return sendJson(res, 400, { message: 'paths is a list of files.' });
+        return sendJson(res, 200, this.leaks(paths));
+      }
       default:
         return sendJson(res, 404, { message: `No control ${what}` });
     }
   }
 }
 
+// An arm's path is matched segment by segment; "*" stands for any one segment.
+function armMatches(pattern, apiPath) {
+  if (pattern === apiPath) return true;
+  const want = pattern.split('/');
+  const got = apiPath.split('/');
+  return want.length === got.length && want.every((segment, i) => segment === '*' || segment === got[i]);
+}
+
 // An arm as the control interface takes it, or the reason it is refused.
 function checkArm(body) {
   if (typeof body !== 'object' || body === null) return 'An arm is a JSON object.';
-  let { path, method, status, delayMs = 0, cutOff = false, holdBody = false, times = 1, contentType } = body;
+  let { path, method, status, delayMs = 0, cutOff = false, holdBody = false, reset, times = 1, contentType } = body;
   if (typeof path !== 'string' || !path.startsWith('/')) return 'path must be the path after /api/v1, beginning with "/".';
   if (path.startsWith(`${API_PREFIX}/`)) path = path.slice(API_PREFIX.length);
   if (method !== undefined && typeof method !== 'string') return 'method must be a text.';
   if (status !== undefined && !(Number.isInteger(status) && status >= 100 && status <= 999)) return 'status must be a number from 100 to 999.';
   if (!(Number.isInteger(delayMs) && delayMs >= 0)) return 'delayMs must be a whole number of milliseconds.';
-  if (typeof cutOff !== 'boolean') return 'cutOff must be true or false.';
+  if (typeof cutOff !== 'boolean' && cutOff !== 'before-status') return 'cutOff must be true, false or "before-status".';
+  if (reset !== undefined && reset !== 'before-body' && reset !== 'after-body') return 'reset must be "before-body" or "after-body".';
+  if (reset !== undefined && (status !== undefined || cutOff || holdBody)) return 'a reset answers nothing: no status, cutOff or holdBody with it.';
+  if (cutOff === 'before-status' && holdBody) return 'cutOff "before-status" sends no head to hold a body after.';
   if (typeof holdBody !== 'boolean') return 'holdBody must be true or false.';
   if (!(Number.isInteger(times) && times >= 1)) return 'times must be a whole number from 1.';
   if (status === undefined && body.body !== undefined) return 'a body needs a status.';
-  if (status === undefined && !delayMs && !cutOff && !holdBody) {
-    return 'An arm refuses (status), delays (delayMs), cuts off (cutOff) or holds back its body (holdBody).';
+  if (status === undefined && !delayMs && !cutOff && !holdBody && !reset) {
+    return 'An arm refuses (status), delays (delayMs), cuts off (cutOff), holds back its body (holdBody) or resets (reset).';
   }
   const arm = { path, method: method?.toUpperCase(), delayMs, cutOff, holdBody, times };
+  if (reset !== undefined) arm.reset = reset;
   if (status !== undefined) Object.assign(arm, { status, body: body.body, contentType });
   return arm;
 }
@@ -365,6 +449,7 @@ function parseArgs(argv) {
     password: process.env.STAND_IN_PASSWORD,
     accessTtlSeconds: Number(process.env.STAND_IN_ACCESS_TTL_SECONDS ?? 900),
     quarroSite: null,
+    stateDir: null,
   };
   for (let i = 0; i < argv.length; i += 1) {
     const [flag, inline] = argv[i].split(/=(.*)/s);
@@ -374,6 +459,7 @@ function parseArgs(argv) {
     else if (flag === '--password') options.password = value();
     else if (flag === '--access-ttl-seconds') options.accessTtlSeconds = Number(value());
     else if (flag === '--quarro-site') options.quarroSite = value();
+    else if (flag === '--state-dir') options.stateDir = value();
     else throw new Error(`unknown argument ${argv[i]}`);
   }
   if (!(Number.isInteger(options.port) && options.port >= 0 && options.port <= 65535)) throw new Error('--port must be 0 to 65535');
@@ -381,6 +467,10 @@ function parseArgs(argv) {
   if (options.quarroSite !== null) {
     if (!options.quarroSite) throw new Error('--quarro-site needs a folder');
     options.quarroSite = path.resolve(options.quarroSite);
+  }
+  if (options.stateDir !== null) {
+    if (!options.stateDir) throw new Error('--state-dir needs a folder');
+    options.stateDir = path.resolve(options.stateDir);
   }
   if (options.password !== undefined && options.password.length < 8) throw new Error('the password must have at least 8 characters');
   return options;

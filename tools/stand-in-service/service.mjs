@@ -107,6 +107,14 @@ export class Service {
     return this.users.find((user) => user.email === wanted) ?? null;
   }
 
+  // Every secret handed out, with the id a record names it by: { secret, id }.
+  secrets() {
+    const tokens = [...this.sessions.tokens.entries()].map(([secret, token]) => ({ secret, id: token.id }));
+    const links = [...this.auth.resetLinks.keys()].map((secret, n) => ({ secret, id: `reset-link-${n + 1}` }));
+    const codes = [...this.auth.handoffCodes.keys()].map((secret, n) => ({ secret, id: `handoff-code-${n + 1}` }));
+    return [...tokens, ...links, ...codes];
+  }
+
   // The route for a request, or null: the server reads its body limit and its note hook.
   route(method, path) {
     return ROUTES.find(method, path)?.route ?? null;

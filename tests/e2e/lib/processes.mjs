@@ -202,7 +202,7 @@ export async function startXvfb(scope, { size = '1920x1080x24' } = {}) {
 }
 
 // A private session bus; resolves with its address.
-async function startBus(scope, env) {
+export async function startBus(scope, env) {
   const bus = new Child('dbus-daemon', ['--session', '--nofork', '--nopidfile', '--print-address=1'], {
     env,
     stdio: ['ignore', 'pipe', 'ignore'],
@@ -224,34 +224,40 @@ async function startBus(scope, env) {
   );
 }
 
-async function nameHasOwner(env, name) {
-  const { stdout } = await run(
-    'dbus-send',
-    ['--session', '--print-reply', '--dest=org.freedesktop.DBus', '/org/freedesktop/DBus', 'org.freedesktop.DBus.NameHasOwner', `string:${name}`],
-    { env, timeout: 5000 },
-  );
-  return /boolean true/.test(stdout);
+// The process that owns a name on the bus, or null.
+async function ownerPid(env, name) {
+  const call = (method, arg) =>
+    run('dbus-send', ['--session', '--print-reply', '--dest=org.freedesktop.DBus', '/org/freedesktop/DBus', `org.freedesktop.DBus.${method}`, `string:${arg}`], {
+      env,
+      timeout: 5000,
+    });
+  const owner = /string "([^"]+)"/.exec((await call('GetNameOwner', name)).stdout)?.[1];
+  if (!owner) return null;
+  return Number(/uint32 (\d+)/.exec((await call('GetConnectionUnixProcessID', owner)).stdout)?.[1] ?? NaN);
 }
 
 // An unlocked Secret Service on the bus, as a signed-in desktop has; without one
-// the bus would start a locked keyring that prompts.
-async function startKeyring(scope, env) {
-  const keyring = new Child('gnome-keyring-daemon', ['--foreground', '--unlock', '--components=secrets'], {
+// the bus would start a locked keyring that prompts. Resolves with its process once it owns
+// the name. `replace`: takes the name over from a keyring already on the bus (one the bus
+// started by itself, locked, when a program asked while there was none).
+export async function startKeyring(scope, env, { replace = false } = {}) {
+  const keyring = new Child('gnome-keyring-daemon', [...(replace ? ['--replace'] : []), '--foreground', '--unlock', '--components=secrets'], {
     env,
     stdio: ['pipe', 'ignore', 'ignore'],
     name: 'gnome-keyring-daemon',
   });
   scope.defer(() => keyring.stop());
   keyring.proc.stdin.end('e2e\n');
-  await waitFor(() => nameHasOwner(env, 'org.freedesktop.secrets'), {
+  await waitFor(async () => (await ownerPid(env, 'org.freedesktop.secrets')) === keyring.pid, {
     timeout: 10_000,
     what: 'the keyring to own org.freedesktop.secrets',
   });
+  return keyring;
 }
 
 // A stand-in default browser that records each address it is asked to open, so that no
 // browser the machine may have is ever started. Gives a reader of the addresses so far.
-async function recordingBrowser(home) {
+export async function recordingBrowser(home) {
   const record = path.join(home.root, 'opened.txt');
   const script = path.join(home.root, 'record-browser');
   await writeFile(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${record}'\n`);
@@ -269,13 +275,10 @@ async function recordingBrowser(home) {
   return () => (existsSync(record) ? readFileSync(record, 'utf8').split('\n').filter(Boolean) : []);
 }
 
-// The environment of one program run: the display, a private bus with a keyring,
-// private XDG folders, a recording default browser, and nothing else of the caller's
-// environment. `opened()` lists the addresses handed to the browser.
-export async function privateSession(scope, display, { keyring = true, extra = {} } = {}) {
-  const home = await privateHome(scope);
-  const opened = await recordingBrowser(home);
-  const env = {
+// The display and the private XDG folders of `home`, and nothing else of the caller's
+// environment; `own` adds to them or replaces some.
+export function sessionEnv(home, display, own = {}) {
+  return {
     PATH: process.env.PATH,
     HOME: process.env.HOME ?? home.root,
     LANG: 'C.UTF-8',
@@ -288,7 +291,17 @@ export async function privateSession(scope, display, { keyring = true, extra = {
     XDG_CACHE_HOME: home.cache,
     XDG_STATE_HOME: home.state,
     XDG_RUNTIME_DIR: home.runtime,
+    ...own,
   };
+}
+
+// The environment of one program run: the display, a private bus with a keyring,
+// private XDG folders, a recording default browser, and nothing else of the caller's
+// environment. `opened()` lists the addresses handed to the browser.
+export async function privateSession(scope, display, { keyring = true, extra = {} } = {}) {
+  const home = await privateHome(scope);
+  const opened = await recordingBrowser(home);
+  const env = sessionEnv(home, display);
   env.DBUS_SESSION_BUS_ADDRESS = await startBus(scope, env);
   if (keyring) await startKeyring(scope, env);
   return { env: { ...env, ...extra }, home, opened };

@@ -154,3 +154,33 @@ test('an armed 503 refuses one upload, then the same upload lands', async (t) =>
     [body.length, body.length],
   );
 });
+
+test('a reset or a drop before the status: the client gets no answer, and the upload lands only when it was acted on', async (t) => {
+  const s = await started();
+  t.after(() => s.standIn.close());
+  const token = await tokenOf(s, 'dispatcher@stand-in.test');
+  const body = form(named([pdf]));
+  const cases = [
+    { label: 'reset while the body arrives', arm: { reset: 'before-body' }, outcome: 'reset', lands: false },
+    { label: 'reset once the body is in', arm: { reset: 'after-body' }, outcome: 'reset', lands: false },
+    { label: 'dropped before the status', arm: { cutOff: 'before-status' }, outcome: 'dropped', lands: true },
+  ];
+  for (const c of cases) {
+    await s.call('DELETE', '/__stand-in/uploads');
+    await s.call('DELETE', '/__stand-in/requests');
+    await s.control('POST', '/arm', { path: '/documents/batches', method: 'POST', ...c.arm });
+    await assert.rejects(upload(s, '/documents/batches', body, { token }), TypeError, c.label);
+    assert.equal((await s.control('GET', '/uploads')).length, c.lands ? 1 : 0, c.label);
+    const [seen] = await s.control('GET', '/requests');
+    assert.equal(seen.outcome, c.outcome, c.label);
+    assert.equal(seen.status, c.lands ? 201 : null, c.label);
+  }
+  const refused = await s.control('POST', '/arm', { path: '/documents/batches', reset: 'after-body', status: 500 });
+  assert.match(refused.message, /a reset answers nothing/);
+
+  // "*" stands for one segment: any batch's files.
+  const batch = (await upload(s, '/documents/batches', body, { token })).body.id;
+  await s.control('POST', '/arm', { path: '/documents/batches/*/files', status: 503, body: { message: 'busy' } });
+  assert.equal((await upload(s, `/documents/batches/${batch}/files`, form([pdf]), { token })).status, 503);
+  assert.equal((await upload(s, `/documents/batches/${batch}/files`, form([pdf]), { token })).status, 201);
+});
