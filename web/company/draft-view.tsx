@@ -51,6 +51,7 @@ import {
 } from "./scorecard-model";
 import { ReviewEditor } from "./review-editor";
 import { ScorecardEditor } from "./scorecard-editor";
+import shared from "./company.module.css";
 import styles from "./generate.module.css";
 
 /** What leaving the page would ask now; null when nothing is unsaved. */
@@ -220,7 +221,7 @@ export function DraftView({ id, type, onHeading, onGuard }: DraftViewProps) {
     if (!loadError) return <p className="muted">Loading…</p>;
     return (
       <div className={styles.editor}>
-        <p className={styles.failure}>{loadError}</p>
+        <p className={shared.failure}>{loadError}</p>
         <p>
           <Link href={generateHref(type ?? "")}>Choose the month again</Link>
         </p>
@@ -318,7 +319,7 @@ export function DraftView({ id, type, onHeading, onGuard }: DraftViewProps) {
 
       {draft.status === "signed" ? (
         <section className={`card ${styles.signed}`} aria-label="Signed and filed">
-          <p className={styles.sectionTitle}>Signed and filed.</p>
+          <p className={shared.sectionTitle}>Signed and filed.</p>
           <p>{signedLine(draft)}</p>
           <div className={styles.actions}>
             {draft.documentId ? (
@@ -354,7 +355,7 @@ export function DraftView({ id, type, onHeading, onGuard }: DraftViewProps) {
           </div>
           {saveFailed ? (
             <div className={styles.barLine}>
-              <p className={styles.failure}>{saveFailed.error}</p>
+              <p className={shared.failure}>{saveFailed.error}</p>
               {!saveFailed.final ? (
                 <button type="button" className="button button-small" disabled={busy !== null} onClick={() => void saver.flush()}>
                   Try again
@@ -365,7 +366,7 @@ export function DraftView({ id, type, onHeading, onGuard }: DraftViewProps) {
               </button>
             </div>
           ) : null}
-          {problem ? <p className={styles.failure}>Not saved until this is put right: {problem}</p> : null}
+          {problem ? <p className={shared.failure}>Not saved until this is put right: {problem}</p> : null}
           <div className={styles.actions}>
             <button type="button" className="button button-small" disabled={busy !== null} onClick={() => void refresh()}>
               {busy === "refresh" ? PREPARING[draft.generatorKey] : REFRESH_LABEL[draft.generatorKey]}
@@ -388,7 +389,7 @@ export function DraftView({ id, type, onHeading, onGuard }: DraftViewProps) {
         </div>
       ) : null}
 
-      {pageError ? <p className={styles.failure}>{pageError}</p> : null}
+      {pageError ? <p className={shared.failure}>{pageError}</p> : null}
 
       {review ? (
         <ReviewEditor report={review} period={draft.period} notes={notes} onChange={changeNotes} readOnly={readOnly} />
@@ -398,7 +399,7 @@ export function DraftView({ id, type, onHeading, onGuard }: DraftViewProps) {
 
       {inProgress ? (
         <section className={`card ${styles.signSection}`} aria-labelledby="sign-and-file">
-          <h2 id="sign-and-file" className={styles.sectionTitle}>
+          <h2 id="sign-and-file" className={shared.sectionTitle}>
             Sign and file
           </h2>
           <p>{signIntro(draft)}</p>

@@ -11,9 +11,8 @@ import { useDocumentViewer } from "@/shell/document-viewer";
 import { fleetTimezone } from "@/shell/fleet-time";
 import { isManager } from "@/shell/roles";
 import { useShell } from "@/shell/shell-context";
-import { usePageRead } from "@/shell/page-read";
 import { useQueryParam } from "@/shell/query";
-import { CATALOGUE_PATH, COMPANY_ROUTE, entryOf, generateHref, generatedDraftLine, readPaperCatalogue, type CatalogueEntry } from "./company-model";
+import { COMPANY_ROUTE, entryOf, generateHref, generatedDraftLine, type CatalogueEntry } from "./company-model";
 import {
   MANAGERS_ONLY,
   MONTH_HINT,
@@ -32,7 +31,9 @@ import {
   unknownTypeText,
   DRAFT_UNREADABLE,
 } from "./generate-model";
+import { useCatalogue } from "./catalogue-read";
 import { DraftView, type LeaveGuard } from "./draft-view";
+import shared from "./company.module.css";
 import styles from "./generate.module.css";
 
 export function GeneratePage() {
@@ -52,18 +53,7 @@ function Generate() {
   const id = useQueryParam("id");
   const [guard, setGuard] = useState<LeaveGuard>(NO_GUARD);
   const [heading, setHeading] = useState<string | null>(null);
-  const catalogue = usePageRead(
-    async () => {
-      try {
-        return readPaperCatalogue(await apiFetch(CATALOGUE_PATH));
-      } catch (error) {
-        throw new Error(generateErrorText(error, "catalogue"));
-      }
-    },
-    [],
-    "What the app can prepare could not be read. Try again.",
-    { enabled: manager },
-  );
+  const catalogue = useCatalogue(manager);
 
   if (!manager) {
     return (
@@ -98,7 +88,7 @@ function Generate() {
       {id ? (
         <DraftView key={id} id={id} type={type} onHeading={setHeading} onGuard={setGuard} />
       ) : catalogue.data === null ? (
-        catalogue.error ? <p className={styles.failure}>{catalogue.error}</p> : <p className="muted">Loading…</p>
+        catalogue.error ? <p className={shared.failure}>{catalogue.error}</p> : <p className="muted">Loading…</p>
       ) : type ? (
         entry === null ? (
           <p>{unknownTypeText(type)}</p>
@@ -165,7 +155,7 @@ function MonthChooser({ entry }: { entry: CatalogueEntry }) {
       {entry.how ? <p>{entry.how}</p> : null}
       {entry.openDrafts.length > 0 ? (
         <section className={styles.reviewSection} aria-labelledby="open-drafts">
-          <h2 id="open-drafts" className={styles.sectionTitle}>
+          <h2 id="open-drafts" className={shared.sectionTitle}>
             Open drafts
           </h2>
           <ul className={styles.plainList}>
@@ -217,7 +207,7 @@ function MonthChooser({ entry }: { entry: CatalogueEntry }) {
             </button>
           ) : null}
         </div>
-        {error ? <p className={styles.failure}>{error}</p> : null}
+        {error ? <p className={shared.failure}>{error}</p> : null}
       </form>
     </div>
   );

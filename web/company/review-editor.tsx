@@ -20,6 +20,7 @@ import {
   type RowKind,
   type RowNote,
 } from "./review-model";
+import shared from "./company.module.css";
 import styles from "./generate.module.css";
 
 export interface ReviewEditorProps {
@@ -37,14 +38,14 @@ export function ReviewEditor({ report, period, notes, onChange, readOnly }: Revi
   const zone = period.timeZone;
   const noteOf = (key: string | null) => (key ? (notes[key] ?? EMPTY_NOTE) : EMPTY_NOTE);
   const write = (key: string, change: Partial<RowNote>) => onChange({ ...notes, [key]: { ...noteOf(key), ...change } });
-  const badge = (kind: RowKind, key: string | null) => <StatusChip status={key && rowDone(kind, noteOf(key)) ? DONE : OPEN} />;
+  const done = (kind: RowKind, key: string | null) => key !== null && rowDone(kind, noteOf(key));
   const time = (value: string | null) => timeText(value, zone);
   const { totals } = report;
 
   return (
     <div className={styles.editor}>
       <section className={`card ${styles.steps}`} aria-labelledby="review-todo">
-        <h2 id="review-todo" className={styles.sectionTitle}>
+        <h2 id="review-todo" className={shared.sectionTitle}>
           What you have to do
         </h2>
         <ol>
@@ -65,7 +66,7 @@ export function ReviewEditor({ report, period, notes, onChange, readOnly }: Revi
       </ul>
 
       {report.warnings.map((warning) => (
-        <p key={warning} className={styles.warning}>
+        <p key={warning} className={shared.warning}>
           {warning}
         </p>
       ))}
@@ -81,14 +82,13 @@ export function ReviewEditor({ report, period, notes, onChange, readOnly }: Revi
           const note = noteOf(trip.key);
           const key = trip.key;
           return (
-            <li key={key ?? `trip-${at}`} className={`card ${styles.reviewRow}`}>
-              <div className={styles.rowHead}>
-                <strong>
-                  {at + 1}. Truck {trip.unit}
-                </strong>
-                {badge("trip", key)}
-              </div>
-              <dl className={styles.facts}>
+            <RowCard
+              key={key ?? `trip-${at}`}
+              title={`${at + 1}. Truck ${trip.unit}`}
+              done={done("trip", key)}
+              written={key !== null}
+              facts={
+                <>
                 <Fact term="Started">{time(trip.start)}</Fact>
                 <Fact term="Ended">
                   {time(trip.end)}
@@ -99,11 +99,17 @@ export function ReviewEditor({ report, period, notes, onChange, readOnly }: Revi
                 <Fact term="From → to">
                   {trip.from} → {trip.to}
                 </Fact>
-              </dl>
-              {trip.continuesPastPeriod ? <p className="hint">It began this month and ended after it: it is reviewed here, once.</p> : null}
-              {trip.notes ? <p className="hint">Motive note: {trip.notes}</p> : null}
+                </>
+              }
+              notes={
+                <>
+                  {trip.continuesPastPeriod ? <p className="hint">It began this month and ended after it: it is reviewed here, once.</p> : null}
+                  {trip.notes ? <p className="hint">Motive note: {trip.notes}</p> : null}
+                </>
+              }
+            >
               {key ? (
-                <div className={styles.rowFields}>
+                <>
                   <Field label="What was done">
                     {(control) => (
                       <select {...control} value={note.resolution} disabled={readOnly} onChange={(event) => write(key, { resolution: event.target.value as RowNote["resolution"] })}>
@@ -134,11 +140,9 @@ export function ReviewEditor({ report, period, notes, onChange, readOnly }: Revi
                       )}
                     </Field>
                   ) : null}
-                </div>
-              ) : (
-                <p className={styles.warning}>{NO_KEY_TEXT}</p>
-              )}
-            </li>
+                </>
+              ) : null}
+            </RowCard>
           );
         })}
       </ReviewSection>
@@ -153,21 +157,22 @@ export function ReviewEditor({ report, period, notes, onChange, readOnly }: Revi
           const note = noteOf(violation.key);
           const key = violation.key;
           return (
-            <li key={key ?? `violation-${at}`} className={`card ${styles.reviewRow}`}>
-              <div className={styles.rowHead}>
-                <strong>
-                  {at + 1}. {violation.driver}
-                </strong>
-                {badge("violation", key)}
-              </div>
-              <dl className={styles.facts}>
+            <RowCard
+              key={key ?? `violation-${at}`}
+              title={`${at + 1}. ${violation.driver}`}
+              done={done("violation", key)}
+              written={key !== null}
+              facts={
+                <>
                 <Fact term="Log date">{dayText(violation.logDate)}</Fact>
                 <Fact term="Violation">{violationText(violation)}</Fact>
                 <Fact term="From – to">{violation.start || violation.end ? `${time(violation.start)} – ${time(violation.end)}` : "Not given by Motive"}</Fact>
                 <Fact term="Lasted">{durationText(violation.seconds)}</Fact>
-              </dl>
+                </>
+              }
+            >
               {key ? (
-                <div className={styles.rowFields}>
+                <>
                   <Field label="Cause and corrective action" className={styles.wide}>
                     {(control) => (
                       <textarea
@@ -182,11 +187,9 @@ export function ReviewEditor({ report, period, notes, onChange, readOnly }: Revi
                     )}
                   </Field>
                   <DateField label="Gone over with the driver on" value={note.doneOn} disabled={readOnly} onChange={(doneOn) => write(key, { doneOn })} />
-                </div>
-              ) : (
-                <p className={styles.warning}>{NO_KEY_TEXT}</p>
-              )}
-            </li>
+                </>
+              ) : null}
+            </RowCard>
           );
         })}
       </ReviewSection>
@@ -201,28 +204,27 @@ export function ReviewEditor({ report, period, notes, onChange, readOnly }: Revi
           const note = noteOf(log.key);
           const key = log.key;
           return (
-            <li key={key ?? `log-${at}`} className={`card ${styles.reviewRow}`}>
-              <div className={styles.rowHead}>
-                <strong>
-                  {at + 1}. {log.driver}
-                </strong>
-                {badge("log", key)}
-              </div>
-              <dl className={styles.facts}>
-                <Fact term="Log date">{dayText(log.logDate)}</Fact>
-                <Fact term="What is wrong">{log.issue}</Fact>
-              </dl>
+            <RowCard
+              key={key ?? `log-${at}`}
+              title={`${at + 1}. ${log.driver}`}
+              done={done("log", key)}
+              written={key !== null}
+              facts={
+                <>
+                  <Fact term="Log date">{dayText(log.logDate)}</Fact>
+                  <Fact term="What is wrong">{log.issue}</Fact>
+                </>
+              }
+            >
               {key ? (
-                <div className={styles.rowFields}>
+                <>
                   <DateField label="Done on" value={note.doneOn} disabled={readOnly} onChange={(doneOn) => write(key, { doneOn })} />
                   <Field label="Note" className={styles.wide}>
                     {(control) => <input {...control} type="text" value={note.note} disabled={readOnly} onChange={(event) => write(key, { note: event.target.value })} />}
                   </Field>
-                </div>
-              ) : (
-                <p className={styles.warning}>{NO_KEY_TEXT}</p>
-              )}
-            </li>
+                </>
+              ) : null}
+            </RowCard>
           );
         })}
       </ReviewSection>
@@ -233,7 +235,7 @@ export function ReviewEditor({ report, period, notes, onChange, readOnly }: Revi
 function ReviewSection({ id, title, note, empty, children }: { id: string; title: string; note: string; empty: string | null; children: ReactNode }) {
   return (
     <section className={styles.reviewSection} aria-labelledby={id}>
-      <h2 id={id} className={styles.sectionTitle}>
+      <h2 id={id} className={shared.sectionTitle}>
         {title}
       </h2>
       <p className="hint">{note}</p>
@@ -242,7 +244,22 @@ function ReviewSection({ id, title, note, empty, children }: { id: string; title
   );
 }
 
-export function Fact({ term, children }: { term: string; children: ReactNode }) {
+/** One row of a section: its head with the Done/Open badge, its facts, and what is written on it (when it has a key). */
+function RowCard({ title, done, written, facts, notes, children }: { title: string; done: boolean; written: boolean; facts: ReactNode; notes?: ReactNode; children: ReactNode }) {
+  return (
+    <li className={`card ${styles.reviewRow}`}>
+      <div className={styles.rowHead}>
+        <strong>{title}</strong>
+        <StatusChip status={done ? DONE : OPEN} />
+      </div>
+      <dl className={styles.facts}>{facts}</dl>
+      {notes}
+      {written ? <div className={styles.rowFields}>{children}</div> : <p className={shared.warning}>{NO_KEY_TEXT}</p>}
+    </li>
+  );
+}
+
+function Fact({ term, children }: { term: string; children: ReactNode }) {
   return (
     <div>
       <dt>{term}</dt>

@@ -39,6 +39,7 @@ import {
   type ReadingState,
   type ScorecardForm,
 } from "./scorecard-model";
+import shared from "./company.module.css";
 import styles from "./generate.module.css";
 
 export interface ScorecardEditorProps {
@@ -62,7 +63,7 @@ export function ScorecardEditor({ report, previous, form, onChange, readOnly }: 
   return (
     <div className={styles.editor}>
       <section className={`card ${styles.steps}`} aria-labelledby="scorecard-how">
-        <h2 id="scorecard-how" className={styles.sectionTitle}>
+        <h2 id="scorecard-how" className={shared.sectionTitle}>
           How to read the scores
         </h2>
         <ul>
@@ -94,7 +95,7 @@ export function ScorecardEditor({ report, previous, form, onChange, readOnly }: 
       </div>
 
       <section className={styles.reviewSection} aria-labelledby="scorecard-basics">
-        <h2 id="scorecard-basics" className={styles.sectionTitle}>
+        <h2 id="scorecard-basics" className={shared.sectionTitle}>
           The BASICs
         </h2>
         <p className="hint">
@@ -167,7 +168,7 @@ export function ScorecardEditor({ report, previous, form, onChange, readOnly }: 
       </Field>
 
       <section className={styles.reviewSection} aria-labelledby="scorecard-actions">
-        <h2 id="scorecard-actions" className={styles.sectionTitle}>
+        <h2 id="scorecard-actions" className={shared.sectionTitle}>
           Corrective actions
         </h2>
         {form.actions.length === 0 ? <p className="muted">None yet. A BASIC at Alert or Watch needs at least one.</p> : null}
@@ -214,7 +215,7 @@ export function ScorecardEditor({ report, previous, form, onChange, readOnly }: 
       </section>
 
       <section className={`card ${styles.steps}`} aria-labelledby="scorecard-records">
-        <h2 id="scorecard-records" className={styles.sectionTitle}>
+        <h2 id="scorecard-records" className={shared.sectionTitle}>
           From the app’s own records (not FMCSA’s)
         </h2>
         <p className="hint">
@@ -283,7 +284,7 @@ export function ScorecardEditor({ report, previous, form, onChange, readOnly }: 
           </>
         ) : null}
         {facts.warnings.map((warning) => (
-          <p key={warning} className={styles.warning}>
+          <p key={warning} className={shared.warning}>
             {warning}
           </p>
         ))}
