@@ -128,7 +128,11 @@ suite('signing', () => {
     await press(page, 'Generate…');
     await page.waitUntil("location.pathname === '/company/generate/' && location.search === '?type=ELDVIOL'", { what: 'the month chooser' });
     // Last month has a draft open already: the month before it is offered first.
-    await page.waitUntil(`!!document.querySelector('#generate-month') && ${mainHas('a draft is open', 'Prepare it')}`, { what: 'the months' });
+    await page.waitUntil(
+      "[...document.querySelectorAll('#generate-month option')].map((o) => o.textContent.endsWith(' — a draft is open')).join() === [true, ...Array(11).fill(false)].join()",
+      { what: 'the months' },
+    );
+    assert.equal(await page.executeScript("return document.querySelector('#generate-month').selectedIndex;"), 1);
     await press(page, 'Prepare it');
     await page.waitUntil("new URLSearchParams(location.search).get('id') !== null", { what: 'the draft’s address' });
     const draftAddress = await page.executeScript('return location.pathname + location.search;');
