@@ -382,7 +382,7 @@ export function DraftView({ id, type, onHeading, onGuard }: DraftViewProps) {
                 This month so far
               </button>
             ) : null}
-            <button type="button" className="button button-small button-danger" disabled={busy !== null} onClick={() => setAsking(true)}>
+            <button type="button" className="button button-small" disabled={busy !== null} onClick={() => setAsking(true)}>
               {busy === "discard" ? "Putting it aside…" : "Discard this draft"}
             </button>
           </div>

@@ -115,7 +115,9 @@ function PreparedList({ catalogue }: { catalogue: readonly CatalogueEntry[] }) {
           {entry.how ? <p className="hint">{entry.how}</p> : null}
           {entry.generatorKey ? (
             <p>
-              <Link href={generateHref(entry.typeCode)}>Generate…</Link>
+              <Link href={generateHref(entry.typeCode)} className="button button-small">
+                Generate…
+              </Link>
             </p>
           ) : null}
         </li>

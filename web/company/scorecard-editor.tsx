@@ -175,7 +175,7 @@ export function ScorecardEditor({ report, previous, form, onChange, readOnly }: 
         <ol className={styles.rows}>
           {form.actions.map((action, at) => (
             <li key={at} className={`card ${styles.reviewRow}`}>
-              <div className={styles.rowFields}>
+              <div className={styles.actionFields}>
                 <Field label="BASIC">
                   {(control) => (
                     <select {...control} value={action.basic} disabled={readOnly} onChange={(event) => setAction(at, { basic: event.target.value as BasicKey | "general" })}>
@@ -188,7 +188,7 @@ export function ScorecardEditor({ report, previous, form, onChange, readOnly }: 
                     </select>
                   )}
                 </Field>
-                <Field label="Action" className={styles.wide}>
+                <Field label="Action">
                   {(control) => <input {...control} type="text" value={action.action} disabled={readOnly} onChange={(event) => setAction(at, { action: event.target.value })} />}
                 </Field>
                 <Field label="Owner">
