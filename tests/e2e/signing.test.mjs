@@ -1,6 +1,6 @@
 // Signing and company papers in the real program against the stand-in, one launch: the
-// office files a paper on the company page, has the AI draft a paper it then saves, and
-// opens a tutorial; the driver agrees to sign electronically, reads a document to its end and
+// office files a paper on the company page, has the AI draft a paper it then saves,
+// prepares a monthly paper, writes on it and signs it, and opens a tutorial; the driver agrees to sign electronically, reads a document to its end and
 // signs it with a signature drawn on the pad with the pointer.
 import { after, suite, test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -11,6 +11,7 @@ import { samplePdf } from '../../tools/stand-in-service/sample-files.mjs';
 import { signedInApp } from './lib/suite.mjs';
 import { waitFor } from './lib/util.mjs';
 import { open, signInAs, signOut } from './lib/sign-in.mjs';
+import { STAND_IN_USERS } from './lib/stand-in.mjs';
 
 const app = signedInApp();
 const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
@@ -24,6 +25,9 @@ async function press(page, label) {
   await page.waitUntil(`!!${probe}`, { what: `"${label}" to be there` });
   await page.executeScript(`${probe}.click();`);
 }
+
+// The element an expression of the page finds, as the driver refers to it.
+const elementOf = async (page, expression) => Object.values(await page.executeScript(`return ${expression};`))[0];
 
 const lastSeq = async () => (await app.standIn.requests()).at(-1)?.seq ?? 0;
 
@@ -114,6 +118,67 @@ suite('signing', () => {
     assert.equal(saved.attested, true);
     assert.match(saved.runId, /^cr\d+$/);
     assert.ok(saved.body.includes('Mona Manager') && !saved.body.includes('[['));
+  });
+
+  test('the office prepares a monthly paper, writes on it, finds it kept after a reload, and signs it', { timeout: 180_000 }, async () => {
+    const page = app.session;
+    await open(page, '/company/');
+    await page.waitUntil(mainHas('Prepared by the app', 'Hours-of-service review', 'Generate…'), { what: 'the monthly papers' });
+    const since = await lastSeq();
+    await press(page, 'Generate…');
+    await page.waitUntil("location.pathname === '/company/generate/' && location.search === '?type=ELDVIOL'", { what: 'the month chooser' });
+    // Last month has a draft open already: the month before it is offered first.
+    await page.waitUntil(
+      "[...document.querySelectorAll('#generate-month option')].map((o) => o.textContent.endsWith(' — a draft is open')).join() === [true, ...Array(11).fill(false)].join()",
+      { what: 'the months' },
+    );
+    assert.equal(await page.executeScript("return document.querySelector('#generate-month').selectedIndex;"), 1);
+    await press(page, 'Prepare it');
+    await page.waitUntil("new URLSearchParams(location.search).get('id') !== null", { what: 'the draft’s address' });
+    const draftAddress = await page.executeScript('return location.pathname + location.search;');
+    await page.waitUntil(mainHas('A. Trips driven with nobody signed in — 3 trips', '0 of 7 rows done'), { what: 'the draft' });
+
+    // The first trip assigned to its driver; saved a moment after the typing stops.
+    await page.executeScript(`
+      const select = [...document.querySelectorAll('main select')].find((s) => s.labels[0]?.textContent === 'What was done');
+      Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set.call(select, 'assigned');
+      select.dispatchEvent(new Event('change', { bubbles: true }));`);
+    const driverField = "[...document.querySelectorAll('main input')].find((i) => i.labels[0]?.textContent === 'The driver it was assigned to')";
+    await page.waitUntil(`!!${driverField}`, { what: 'the driver’s field' });
+    await page.typeInto(await elementOf(page, driverField), 'Dora Driver');
+    await page.waitUntil(mainHas('1 of 7 rows done', 'Saved'), { what: 'the change saved' });
+    const saved = await waitFor(
+      async () => (await app.standIn.requests()).filter((r) => r.seq > since && r.method === 'PATCH').at(-1)?.body ?? null,
+      { what: 'the save to go out' },
+    );
+    assert.deepEqual(saved.annotations['trip:1'], { resolution: 'assigned', assignedTo: 'Dora Driver' });
+
+    // Read afresh from the service, it still holds what was typed.
+    await open(page, draftAddress);
+    await page.waitUntil(`${mainHas('1 of 7 rows done')} && ${driverField}?.value === 'Dora Driver'`, { what: 'the draft as saved' });
+
+    await press(page, 'Sign and file');
+    await page.waitUntil(`!!document.querySelector('[role="dialog"] input[type="password"]:not(:disabled)')`, { what: 'the signing dialog with the paper' });
+    const inDialog = (label) => `[...document.querySelectorAll('[role="dialog"] input')].find((i) => i.labels[0]?.textContent === ${JSON.stringify(label)})`;
+    await page.typeInto(await elementOf(page, inDialog('Your title')), 'Safety Manager');
+    await page.typeInto(await elementOf(page, inDialog('Your password')), STAND_IN_USERS.admin.password);
+    await page.executeScript(`document.querySelector('[role="dialog"] input[type="checkbox"]').click();`);
+    await page.waitUntil(`!![...document.querySelectorAll('[role="dialog"] button[type="submit"]')].find((b) => !b.disabled)`, { what: 'the dialog ready to sign' });
+    await page.executeScript(`document.querySelector('[role="dialog"] button[type="submit"]').click();`);
+    await page.waitUntil(`${mainHas('Signed and filed.', 'Signed by Olive Office on', 'Open the signed copy')} && !document.querySelector('[role="dialog"]')`, {
+      what: 'the paper signed and filed',
+      timeout: 30_000,
+    });
+
+    const posts = (await app.standIn.requests()).filter((r) => r.seq > since && r.method === 'POST').map((r) => r.path);
+    assert.deepEqual(
+      posts.filter((path) => !path.endsWith('/pdf')),
+      [
+        '/api/v1/documents/generators/ELDVIOL/drafts',
+        '/api/v1/documents/company-signings/generated',
+        posts.find((path) => /^\/api\/v1\/documents\/company-signings\/cs\d+\/sign$/.test(path)),
+      ],
+    );
   });
 
   test('the office opens a tutorial and sees who has it', { timeout: 120_000 }, async () => {

@@ -402,7 +402,7 @@ function catalogue({ service, query }) {
       source: entry.source ?? null,
       lastFiled: lastFiled(service, entry.typeCode),
       nextDue: entry.verdict === 'data' ? nextDue(service.now()) : null,
-      openDrafts: [],
+      openDrafts: entry.generatorKey ? service.generated.openDrafts(service, entry.typeCode) : [],
       openRequest: service.company.requests.get(entry.typeCode) ?? null,
       companyPapers: withPapers
         ? service.company.papers

@@ -1745,3 +1745,35 @@ export const CSA_FACTS = {
     basics: { unsafe_driving: { state: 'value', percentile: 41.2 }, crash_indicator: { state: 'not_public' }, hos_compliance: { state: 'value', percentile: 58 }, vehicle_maintenance: { state: 'value', percentile: 71.5 }, controlled_substances: { state: 'insufficient' }, hazmat_compliance: { state: 'na' }, driver_fitness: { state: 'insufficient' } },
   },
 };
+
+// Drafts of the monthly papers open when the stand-in starts, months counted back on the
+// fleet's clock: last month's review with two rows written on, this month's scorecard begun.
+export const GENERATED_DRAFTS = [
+  {
+    id: 'gd-review',
+    typeCode: 'ELDVIOL',
+    monthsAgo: 1,
+    createdByName: 'Mona Manager',
+    updatedHoursAgo: 20,
+    annotations: {
+      'trip:2': { resolution: 'annotated', reason: 'Moved for the wash bay.' },
+      'violation:1': { action: 'Went over the plan with Dora; the load was planned too tight. Dispatch adds an hour to that lane.', doneOn: null },
+    },
+  },
+  {
+    id: 'gd-scorecard',
+    typeCode: 'CSA',
+    monthsAgo: 0,
+    createdByName: 'Mona Manager',
+    updatedHoursAgo: 3,
+    inputs: {
+      basics: {
+        unsafe_driving: { state: 'value', percentile: 44.5, drivers: '' },
+        crash_indicator: { state: 'not_public', percentile: null, drivers: '' },
+        hos_compliance: { state: 'value', percentile: 62.3, drivers: 'Two 11-hour violations in the spring.' },
+        vehicle_maintenance: { state: 'value', percentile: 83.1, drivers: '' },
+      },
+      actions: [{ basic: 'vehicle_maintenance', action: 'Walk-around lamp check before every trip, signed on the DVIR.', owner: 'Mona Manager', due: null }],
+    },
+  },
+];

@@ -29,6 +29,7 @@ import { RoadsideStore, routes as roadsideRoutes } from './roadside.mjs';
 import { HoursStore, routes as hoursRoutes } from './hours.mjs';
 import { DispatchStore, routes as dispatchRoutes } from './dispatch.mjs';
 import { CompanyStore, companyPaperSigning, routes as companyRoutes } from './company.mjs';
+import { GeneratedPapers, generatedSigning, routes as generatedRoutes } from './company-papers.mjs';
 import { RouteTable, forbidden, noRoute, readOnlyView, unauthorized } from './routes.mjs';
 
 export const ROUTES = new RouteTable([
@@ -58,6 +59,7 @@ export const ROUTES = new RouteTable([
   ...hoursRoutes,
   ...dispatchRoutes,
   ...companyRoutes,
+  ...generatedRoutes,
 ]);
 
 export class Service {
@@ -90,6 +92,8 @@ export class Service {
     this.dispatch = new DispatchStore(now);
     this.company = new CompanyStore(now, this.documents);
     this.signing.papers.companyPaper = companyPaperSigning;
+    this.generated = new GeneratedPapers(now);
+    this.signing.papers.generated = generatedSigning;
     // A POD's photos go out through the outbox.
     this.outbox.pods = this.pods;
     this.outbox.register('pod', (photoId) => {

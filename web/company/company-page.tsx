@@ -14,16 +14,14 @@ import { usePageRead } from "@/shell/page-read";
 import { AddedPapers, AddPaperForm, type Say } from "./added-papers";
 import { CompanyPapersSection, type OpenDialog, type PapersAndDrafts } from "./company-papers";
 import {
-  CATALOGUE_PATH,
   DRAFT_REFRESH_MS,
   paperErrorText,
   readAddedPapers,
   readCompanyPapers,
-  readPaperCatalogue,
   watchDrafts,
 } from "./company-model";
 import { readDraftRuns } from "./drafting-model";
-import { generateErrorText } from "./generate-model";
+import { useCatalogue } from "./catalogue-read";
 import { FiledUnderCompany } from "./filed-under-company";
 import { PreparedByApp } from "./prepared-by-app";
 import styles from "./company.module.css";
@@ -54,18 +52,7 @@ function Company() {
   const say: Say = { error: (text) => setNotice({ text, tone: "error" }), done: (text) => setNotice({ text, tone: "success" }) };
 
   const added = usePageRead(async () => readAddedPapers(await apiFetch("/company-documents")), [], "The papers added here could not be read just now.");
-  const catalogue = usePageRead(
-    async () => {
-      try {
-        return readPaperCatalogue(await apiFetch(CATALOGUE_PATH));
-      } catch (error) {
-        throw new Error(generateErrorText(error, "catalogue"));
-      }
-    },
-    [],
-    "What the app can prepare could not be read. Try again.",
-    { enabled: manager },
-  );
+  const catalogue = useCatalogue(manager);
   const papers = usePageRead<PapersAndDrafts>(
     async () => {
       try {

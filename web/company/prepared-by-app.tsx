@@ -10,6 +10,7 @@ import { ExpandableHint } from "@/shell/expandable-hint";
 import {
   documentsOfType,
   draftsToMeasure,
+  generateHref,
   generatedDraftLine,
   lastFiledLine,
   nextDueLine,
@@ -81,9 +82,17 @@ export function PreparedByApp({ catalogue, problem, loading }: { catalogue: read
                 ) : null}
               </p>
               {nextDueLine(entry) ? <p>{nextDueLine(entry)}</p> : null}
+              {entry.generatorKey ? (
+                <p>
+                  <Link href={generateHref(entry.typeCode)} className="button button-small">
+                    Generate…
+                  </Link>
+                </p>
+              ) : null}
               {entry.openDrafts.map((draft) => (
                 <p key={draft.id} className="hint">
-                  {generatedDraftLine({ ...draft, progress: draft.progress ?? measured[draft.id] ?? null }, entry.generatorKey)}
+                  {generatedDraftLine({ ...draft, progress: draft.progress ?? measured[draft.id] ?? null }, entry.generatorKey)} —{" "}
+                  <Link href={generateHref(entry.typeCode, draft.id)}>Continue</Link>
                 </p>
               ))}
             </li>

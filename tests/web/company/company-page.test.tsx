@@ -5,7 +5,7 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { CompanyPage } from "@/company/company-page";
 import { NO_SHELL, ShellContextProvider } from "@/shell/shell-context";
 import { fakeServer, json, type SeenRequest } from "../fakes";
-import { button, click, mount, settle, text, unmount } from "../harness";
+import { button, click, link, mount, settle, text, unmount } from "../harness";
 
 vi.mock("next/navigation", () => ({
   usePathname: () => "/company",
@@ -90,5 +90,19 @@ describe("the company page", () => {
       expect(text()).toContain(shown);
       unmount();
     }
+  });
+
+  it("links the monthly papers to their preparing page: Generate… for a type with a generator, Continue for each open draft", async () => {
+    const catalogue = {
+      items: [
+        { typeCode: "ELDVIOL", typeLabel: "Hours-of-service review", verdict: "data", generatorKey: "eld-review", openDrafts: [{ id: "g 1", month: "2026-01", progress: { total: 4, done: 1 } }] },
+        { typeCode: "ACCREG", typeLabel: "Accident register", verdict: "data", generatorKey: null },
+      ],
+    };
+    await show("manager", routes({ "GET /documents/generators?with=company-papers": () => json(catalogue) }));
+    expect(text()).toContain("January 2026 — 1 of 4 rows done — Continue");
+    expect(link("Continue")?.getAttribute("href")).toBe("/company/generate?type=ELDVIOL&id=g%201");
+    const generate = [...document.querySelectorAll("a")].filter((a) => a.textContent === "Generate…");
+    expect(generate.map((a) => a.getAttribute("href"))).toEqual(["/company/generate?type=ELDVIOL"]);
   });
 });

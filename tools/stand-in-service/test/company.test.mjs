@@ -84,3 +84,37 @@ test('the catalogue says how each type is made and keeps a paper asked of us', a
   assert.equal((await dispatcher.api('GET', '/documents/company-papers')).status, 403, 'managers and above only');
   assert.equal((await dispatcher.api('GET', '/company-documents')).status, 200);
 });
+
+test('a monthly paper is prepared once a month, keeps what is typed, and is filed when signed', async (t) => {
+  const s = await signedIn(t);
+  // The clock stands at 2026-03-10, fleet time: the review offers February back to March 2025.
+  assert.equal((await s.api('POST', '/documents/generators/ELDVIOL/drafts', { month: '2026-03' })).status, 400, 'the month still running');
+  assert.equal((await s.api('POST', '/documents/generators/ELDVIOL/drafts', { month: '2025-02' })).status, 400, 'thirteen back');
+  assert.equal((await s.api('POST', '/documents/generators/ACCREG/drafts', { month: '2026-01' })).status, 404, 'no generator');
+  const made = await s.api('POST', '/documents/generators/ELDVIOL/drafts', { month: '2026-01' });
+  assert.equal(made.status, 201);
+  const draft = made.body;
+  assert.deepEqual([draft.period.from, draft.period.to, draft.period.label, draft.progress], ['2026-01-01', '2026-01-31', 'January 2026', { total: 7, done: 0 }]);
+  assert.equal(draft.report.unassigned[0].start, '2026-01-04T21:00:00.000Z', '14:00 Phoenix time');
+  assert.equal((await s.api('POST', '/documents/generators/ELDVIOL/drafts', { month: '2026-01' })).body.id, draft.id, 'one draft a month');
+
+  assert.equal((await s.api('PATCH', `/documents/generators/drafts/${draft.id}`, { annotations: { 'trip:9': { note: 'x' } } })).status, 400);
+  const saved = await s.api('PATCH', `/documents/generators/drafts/${draft.id}`, { annotations: { 'trip:1': { resolution: 'assigned', assignedTo: 'Dora Driver' } } });
+  assert.deepEqual(saved.body.progress, { total: 7, done: 1 });
+  const listed = (await s.api('GET', '/documents/generators?with=company-papers')).body.items.find((entry) => entry.typeCode === 'ELDVIOL');
+  assert.ok(listed.openDrafts.some((one) => one.id === draft.id && one.label === 'January 2026' && one.progress.done === 1));
+
+  const signing = (await s.api('POST', '/documents/company-signings/generated', { generationId: draft.id })).body;
+  assert.equal(signing.formTitle, 'Hours-of-service review — January 2026');
+  const signed = await s.api('POST', `/documents/company-signings/${signing.id}/sign`, { method: 'typed', typedName: 'Mona Manager', signerTitle: 'Safety Manager', documentHash: signing.documentHash, password: PASSWORDS['manager@stand-in.test'] ?? 'stand-in-office', agree: true });
+  assert.equal(signed.status, 200);
+  const after = (await s.api('GET', `/documents/generators/drafts/${draft.id}`)).body;
+  assert.deepEqual([after.status, after.documentId, after.signedByName], ['signed', signed.body.document.id, 'Mona Manager']);
+  assert.equal((await s.api('PATCH', `/documents/generators/drafts/${draft.id}`, { annotations: {} })).status, 409, 'a signed draft is closed');
+  assert.equal((await s.api('POST', '/documents/company-signings/generated', { generationId: draft.id })).status, 409);
+
+  const scorecard = (await s.api('GET', '/documents/generators/drafts/gd-scorecard')).body;
+  assert.deepEqual([scorecard.generatorKey, scorecard.report.previous.label, scorecard.report.eldReview.signed], ['csa-scorecard', 'February 2026', false]);
+  assert.equal((await s.api('PATCH', '/documents/generators/drafts/gd-scorecard', { inputs: { basics: { unsafe_driving: { state: 'value', percentile: 100.5 } } } })).status, 400);
+  assert.equal((await s.api('DELETE', '/documents/generators/drafts/gd-scorecard')).body.status, 'discarded');
+});

@@ -1,0 +1,5 @@
+import { GeneratePage } from "@/company/generate-page";
+
+export default function Page() {
+  return <GeneratePage />;
+}
