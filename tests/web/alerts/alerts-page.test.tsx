@@ -67,6 +67,21 @@ describe("the alerts page", () => {
     expect(text()).toContain("Fuel at Love’s only");
   });
 
+  it("marks a held-back message read once a driver acknowledges it", async () => {
+    const server = serve(
+      () => [office("m1"), office("m2"), office("m3"), office("m4", { acknowledged: true })],
+      (request) => (request.path === "/messages/mine" ? json([{ id: "m9", body: "Fuel at Love’s only" }]) : request.path === "/messages/m9/ack" ? json({}) : undefined),
+    );
+    await open({ role: "driver" });
+    await click(button("Read them"));
+    const card = [...document.querySelectorAll("li")].find((one) => one.textContent?.includes("Fuel at Love’s only"))!;
+    await click([...card.querySelectorAll("button")].find((one) => one.textContent === "Got it")!);
+    await settle();
+    expect(server.count("POST", "/messages/m9/ack")).toBe(1);
+    expect(card.textContent).toContain("You told the office you have read this.");
+    expect(card.querySelector("button")).toBeNull();
+  });
+
   it("says held-back messages must be answered first for the office", async () => {
     serve(() => [office("m1"), office("m2"), office("m3"), office("m4")]);
     await open({ role: "dispatcher" });
