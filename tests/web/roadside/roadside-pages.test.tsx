@@ -4,7 +4,7 @@ import { InspectionPage } from "@/roadside/inspection-page";
 import { RoadsidePage } from "@/roadside/roadside-page";
 import { NO_SHELL, ShellContextProvider, type ShellContext } from "@/shell/shell-context";
 import { fakeServer, json, type SeenRequest } from "../fakes";
-import { button, click, mount, settle, text, type, unmount } from "../harness";
+import { button, click, field, mount, settle, text, type, unmount } from "../harness";
 
 const router = vi.hoisted(() => ({ search: "" }));
 vi.mock("next/navigation", () => ({
@@ -110,6 +110,21 @@ describe("the reports sent by drivers", () => {
     await click(button("Read it again"));
     await settle();
     expect(text()).toContain("The AI is busy.");
+  });
+
+  it("opens the form for a read report with what it filled, and keeps saying so once the report is read again", async () => {
+    const read = report("rr1", {
+      driverUserId: "u4",
+      unitNumber: "101",
+      reading: { state: "read", proposal: { reportNumber: "UT7", state: "Utah", confidence: "high" } },
+    });
+    const server = serve(() => ({ items: [read], total: 1, counts: { waiting: 1, all: 1 } }), (request) => (request.path === "/roadside-reports/rr1" ? json(read) : undefined));
+    await open(<RoadsidePage />);
+    await click(button("Record it"));
+    await settle();
+    expect(server.count("GET", "/roadside-reports/rr1")).toBe(1);
+    expect(text()).toContain("Read clearly from the photos — filled inspection number, state. Check every box against the photos before recording. The driver and the truck are filled in from who sent the photos.");
+    expect(field("Inspection number").value).toBe("UT7");
   });
 
   it("says a linked report is not waiting anymore, with where it went", async () => {
