@@ -88,7 +88,7 @@ export function ReportsSection({ onRecord, onNotice, changed }: ReportsSectionPr
           Sent by drivers {waiting > 0 ? <span className="chip tone-amber">{`${waiting} waiting`}</span> : null}
         </h2>
       </div>
-      <p className="hint">Inspection reports drivers photographed in the app. Check each one against its photos and record it, so its 15 days are tracked.</p>
+      <p className="hint">Inspection reports drivers photographed in the driver app. Check each one against its photos and record it, so its 15 days are tracked.</p>
       <div className={styles.filters} role="group" aria-label="Show:">
         <span>Show:</span>
         {SHOW_CHOICES.map((choice) => (

@@ -253,7 +253,10 @@ describe("the record form", () => {
     [3, 1, 3],
     [2, 2, 2],
   ])("with Level %s chosen and Level %s read, the form keeps Level %s", (chosen, read, kept) => {
-    expect(fillFromProposal(form({ level: chosen }), readProposal({ level: read })!).form.level).toBe(kept);
+    const filled = fillFromProposal(form({ level: chosen }), readProposal({ level: read })!);
+    expect(filled.form.level).toBe(kept);
+    // The fill sentence names only the boxes it filled.
+    expect(filled.filled).toEqual([]);
   });
 
   it("fills only the empty boxes, adds the violations not listed, and says what it did", () => {

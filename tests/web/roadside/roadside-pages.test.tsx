@@ -59,6 +59,7 @@ describe("the reports sent by drivers", () => {
     });
     await open(<RoadsidePage />);
     expect(text()).toContain("51 waiting");
+    expect(text()).toContain("Inspection reports drivers photographed in the driver app. Check each one against its photos and record it, so its 15 days are tracked.");
     expect(document.querySelectorAll('ul[aria-label="Reports sent by drivers"] > li')).toHaveLength(50);
     await click(button("Show more"));
     await settle();
