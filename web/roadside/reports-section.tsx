@@ -247,7 +247,7 @@ function ReportCard({ report, busy, onBusy, onChanged, onRecord }: CardProps) {
       ))}
 
       <div className={styles.readingBox}>
-        {asked && busy === `${report.id}:read` ? (
+        {asked && (busy === `${report.id}:read` || (reading.state === "reading" && !stillReading)) ? (
           <p>{READING_ASKED}</p>
         ) : reading.state === "reading" ? (
           <p>{stillReading ? STILL_READING : "The AI is reading the photos…"}</p>

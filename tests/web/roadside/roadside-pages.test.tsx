@@ -128,6 +128,18 @@ describe("the reports sent by drivers", () => {
     expect(field("Inspection number").value).toBe("UT7");
   });
 
+  it("says the photos are being read once a dispatcher asks for it", async () => {
+    serve(
+      () => ({ items: [report("rr1")], total: 1, counts: { waiting: 1, all: 1 } }),
+      (request) => (request.path === "/roadside-reports/rr1/read" ? json(report("rr1", { reading: { state: "reading" } })) : undefined),
+    );
+    await open(<RoadsidePage />, "", "dispatcher");
+    expect(text()).toContain("Not read yet.");
+    await click(button("Read it now"));
+    await settle();
+    expect(text()).toContain("Reading the photos. This takes a minute or two.");
+  });
+
   it("says a linked report is not waiting anymore, with where it went", async () => {
     serve(
       () => ({ items: [], total: 0, counts: { waiting: 0, all: 1 } }),
