@@ -45,10 +45,10 @@ const path = (id: string) => `/roadside-inspections/${encodeURIComponent(id)}`;
 
 const BADGE: Record<ReturnType<typeof daysTone>, string> = {
   none: "chip tone-amber",
-  past: "chip tone-red",
+  past: `chip tone-red ${styles.badgePast}`,
   today: "chip tone-red",
   close: "chip tone-orange",
-  week: "chip tone-amber",
+  week: `chip tone-amber ${styles.badgeWeek}`,
   later: "chip tone-amber",
 };
 

@@ -153,7 +153,7 @@ export const DAYS_EDGE: Record<ReturnType<typeof daysTone>, string> = {
   today: styles.edgeRed,
   close: styles.edgeOrange,
   week: styles.edgeAmberStrong,
-  later: styles.edgeAmberPale,
+  later: styles.edgeAmber,
 };
 
 interface CardProps {
