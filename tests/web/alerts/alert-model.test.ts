@@ -12,6 +12,7 @@ import {
   rowKey,
   splitAlerts,
   unitAlerts,
+  zoneColour,
   zoneLines,
   type Alert,
 } from "@/alerts/alert-model";
@@ -138,8 +139,19 @@ describe("how a row looks", () => {
     [{ distanceKm: 0, occurredAt: at(-5 * 60) }, "AHEAD", "read 5 min ago"],
     [{ occurredAt: at(-3 * 3600) }, "AHEAD", "read 3 hr ago"],
     [{ occurredAt: at(-2 * 86400) }, "AHEAD", "read 2 days ago"],
+    [{ geofenceName: "Weigh station", occurredAt: "soon" }, "AHEAD", "Weigh station"],
   ])("the zone warning %j", (fields, head, detail) => {
     expect(zoneLines(fields, NOW)).toEqual({ head, detail });
+  });
+
+  it.each([
+    [undefined, "amber"],
+    [7, "amber"],
+    ["urgent", "amber"],
+    ["error", "red"],
+    ["info", "blue"],
+  ])("a zone warning of severity %j is %s", (severity, colour) => {
+    expect(zoneColour(zone({ severity }))).toBe(colour);
   });
 
   it("keys rows by what they are", () => {

@@ -5,10 +5,11 @@ import { NO_SHELL, ShellContextProvider, type ShellContext } from "@/shell/shell
 import { fakeServer, json, type SeenRequest } from "../fakes";
 import { button, click, mount, settle, text, type, unmount } from "../harness";
 
+const router = vi.hoisted(() => ({ push: vi.fn() }));
 vi.mock("next/navigation", () => ({
   usePathname: () => "/alerts",
   useSearchParams: () => new URLSearchParams(""),
-  useRouter: () => ({ replace: vi.fn(), push: vi.fn() }),
+  useRouter: () => ({ replace: vi.fn(), push: router.push }),
 }));
 
 const expired = { severity: "error", type: "document_expiry", message: "The medical card has expired.", driverUserId: "u4", documentScope: "driver", documentTypeCode: "medical_card", documentState: "expired" };
@@ -112,6 +113,15 @@ describe("the alerts page", () => {
     recorded = false;
     await open({ role: "dispatcher" });
     expect(text()).not.toContain("It was renewed");
+  });
+
+  it("leads a row to its page and its unit to the unit's own, whatever type the unit id comes as", async () => {
+    serve(() => [{ severity: "warning", type: "pm_due", unitId: 7, unitNumber: "101", message: "PM due" }]);
+    await open();
+    expect(document.querySelector('a[href="/units/detail?id=7"]')?.textContent).toContain("PM due");
+    const unit = [...document.querySelectorAll('[role="link"]')].find((one) => one.textContent === "Unit 101") as HTMLElement;
+    await click(unit);
+    expect(router.push).toHaveBeenCalledWith("/units/detail?id=7");
   });
 
   it("puts every zone warning first whatever the severity chosen", async () => {
