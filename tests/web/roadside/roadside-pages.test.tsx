@@ -189,6 +189,34 @@ describe("one inspection", () => {
     expect(text()).toContain("The certification is not signed — 3 days left of the 15.");
   });
 
+  it("opens a file filed with the inspection in a new tab, and hands it over as a download when no tab opens", async () => {
+    const media = [{ id: "m1", kind: "report", mimeType: "application/pdf", originalName: "report.pdf", addedAt: "2026-03-04T17:00:00Z" }];
+    const server = serve(
+      () => ({ items: [] }),
+      (request) => {
+        if (request.path === "/roadside-inspections/ri1") return json(inspection({ media }));
+        if (request.path === "/roadside-inspections/ri1/media/m1") return new Response("%PDF-1.7", { headers: { "Content-Type": "application/pdf" } });
+        return undefined;
+      },
+    );
+    await open(<InspectionPage />, "id=ri1");
+    expect(text()).toContain("The inspection report · Mar 4, 2026");
+    const tab = { location: { href: "" }, close: vi.fn() };
+    const opened = vi.fn(() => tab);
+    vi.stubGlobal("open", opened);
+    await click(button("report.pdf"));
+    await settle();
+    expect(opened).toHaveBeenCalledWith("", "_blank");
+    expect(tab.location.href).toBe("blob:thumb");
+    const saved = vi.spyOn(HTMLAnchorElement.prototype, "click").mockImplementation(() => undefined);
+    opened.mockReturnValue(null as never);
+    await click(button("report.pdf"));
+    await settle();
+    expect(saved).toHaveBeenCalledTimes(1);
+    expect(server.count("GET", "/roadside-inspections/ri1/media/m1")).toBe(2);
+    saved.mockRestore();
+  });
+
   it("says the inspection is not found", async () => {
     serve(() => ({ items: [] }), (request) => (request.path === "/roadside-inspections/nope" ? json({ message: "No such inspection." }, 404) : undefined));
     await open(<InspectionPage />, "id=nope");
