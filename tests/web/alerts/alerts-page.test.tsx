@@ -1,5 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, describe, expect, it, vi } from "vitest";
+import { AlertList } from "@/alerts/alert-list";
 import { AlertsPage } from "@/alerts/alerts-page";
 import { NO_SHELL, ShellContextProvider, type ShellContext } from "@/shell/shell-context";
 import { fakeServer, json, type SeenRequest } from "../fakes";
@@ -27,6 +28,7 @@ async function open(shell: Partial<ShellContext> = {}) {
 afterEach(() => {
   unmount();
   vi.unstubAllGlobals();
+  vi.useRealTimers();
 });
 
 describe("the alerts page", () => {
@@ -134,5 +136,22 @@ describe("the alerts page", () => {
     const shown = text();
     expect(shown.indexOf("Low bridge")).toBeLessThan(shown.indexOf("Expired"));
     expect(shown).not.toContain("PM due");
+  });
+});
+
+describe("the alert list", () => {
+  it("drops a zone warning that has run out at the next tick of its clock", async () => {
+    vi.useFakeTimers({ toFake: ["setInterval", "clearInterval", "Date"] });
+    const now = Date.now();
+    const zone = (name: string, expiresIn: number) => ({ occurredAt: new Date(now - 1000).toISOString(), expiresAt: new Date(now + expiresIn).toISOString(), message: name });
+    await mount(<AlertList alerts={[zone("Low bridge", 29_000), zone("Weigh station", 3_600_000)]} />, "/");
+    expect(text()).toContain("Low bridge");
+    vi.advanceTimersByTime(29_999);
+    await settle();
+    expect(text()).toContain("Low bridge");
+    vi.advanceTimersByTime(1);
+    await settle();
+    expect(text()).not.toContain("Low bridge");
+    expect(text()).toContain("Weigh station");
   });
 });
