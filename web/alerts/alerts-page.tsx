@@ -27,8 +27,8 @@ export function AlertsPage() {
     setAcked((held) => new Set([...held, id]));
   };
   const manager = roleAtLeast(role, "manager");
-  // A driver's own account is on the driver's screen without any hat.
-  const driver = driverScreen || readOnly || (roleAtLeast(role, "driver") && !isOffice(role));
+  // Who sees the driver's screen: the hat or a view, and every role outside the office.
+  const driver = driverScreen || readOnly || !isOffice(role);
 
   return (
     <div className="page">
