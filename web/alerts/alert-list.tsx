@@ -5,6 +5,7 @@
 
 import Link from "next/link";
 import { useEffect, useState, type ReactNode } from "react";
+import { idOf } from "@/shell/answer-records";
 import { refusalText, serviceSentence } from "@/shell/error-text";
 import { formatDate, formatFleetDateTime, formatRelative } from "@/shell/formats";
 import { alertRenewalAction, alertRenewalTarget, clearRenewal } from "@/shell/renewals";
@@ -25,6 +26,7 @@ import {
   rowKey,
   severityColour,
   splitAlerts,
+  zoneColour,
   zoneLines,
   type Alert,
 } from "./alert-model";
@@ -105,7 +107,7 @@ export function AlertList({ alerts, emptyText = ALERTS_EMPTY, onAcknowledge, ren
           <span>
             {unit ? (
               <>
-                <UnitLink unitNumber={unit} unitId={typeof alert.unitId === "string" ? alert.unitId : undefined} nested>{`Unit ${unit}`}</UnitLink>
+                <UnitLink unitNumber={unit} unitId={idOf(alert.unitId) ?? undefined} nested>{`Unit ${unit}`}</UnitLink>
                 {" · "}
               </>
             ) : null}
@@ -172,7 +174,7 @@ export function AlertList({ alerts, emptyText = ALERTS_EMPTY, onAcknowledge, ren
 function ZoneCard({ alert, now }: { alert: Alert; now: number }) {
   const { head, detail } = zoneLines(alert, now);
   return (
-    <li className={`${styles.zone} ${COLOUR_CLASS[severityColour(alert.severity ?? "warning")]}`}>
+    <li className={`${styles.zone} ${COLOUR_CLASS[zoneColour(alert)]}`}>
       <p className={styles.zoneHead}>{head}</p>
       {detail ? <p>{detail}</p> : null}
       <p className={styles.zoneMessage}>{typeof alert.message === "string" ? alert.message : ""}</p>

@@ -3,7 +3,7 @@
 // told apart, grouped, ordered, coloured and where it leads.
 
 import { listItems } from "@/core/api-client";
-import { ageLabel, hosAge } from "@/dispatch/hos-formats";
+import { hosAge } from "@/dispatch/hos-formats";
 import { asRecord, idOf, numberOf, recordsOf, trimmedOf, type Json } from "@/shell/answer-records";
 import { driverFileHref } from "@/shell/driver-file";
 import type { RenewalAlert } from "@/shell/renewals";
@@ -139,9 +139,13 @@ export function missingLine(alert: Alert): string | null {
 export function zoneLines(alert: Alert, now: number): { head: string; detail: string } {
   const unit = text(alert.unitNumber);
   const km = numberOf(alert.distanceKm);
-  const detail = [text(alert.geofenceName), km !== null && km > 0 ? `${(km * 0.621371).toFixed(1)} mi` : null, ageLabel(hosAge(alert.occurredAt, now))].filter(Boolean).join(" · ");
+  // A time that cannot be read gives no age at all.
+  const detail = [text(alert.geofenceName), km !== null && km > 0 ? `${(km * 0.621371).toFixed(1)} mi` : null, hosAge(alert.occurredAt, now)?.label].filter(Boolean).join(" · ");
   return { head: unit ? `AHEAD · Unit ${unit}` : "AHEAD", detail };
 }
+
+/** A zone warning is a warning unless it says it is something else it may be. */
+export const zoneColour = (alert: Alert): Colour => severityColour(alert.severity === "error" || alert.severity === "info" ? alert.severity : "warning");
 
 export function messageAbout(alert: Alert): { text: string } | { unitNumber: string } | null {
   const about = text(alert.about);

@@ -8,7 +8,7 @@ import { apiFetch, queryString } from "@/core/api-client";
 import { refusalText } from "@/shell/error-text";
 import { usePageRead } from "@/shell/page-read";
 import { viewQuery } from "@/shell/read-only-view";
-import { roleAtLeast } from "@/shell/roles";
+import { isOffice, roleAtLeast } from "@/shell/roles";
 import { useShell } from "@/shell/shell-context";
 import { AlertList, MessageCard } from "./alert-list";
 import { ALERTS_NOT_LOADED, MINE_NOT_READ, SEVERITY_CHOICES, bySeverityChoice, countsLine, readAlerts, readMine, type Alert, type SeverityChoice } from "./alert-model";
@@ -19,13 +19,16 @@ export function AlertsPage() {
   const [severity, setSeverity] = useState<SeverityChoice>("all");
   const [acked, setAcked] = useState<ReadonlySet<string>>(new Set());
   const read = usePageRead(async () => readAlerts(await apiFetch(`/alerts${queryString(viewQuery())}`)), [], ALERTS_NOT_LOADED);
-  const alerts = (read.data ?? []).map((alert) => (typeof alert.messageId === "string" && acked.has(alert.messageId) ? { ...alert, acknowledged: true } : alert));
+  const marked = (list: readonly Alert[]) => list.map((alert) => (typeof alert.messageId === "string" && acked.has(alert.messageId) ? { ...alert, acknowledged: true } : alert));
+  const alerts = marked(read.data ?? []);
   const acknowledge = async (alert: Alert) => {
     const id = String(alert.messageId);
     await apiFetch(`/messages/${encodeURIComponent(id)}/ack`, { method: "POST" });
     setAcked((held) => new Set([...held, id]));
   };
   const manager = roleAtLeast(role, "manager");
+  // Who sees the driver's screen: the hat or a view, and every role outside the office.
+  const driver = driverScreen || readOnly || !isOffice(role);
 
   return (
     <div className="page">
@@ -58,7 +61,7 @@ export function AlertsPage() {
             onAcknowledge={acknowledge}
             readOnly={readOnly}
             renewals={manager ? { onChanged: () => void read.reload() } : null}
-            heldBack={(text) => (driverScreen || readOnly ? <HeldBack text={text} onAcknowledge={acknowledge} readOnly={readOnly} /> : `${text} — acknowledge these to see them.`)}
+            heldBack={(text) => (driver ? <HeldBack text={text} onAcknowledge={acknowledge} marked={marked} readOnly={readOnly} /> : `${text} — acknowledge these to see them.`)}
           />
         </>
       )}
@@ -66,7 +69,15 @@ export function AlertsPage() {
   );
 }
 
-function HeldBack({ text, onAcknowledge, readOnly }: { text: string; onAcknowledge: (alert: Alert) => Promise<unknown>; readOnly: boolean }) {
+interface HeldBackProps {
+  text: string;
+  onAcknowledge: (alert: Alert) => Promise<unknown>;
+  /** The messages with those acknowledged here marked so. */
+  marked: (messages: readonly Alert[]) => Alert[];
+  readOnly: boolean;
+}
+
+function HeldBack({ text, onAcknowledge, marked, readOnly }: HeldBackProps) {
   const [busy, setBusy] = useState(false);
   const [messages, setMessages] = useState<Alert[] | null>(null);
   const [failure, setFailure] = useState<string | null>(null);
@@ -75,7 +86,7 @@ function HeldBack({ text, onAcknowledge, readOnly }: { text: string; onAcknowled
       <section aria-label="From the office">
         <h2 className="card-title">From the office</h2>
         <ul className={styles.list}>
-          {messages.map((message) => (
+          {marked(messages).map((message) => (
             <MessageCard key={String(message.messageId)} alert={message} onAcknowledge={onAcknowledge} readOnly={readOnly} />
           ))}
         </ul>

@@ -7,8 +7,8 @@ import Link from "next/link";
 import { useRef, useState } from "react";
 import { ApiError, apiFetch } from "@/core/api-client";
 import { ApiThumbnail } from "@/shell/api-thumbnail";
-import { useDocumentViewer } from "@/shell/document-viewer";
-import { refusalText } from "@/shell/error-text";
+import { COULD_NOT_OPEN, openApiFileInTab } from "@/shell/api-file";
+import { errorText, refusalText } from "@/shell/error-text";
 import { ExpandableHint } from "@/shell/expandable-hint";
 import { formatFleetDateTime, formatLocalDate } from "@/shell/formats";
 import { PageNotice, useNotice } from "@/shell/page-notice";
@@ -45,10 +45,10 @@ const path = (id: string) => `/roadside-inspections/${encodeURIComponent(id)}`;
 
 const BADGE: Record<ReturnType<typeof daysTone>, string> = {
   none: "chip tone-amber",
-  past: "chip tone-red",
+  past: `chip tone-red ${styles.badgePast}`,
   today: "chip tone-red",
   close: "chip tone-orange",
-  week: "chip tone-amber",
+  week: `chip tone-amber ${styles.badgeWeek}`,
   later: "chip tone-amber",
 };
 
@@ -384,21 +384,25 @@ function ReturnPacket({ inspection, busy, onCertify }: { inspection: Inspection;
 }
 
 function MediaTile({ inspectionId, media }: { inspectionId: string; media: Media }) {
-  const viewer = useDocumentViewer();
+  const [failure, setFailure] = useState<string | null>(null);
   const caption = `${media.caption ?? MEDIA_KINDS[media.kind]} · ${formatLocalDate(media.addedAt)}`;
   const image = (media.mimeType ?? "").startsWith("image/");
-  const item = { apiPath: mediaPath(inspectionId, media.id), title: caption, fileName: media.originalName ?? undefined, mimeType: media.mimeType ?? undefined };
-  const open = () => (image ? viewer.openImage(item) : viewer.openPdf(item));
+  const path = mediaPath(inspectionId, media.id);
+  const open = () => {
+    setFailure(null);
+    openApiFileInTab(path, media.originalName ?? MEDIA_KINDS[media.kind]).catch((error: unknown) => setFailure(errorText(error, COULD_NOT_OPEN)));
+  };
   return (
     <figure className={styles.photo}>
       {image ? (
-        <ApiThumbnail path={mediaPath(inspectionId, media.id)} caption={caption} onOpen={open} />
+        <ApiThumbnail path={path} caption={caption} onOpen={open} />
       ) : (
         <button type="button" className="button button-small" onClick={open}>
           {media.originalName ?? MEDIA_KINDS[media.kind]}
         </button>
       )}
       <figcaption className="hint">{caption}</figcaption>
+      {failure ? <p className={styles.problem}>{failure}</p> : null}
     </figure>
   );
 }

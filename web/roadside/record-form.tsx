@@ -63,7 +63,8 @@ export function RecordForm({ report: given, fromDocument, onDone }: RecordFormPr
   const [busy, setBusy] = useState(false);
   const [problem, setProblem] = useState<string | null>(null);
   const [instead, setInstead] = useState<{ id: string; number: string } | null>(null);
-  const filledFrom = useRef<unknown>(null);
+  // What the last fill was made from: the same reading read again fills nothing new.
+  const filledFrom = useRef<string | null>(null);
 
   useEffect(() => box.current?.scrollIntoView?.({ block: "start" }), []);
 
@@ -96,8 +97,9 @@ export function RecordForm({ report: given, fromDocument, onDone }: RecordFormPr
   usePoll(report, setReport);
   useEffect(() => {
     const proposal = report?.reading.state === "read" ? report.reading.proposal : null;
-    if (proposal && filledFrom.current !== proposal) {
-      filledFrom.current = proposal;
+    const key = proposal ? JSON.stringify(proposal) : null;
+    if (proposal && filledFrom.current !== key) {
+      filledFrom.current = key;
       fill(proposal, "photos");
     }
   }, [report]);

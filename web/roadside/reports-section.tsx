@@ -88,7 +88,7 @@ export function ReportsSection({ onRecord, onNotice, changed }: ReportsSectionPr
           Sent by drivers {waiting > 0 ? <span className="chip tone-amber">{`${waiting} waiting`}</span> : null}
         </h2>
       </div>
-      <p className="hint">Inspection reports drivers photographed in the app. Check each one against its photos and record it, so its 15 days are tracked.</p>
+      <p className="hint">Inspection reports drivers photographed in the driver app. Check each one against its photos and record it, so its 15 days are tracked.</p>
       <div className={styles.filters} role="group" aria-label="Show:">
         <span>Show:</span>
         {SHOW_CHOICES.map((choice) => (
@@ -153,7 +153,7 @@ export const DAYS_EDGE: Record<ReturnType<typeof daysTone>, string> = {
   today: styles.edgeRed,
   close: styles.edgeOrange,
   week: styles.edgeAmberStrong,
-  later: styles.edgeAmberPale,
+  later: styles.edgeAmber,
 };
 
 interface CardProps {
@@ -247,7 +247,7 @@ function ReportCard({ report, busy, onBusy, onChanged, onRecord }: CardProps) {
       ))}
 
       <div className={styles.readingBox}>
-        {asked && busy === `${report.id}:read` ? (
+        {asked && (busy === `${report.id}:read` || (reading.state === "reading" && !stillReading)) ? (
           <p>{READING_ASKED}</p>
         ) : reading.state === "reading" ? (
           <p>{stillReading ? STILL_READING : "The AI is reading the photos…"}</p>

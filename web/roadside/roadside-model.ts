@@ -860,10 +860,8 @@ export function fillFromProposal(form: RecordForm, proposal: Proposal): Filled {
   take("trailerNumber", proposal.matchedTrailer?.number ?? proposal.trailerNumber, "trailer");
   take("driverName", proposal.matchedDriverName ?? proposal.driverName, "driver");
   take("inspectorName", proposal.inspectorName, "officer");
-  if (proposal.level && form.level === DEFAULT_LEVEL && proposal.level !== form.level) {
-    next.level = proposal.level;
-    filled.push("level");
-  }
+  // The level is no box of its own to fill: it is taken over the default, unnamed.
+  if (proposal.level && form.level === DEFAULT_LEVEL && proposal.level !== form.level) next.level = proposal.level;
   if (proposal.driverUserId && !next.driverUserId && next.driverName.trim().toLowerCase() === (proposal.matchedDriverName ?? proposal.driverName ?? "").toLowerCase()) {
     next.driverUserId = proposal.driverUserId;
   }

@@ -5,7 +5,8 @@
 // documents behind the user's PIN, which the caller then asks for.
 
 import { useCallback, useEffect, useRef, useState } from "react";
-import { ApiError, apiResponse } from "@/core/api-client";
+import { ApiError, apiBlob, apiResponse } from "@/core/api-client";
+import { handOverDownload } from "@/core/save-api-file";
 import { startsLikeHeic } from "./document-viewer-item";
 import { errorText } from "./error-text";
 import { objectAddress, releaseObjectAddress } from "./object-address";
@@ -90,4 +91,25 @@ export function useApiFile(apiPath: string | null | undefined, { pdf = false }: 
   }, []);
 
   return { file, unlocked, onUnlocked };
+}
+
+/** How long an address opened in a new tab stays alive for that tab to read it. */
+const TAB_ADDRESS_MS = 120_000;
+
+/**
+ * Opens a stored file of the server in a new tab; the tab is opened on the press
+ * itself so that it is not taken for a popup, and when it is refused anyway the
+ * file is handed over as a download. Rejects with the request's error.
+ */
+export async function openApiFileInTab(apiPath: string, fileName: string): Promise<void> {
+  const shown = window.open("", "_blank");
+  try {
+    const address = objectAddress(await apiBlob(apiPath));
+    if (shown) shown.location.href = address;
+    else handOverDownload(address, fileName);
+    setTimeout(() => releaseObjectAddress(address), TAB_ADDRESS_MS);
+  } catch (error) {
+    shown?.close();
+    throw error;
+  }
 }

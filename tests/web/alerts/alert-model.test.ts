@@ -1,17 +1,22 @@
 import { describe, expect, it } from "vitest";
 import {
+  ackFailed,
   alertColour,
   alertHref,
+  asksForAck,
   bySeverityChoice,
   countsLine,
   foldedText,
   kindOf,
+  messageAbout,
+  missingLine,
   officeMessageCount,
   readAlerts,
   readMine,
   rowKey,
   splitAlerts,
   unitAlerts,
+  zoneColour,
   zoneLines,
   type Alert,
 } from "@/alerts/alert-model";
@@ -138,14 +143,44 @@ describe("how a row looks", () => {
     [{ distanceKm: 0, occurredAt: at(-5 * 60) }, "AHEAD", "read 5 min ago"],
     [{ occurredAt: at(-3 * 3600) }, "AHEAD", "read 3 hr ago"],
     [{ occurredAt: at(-2 * 86400) }, "AHEAD", "read 2 days ago"],
+    [{ geofenceName: "Weigh station", occurredAt: "soon" }, "AHEAD", "Weigh station"],
   ])("the zone warning %j", (fields, head, detail) => {
     expect(zoneLines(fields, NOW)).toEqual({ head, detail });
+  });
+
+  it.each([
+    [undefined, "amber"],
+    [7, "amber"],
+    ["urgent", "amber"],
+    ["error", "red"],
+    ["info", "blue"],
+  ])("a zone warning of severity %j is %s", (severity, colour) => {
+    expect(zoneColour(zone({ severity }))).toBe(colour);
   });
 
   it("keys rows by what they are", () => {
     expect(rowKey(message("m1"), 0)).toBe("m-m1");
     expect(rowKey(zone({ unitId: "v1" }), 0)).toBe(`r-v1-${at(-30)}`);
     expect(rowKey({ unitId: "v1", type: "pm_due" }, 3)).toBe("v1-pm_due--3");
+  });
+});
+
+describe("a message card and an alert row", () => {
+  it.each([
+    ["about what it names", () => messageAbout(message("m1", { about: " the fuel card ", trailerNumber: "T9", unitNumber: "101" })), { text: "About the fuel card" }],
+    ["about a trailer", () => messageAbout(message("m1", { trailerNumber: "T9", unitNumber: "101" })), { text: "About trailer T9" }],
+    ["about a unit", () => messageAbout(message("m1", { unitNumber: "101" })), { unitNumber: "101" }],
+    ["about nothing named", () => messageAbout(message("m1", { about: 4 })), null],
+    ["asking for an answer", () => asksForAck(message("m1")), true],
+    ["to somebody else", () => asksForAck(message("m1", { addressedToMe: false })), false],
+    ["asking none", () => asksForAck(message("m1", { requiresAck: false })), false],
+    ["answered", () => asksForAck(message("m1", { acknowledged: true })), false],
+    ["refused with a sentence", () => ackFailed("The office is closed."), "The office is closed. Try again — the office has not been told yet."],
+    ["refused without one", () => ackFailed(null), "That did not reach the office. Try again — the office has not been told yet."],
+    ["missing documents", () => missingLine({ documentMissingList: [{ label: "Medical card", code: "medical_card" }, { code: "mvr" }, { label: 3 }] }), "Medical card · mvr"],
+    ["no missing documents", () => missingLine({ documentMissingList: "none" }), null],
+  ])("%s", (_, build, shown) => {
+    expect(build()).toEqual(shown);
   });
 });
 

@@ -1,14 +1,16 @@
 // @vitest-environment jsdom
 import { afterEach, describe, expect, it, vi } from "vitest";
+import { AlertList } from "@/alerts/alert-list";
 import { AlertsPage } from "@/alerts/alerts-page";
 import { NO_SHELL, ShellContextProvider, type ShellContext } from "@/shell/shell-context";
 import { fakeServer, json, type SeenRequest } from "../fakes";
 import { button, click, mount, settle, text, type, unmount } from "../harness";
 
+const router = vi.hoisted(() => ({ push: vi.fn() }));
 vi.mock("next/navigation", () => ({
   usePathname: () => "/alerts",
   useSearchParams: () => new URLSearchParams(""),
-  useRouter: () => ({ replace: vi.fn(), push: vi.fn() }),
+  useRouter: () => ({ replace: vi.fn(), push: router.push }),
 }));
 
 const expired = { severity: "error", type: "document_expiry", message: "The medical card has expired.", driverUserId: "u4", documentScope: "driver", documentTypeCode: "medical_card", documentState: "expired" };
@@ -26,6 +28,7 @@ async function open(shell: Partial<ShellContext> = {}) {
 afterEach(() => {
   unmount();
   vi.unstubAllGlobals();
+  vi.useRealTimers();
 });
 
 describe("the alerts page", () => {
@@ -67,6 +70,21 @@ describe("the alerts page", () => {
     expect(text()).toContain("Fuel at Love’s only");
   });
 
+  it("marks a held-back message read once a driver acknowledges it", async () => {
+    const server = serve(
+      () => [office("m1"), office("m2"), office("m3"), office("m4", { acknowledged: true })],
+      (request) => (request.path === "/messages/mine" ? json([{ id: "m9", body: "Fuel at Love’s only" }]) : request.path === "/messages/m9/ack" ? json({}) : undefined),
+    );
+    await open({ role: "driver" });
+    await click(button("Read them"));
+    const card = [...document.querySelectorAll("li")].find((one) => one.textContent?.includes("Fuel at Love’s only"))!;
+    await click([...card.querySelectorAll("button")].find((one) => one.textContent === "Got it")!);
+    await settle();
+    expect(server.count("POST", "/messages/m9/ack")).toBe(1);
+    expect(card.textContent).toContain("You told the office you have read this.");
+    expect(card.querySelector("button")).toBeNull();
+  });
+
   it("says held-back messages must be answered first for the office", async () => {
     serve(() => [office("m1"), office("m2"), office("m3"), office("m4")]);
     await open({ role: "dispatcher" });
@@ -99,6 +117,15 @@ describe("the alerts page", () => {
     expect(text()).not.toContain("It was renewed");
   });
 
+  it("leads a row to its page and its unit to the unit's own, whatever type the unit id comes as", async () => {
+    serve(() => [{ severity: "warning", type: "pm_due", unitId: 7, unitNumber: "101", message: "PM due" }]);
+    await open();
+    expect(document.querySelector('a[href="/units/detail?id=7"]')?.textContent).toContain("PM due");
+    const unit = [...document.querySelectorAll('[role="link"]')].find((one) => one.textContent === "Unit 101") as HTMLElement;
+    await click(unit);
+    expect(router.push).toHaveBeenCalledWith("/units/detail?id=7");
+  });
+
   it("puts every zone warning first whatever the severity chosen", async () => {
     serve(() => [{ severity: "warning", message: "PM due" }, { occurredAt: new Date().toISOString(), severity: "info", message: "Low bridge" }, { severity: "error", message: "Expired" }]);
     await open();
@@ -109,5 +136,22 @@ describe("the alerts page", () => {
     const shown = text();
     expect(shown.indexOf("Low bridge")).toBeLessThan(shown.indexOf("Expired"));
     expect(shown).not.toContain("PM due");
+  });
+});
+
+describe("the alert list", () => {
+  it("drops a zone warning that has run out at the next tick of its clock", async () => {
+    vi.useFakeTimers({ toFake: ["setInterval", "clearInterval", "Date"] });
+    const now = Date.now();
+    const zone = (name: string, expiresIn: number) => ({ occurredAt: new Date(now - 1000).toISOString(), expiresAt: new Date(now + expiresIn).toISOString(), message: name });
+    await mount(<AlertList alerts={[zone("Low bridge", 29_000), zone("Weigh station", 3_600_000)]} />, "/");
+    expect(text()).toContain("Low bridge");
+    vi.advanceTimersByTime(29_999);
+    await settle();
+    expect(text()).toContain("Low bridge");
+    vi.advanceTimersByTime(1);
+    await settle();
+    expect(text()).not.toContain("Low bridge");
+    expect(text()).toContain("Weigh station");
   });
 });

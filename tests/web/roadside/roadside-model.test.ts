@@ -3,25 +3,34 @@ import {
   EMPTY_FORM,
   RECORD_CHECKS,
   appendUnseen,
+  cardLine,
   clockLine,
   dateWarnings,
   daysText,
   daysTone,
   deadlineLine,
+  detailLines,
+  driverPhotosLine,
   fillFromProposal,
   fillSentence,
   historyAction,
+  lookalikeText,
   outstandingSentence,
   pagesReadLine,
   photoFileName,
+  photosSoFar,
   proposalSummary,
   readInspection,
   readProposal,
   readReport,
   readReportsPage,
   recordBody,
+  recordingLine,
   reportsEmptyText,
   repairLine,
+  returnConfirmText,
+  returnedLine,
+  sameAsText,
   standing,
   statusLine,
   summaryLines,
@@ -121,6 +130,20 @@ describe("the 15 days", () => {
   });
 
   it.each([
+    ["the heading lines", () => detailLines(inspection({ inspectedAt: "2026-03-04T17:00:00Z", level: 2, state: "Utah", location: "Perry", unitNumber: "101", trailerNumber: "T9", driverName: "Dora", inspectorName: "Holt" }), "UTC"), [
+      "Mar 4, 2026, 05:00 PM UTC · Level II — walk-around, driver and vehicle · Utah · Perry",
+      "Unit 101 · trailer T9 · Dora · officer Holt",
+    ]],
+    ["the heading lines of little", () => detailLines(inspection(), "UTC"), ["—", "—"]],
+    ["the send", () => returnedLine(inspection({ returnedAt: "2026-03-05T17:00:00Z", returnedByName: "Olive", returnedHow: "portal", returnedTo: "Utah DPS" }), "UTC"), "Sent back by Olive on Mar 5, 2026, 05:00 PM UTC on the agency’s website to Utah DPS."],
+    ["the bare send", () => returnedLine(inspection({ returnedAt: "2026-03-05T17:00:00Z" }), "UTC"), "Sent back on Mar 5, 2026, 05:00 PM UTC."],
+    ["asking before the send", () => returnConfirmText(inspection(), "in_person", " "), "Record that the return packet for inspection NM1 was sent in person?\n\nThis is your record of the send — the agency will not confirm receipt. Send the packet first, then press OK."],
+    ["asking where it went", () => returnConfirmText(inspection(), "fax", " 801-555-0100 "), "Record that the return packet for inspection NM1 was sent by fax to 801-555-0100?\n\nThis is your record of the send — the agency will not confirm receipt. Send the packet first, then press OK."],
+  ])("%s", (_, build, text) => {
+    expect(build()).toEqual(text);
+  });
+
+  it.each([
     [{ correctedBy: "Bob", repairedByDriver: true, correctedAt: at(-1) }, "Bob — the driver himself"],
     [{ repairedByDriver: true, correctionNote: "Bulb" }, "The driver himself — Bulb (in hand, not yet done)"],
     [{ correctedBy: "Shop", correctionNote: "New tire", correctedAt: at(-1) }, "Shop — New tire"],
@@ -199,6 +222,24 @@ describe("a report sent by a driver", () => {
     expect(historyAction({ at: null, byName: null, ...(fields as { action: "filed"; note: string | null }) })).toBe(text);
   });
 
+  const sent = { receivedAt: "2026-03-05T17:00:00Z", takenAt: "2026-03-05T16:00:00Z" };
+  it.each([
+    ["the card line", () => cardLine(report({ ...sent, unitNumber: "101" }), "UTC"), "Dora Driver · truck 101 · photographed Mar 5, 2026, 04:00 PM UTC · reached the office Mar 5, 2026, 05:00 PM UTC"],
+    ["the card line without a truck", () => cardLine(report(sent), "UTC"), "Dora Driver · no truck named · photographed Mar 5, 2026, 04:00 PM UTC · reached the office Mar 5, 2026, 05:00 PM UTC"],
+    ["the photos so far on the card", () => photosSoFar(report({ photos: [{ id: "p1", page: 1 }] }), "phone"), "1 of 2 photos so far. The rest is still on the driver's phone and arrives when it has signal."],
+    ["the photos so far in the form", () => photosSoFar(report({ photos: [{ id: "p1", page: 1 }] }), "inspection"), "1 of 2 photos so far. The rest is added to the inspection when it arrives."],
+    ["every photo there", () => photosSoFar(report(), "phone"), null],
+    ["a look-alike by number", () => lookalikeText(report({ lookalike: { inspectionId: "ri1", reportNumber: "NM1", why: "number" } })), "Inspection NM1 is already on file with the number the AI read on this report."],
+    ["a look-alike by truck and day", () => lookalikeText(report({ lookalike: { inspectionId: "ri1", reportNumber: "NM1", inspectedAt: "2026-03-04", unitNumber: "101", why: "truck-and-day" } })), "Inspection NM1, for truck 101 on Mar 4, 2026, may be this one."],
+    ["a look-alike by day", () => lookalikeText(report({ lookalike: { inspectionId: "ri1", reportNumber: "NM1", inspectedAt: "2026-03-04", why: "truck-and-day" } })), "Inspection NM1, on Mar 4, 2026, may be this one."],
+    ["a report with the same number", () => sameAsText(report({ sameAs: { id: "rr2", driverName: "Ed", reportNumber: "NM1", receivedAt: "2026-03-05T17:00:00Z" } }), "UTC"), "Ed sent a report with the same number, NM1, Mar 5, 2026, 05:00 PM UTC. Record one of them, then add the other to that inspection."],
+    ["recording a report", () => recordingLine(report(sent), "UTC"), "Recording the report Dora Driver sent Mar 5, 2026, 05:00 PM UTC. Its photos are filed with the inspection as its report."],
+    ["one photo filed with it", () => driverPhotosLine(report({ photos: [{ id: "p1", page: 1 }] })), "The photo Dora Driver sent is filed with this inspection as its report. Add a scan or a PDF too if you have one."],
+    ["two photos filed with it", () => driverPhotosLine(report()), "The 2 photos Dora Driver sent are filed with this inspection as its report. Add a scan or a PDF too if you have one."],
+  ])("%s", (_, build, text) => {
+    expect(build()).toBe(text);
+  });
+
   it("names a photo's file by the report and page, with only safe characters", () => {
     expect(photoFileName("rr/1 x", { id: "p", page: 2, mimeType: "image/png", source: null })).toBe("DOT-inspection-report-rr1x-page2.png");
     expect(photoFileName("rr-1", { id: "p", page: 1, mimeType: null, source: null })).toBe("DOT-inspection-report-rr-1-page1.jpg");
@@ -253,7 +294,10 @@ describe("the record form", () => {
     [3, 1, 3],
     [2, 2, 2],
   ])("with Level %s chosen and Level %s read, the form keeps Level %s", (chosen, read, kept) => {
-    expect(fillFromProposal(form({ level: chosen }), readProposal({ level: read })!).form.level).toBe(kept);
+    const filled = fillFromProposal(form({ level: chosen }), readProposal({ level: read })!);
+    expect(filled.form.level).toBe(kept);
+    // The fill sentence names only the boxes it filled.
+    expect(filled.filled).toEqual([]);
   });
 
   it("fills only the empty boxes, adds the violations not listed, and says what it did", () => {

@@ -4,7 +4,7 @@ import { InspectionPage } from "@/roadside/inspection-page";
 import { RoadsidePage } from "@/roadside/roadside-page";
 import { NO_SHELL, ShellContextProvider, type ShellContext } from "@/shell/shell-context";
 import { fakeServer, json, type SeenRequest } from "../fakes";
-import { button, click, mount, settle, text, type, unmount } from "../harness";
+import { button, click, field, mount, settle, text, type, unmount } from "../harness";
 
 const router = vi.hoisted(() => ({ search: "" }));
 vi.mock("next/navigation", () => ({
@@ -59,6 +59,7 @@ describe("the reports sent by drivers", () => {
     });
     await open(<RoadsidePage />);
     expect(text()).toContain("51 waiting");
+    expect(text()).toContain("Inspection reports drivers photographed in the driver app. Check each one against its photos and record it, so its 15 days are tracked.");
     expect(document.querySelectorAll('ul[aria-label="Reports sent by drivers"] > li')).toHaveLength(50);
     await click(button("Show more"));
     await settle();
@@ -112,6 +113,33 @@ describe("the reports sent by drivers", () => {
     expect(text()).toContain("The AI is busy.");
   });
 
+  it("opens the form for a read report with what it filled, and keeps saying so once the report is read again", async () => {
+    const read = report("rr1", {
+      driverUserId: "u4",
+      unitNumber: "101",
+      reading: { state: "read", proposal: { reportNumber: "UT7", state: "Utah", confidence: "high" } },
+    });
+    const server = serve(() => ({ items: [read], total: 1, counts: { waiting: 1, all: 1 } }), (request) => (request.path === "/roadside-reports/rr1" ? json(read) : undefined));
+    await open(<RoadsidePage />);
+    await click(button("Record it"));
+    await settle();
+    expect(server.count("GET", "/roadside-reports/rr1")).toBe(1);
+    expect(text()).toContain("Read clearly from the photos — filled inspection number, state. Check every box against the photos before recording. The driver and the truck are filled in from who sent the photos.");
+    expect(field("Inspection number").value).toBe("UT7");
+  });
+
+  it("says the photos are being read once a dispatcher asks for it", async () => {
+    serve(
+      () => ({ items: [report("rr1")], total: 1, counts: { waiting: 1, all: 1 } }),
+      (request) => (request.path === "/roadside-reports/rr1/read" ? json(report("rr1", { reading: { state: "reading" } })) : undefined),
+    );
+    await open(<RoadsidePage />, "", "dispatcher");
+    expect(text()).toContain("Not read yet.");
+    await click(button("Read it now"));
+    await settle();
+    expect(text()).toContain("Reading the photos. This takes a minute or two.");
+  });
+
   it("says a linked report is not waiting anymore, with where it went", async () => {
     serve(
       () => ({ items: [], total: 0, counts: { waiting: 0, all: 1 } }),
@@ -159,6 +187,34 @@ describe("one inspection", () => {
     expect(server.seen.find((request) => request.method === "PATCH")?.body).toEqual({ corrected: true });
     expect(button("Certify the corrections").disabled).toBe(false);
     expect(text()).toContain("The certification is not signed — 3 days left of the 15.");
+  });
+
+  it("opens a file filed with the inspection in a new tab, and hands it over as a download when no tab opens", async () => {
+    const media = [{ id: "m1", kind: "report", mimeType: "application/pdf", originalName: "report.pdf", addedAt: "2026-03-04T17:00:00Z" }];
+    const server = serve(
+      () => ({ items: [] }),
+      (request) => {
+        if (request.path === "/roadside-inspections/ri1") return json(inspection({ media }));
+        if (request.path === "/roadside-inspections/ri1/media/m1") return new Response("%PDF-1.7", { headers: { "Content-Type": "application/pdf" } });
+        return undefined;
+      },
+    );
+    await open(<InspectionPage />, "id=ri1");
+    expect(text()).toContain("The inspection report · Mar 4, 2026");
+    const tab = { location: { href: "" }, close: vi.fn() };
+    const opened = vi.fn(() => tab);
+    vi.stubGlobal("open", opened);
+    await click(button("report.pdf"));
+    await settle();
+    expect(opened).toHaveBeenCalledWith("", "_blank");
+    expect(tab.location.href).toBe("blob:thumb");
+    const saved = vi.spyOn(HTMLAnchorElement.prototype, "click").mockImplementation(() => undefined);
+    opened.mockReturnValue(null as never);
+    await click(button("report.pdf"));
+    await settle();
+    expect(saved).toHaveBeenCalledTimes(1);
+    expect(server.count("GET", "/roadside-inspections/ri1/media/m1")).toBe(2);
+    saved.mockRestore();
   });
 
   it("says the inspection is not found", async () => {
