@@ -4,12 +4,11 @@
 // cards of what is on the list.
 
 import { useRef, useState } from "react";
-import { apiBlob, apiFetch } from "@/core/api-client";
-import { handOverDownload } from "@/core/save-api-file";
+import { apiFetch } from "@/core/api-client";
+import { openApiFileInTab } from "@/shell/api-file";
 import { ApiThumbnail } from "@/shell/api-thumbnail";
 import { sizeText } from "@/shell/document-viewer-item";
 import { apiErrorText } from "@/shell/error-text";
-import { objectAddress } from "@/shell/object-address";
 import type { PageRead } from "@/shell/page-read";
 import {
   addBody,
@@ -118,12 +117,6 @@ export function AddPaperForm({ say, onFiled }: { say: Say; onFiled: () => void }
   );
 }
 
-async function openInTab(paper: AddedPaper) {
-  const address = objectAddress(await apiBlob(filePath(paper.id)));
-  const shown = window.open(address, "_blank");
-  if (!shown) handOverDownload(address, paper.title || "document");
-}
-
 export function AddedPapers({ read, say }: { read: PageRead<AddedPaper[]>; say: Say }) {
   const papers = read.data;
   if (papers === null) return read.error ? null : <p className="muted">Loading…</p>;
@@ -147,7 +140,7 @@ function AddedCard({ paper, say, onChanged }: { paper: AddedPaper; say: Say; onC
   const [title, setTitle] = useState(paper.title);
   const [note, setNote] = useState(paper.note);
   const [removing, setRemoving] = useState(false);
-  const open = () => void openInTab(paper).catch((error: unknown) => say.error(apiErrorText(error, "Could not open this.")));
+  const open = () => void openApiFileInTab(filePath(paper.id), paper.title || "document").catch((error: unknown) => say.error(apiErrorText(error, "Could not open this.")));
 
   const save = async (change: { title: string } | { note: string }) => {
     try {
