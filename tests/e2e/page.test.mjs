@@ -11,6 +11,7 @@ import path from 'node:path';
 import { Scope, freePort, repoRoot, tempDir } from './lib/util.mjs';
 import { fileDisplay, hydratedApp } from './lib/suite.mjs';
 import { startStandIn } from './lib/stand-in.mjs';
+import { waitForHydration } from './lib/webdriver.mjs';
 
 // The policy every page is served under, with the map tile server (here the stand-in's)
 // admitted for images; script-src gets the hashes added.
@@ -192,6 +193,9 @@ test('the page’s own bytes are saved where the save dialog says; a download fr
   // Test builds answer the save dialog with this path instead of showing it.
   const saveTo = path.join(folder, 'the copy.bin');
   const { session, driver } = await hydratedApp(t, shared, { extraEnv: { POMMERAY_TEST_SAVE_ANSWER: saveTo } });
+  // Signed out, the root page goes on to the sign-in page; a notice sent to the page it leaves is gone with it.
+  await session.waitUntil("location.pathname === '/login/'", { what: 'the sign-in page' });
+  await waitForHydration(session);
 
   // A window the page opens goes to the outside address: its attachment is refused.
   const attachment = `http://127.0.0.1:${outside.address().port}/attachment`;

@@ -201,14 +201,29 @@ async function command(base, method, path, body, timeout, driver) {
   return json.value;
 }
 
+// Two drivers starting browsers at the same moment can give them the same inspector port: the
+// browser that loses it has no automation server, and its driver reaches the other browser.
+const INSPECTOR_CLASH = /Failed to start remote inspector server|already has an active automation session/;
+
+async function startSession(scope, env, bin, args) {
+  for (let attempt = 1; ; attempt++) {
+    const driver = await startDriver(scope, env);
+    try {
+      return { driver, session: await Session.create(driver, bin, args ? { args } : {}) };
+    } catch (error) {
+      if (attempt >= 3 || !INSPECTOR_CLASH.test(`${error.message}\n${driver.process.tail()}`)) throw error;
+      await driver.process.stop(); // and the browser it started
+    }
+  }
+}
+
 // The program's main window driven over WebDriver, in its own bus, keyring and
 // XDG folders. Everything is ended through `scope`.
 // `session` reuses a private session (its buses, keyring and folders), as a restart does;
 // `args` are the program's arguments ("--automation" among them).
 export async function openApp(scope, display, bin, { extraEnv = {}, session: reuse, args } = {}) {
   const { env, home } = reuse ?? (await privateSession(scope, display, { extra: extraEnv }));
-  const driver = await startDriver(scope, env);
-  const session = await Session.create(driver, bin, args ? { args } : {});
+  const { driver, session } = await startSession(scope, env, bin, args);
   scope.defer(async () => {
     try {
       await session.deleteSession();
