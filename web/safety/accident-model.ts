@@ -10,9 +10,6 @@ import { NONE, formatFleetDateTime, formatLocalDate, isoDateIn, readInstant } fr
 import { localMoment, parseMoney } from "@/shell/form-values";
 import { bareFileName } from "@/core/save-api-file";
 
-// The accident form reads its time the way every form does.
-export { localMoment };
-
 export type Kind = "accident" | "incident";
 export type MediaKind = "photo" | "video" | "voice" | "file";
 

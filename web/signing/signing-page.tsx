@@ -464,8 +464,8 @@ function DocumentBox({ address, broken, title, phone, onOpenFull, onEnd }: Docum
   latest.current = onEnd;
 
   // Until the document is drawn the box is short, and its end would be in sight unread.
-  const [shown, setShown] = useState(false);
-  useEffect(() => setShown(false), [address]);
+  const [shownAddress, setShownAddress] = useState<string | null>(null);
+  const shown = address !== null && shownAddress === address;
 
   useEffect(() => {
     let reached = false;
@@ -490,7 +490,7 @@ function DocumentBox({ address, broken, title, phone, onOpenFull, onEnd }: Docum
     };
   }, [address, shown]);
 
-  const markShown = useCallback(() => setShown(true), []);
+  const markShown = useCallback(() => setShownAddress(address), [address]);
   const fileDrawn = useMemo(
     () => (address ? <PdfView src={address} title={title} layout="flow" onOpened={markShown} /> : null),
     [address, title, markShown],
