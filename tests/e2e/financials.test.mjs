@@ -72,7 +72,8 @@ test('a bank statement is read into a preview, added, and undone', { timeout: 12
   await page.waitUntil(`${text('[role="dialog"]')}.includes('Take out the 3 lines this file added?')`, { what: 'the undo to be confirmed' });
   await page.executeScript(`[...document.querySelectorAll('[role="dialog"] button')].find((b) => b.textContent === 'Take them out').click();`);
   await page.waitUntil(`${panel}.includes('april.csv is undone: 3 lines taken out.')`, { what: 'the upload to be undone' });
-  assert.equal(await linesOnFile(page), before);
+  // The record is read again after the notice.
+  await page.waitUntil(`(${panel}).includes('${before.toLocaleString('en-US')} lines on file')`, { what: 'the record to count the lines taken out' });
 });
 
 test('a jump of the search palette from the Profit tab to the Bank tab changes the page in place', { timeout: 60_000 }, async () => {

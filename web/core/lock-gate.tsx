@@ -90,8 +90,9 @@ export function LockGate({ children }: { children: ReactNode }) {
   const cover = coverFor(status, notNow);
   return (
     <>
-      {/* Covered, the page takes no focus and is hidden from assistive technology. */}
-      <div inert={cover !== null} aria-hidden={cover !== null ? true : undefined}>
+      {/* Covered, the page takes no focus and is hidden from assistive technology. Whether the
+          desktop has answered yet is on the element, for those driving the page from outside. */}
+      <div inert={cover !== null} aria-hidden={cover !== null ? true : undefined} data-lock-cover={status ? (cover ?? "none") : "asking"}>
         {children}
       </div>
       {cover === "lock" && <LockScreen unlock={(pin) => track(() => unlockApp(pin))} />}

@@ -8,12 +8,16 @@ export async function open(page, route) {
 }
 
 // A signed-in user without a PIN is offered one after every full page load; the tests say
-// "Not now". Signed out, or with a PIN, no offer comes, and this returns after a short look.
-export async function dismissPinPrompt(page, patience = 3_000) {
-  const offered = await page
-    .waitUntil("!!document.querySelector('#prompt-pin')", { timeout: patience, what: 'the PIN offer' })
-    .then(() => true, () => false);
-  if (!offered) return;
+// "Not now". The offer comes once the desktop has told the page its lock state, which a busy
+// machine can take seconds to do: the page is covered from then on, so this waits for that
+// answer rather than for a while.
+export async function dismissPinPrompt(page) {
+  const cover = await page.waitUntil(
+    "(() => { const c = document.querySelector('[data-lock-cover]')?.dataset.lockCover; return c && c !== 'asking' ? c : null; })()",
+    { what: 'the desktop to tell the page its lock state' },
+  );
+  if (cover !== 'prompt') return;
+  await page.waitUntil("!!document.querySelector('#prompt-pin')", { what: 'the PIN offer' });
   await page.executeScript(
     "[...document.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Not now').click();",
   );
