@@ -13,64 +13,16 @@ import { signedInApp } from './lib/suite.mjs';
 import { screensFolder } from './lib/screens.mjs';
 import { STAND_IN_USERS } from './lib/stand-in.mjs';
 import { open, signInAs, signOut } from './lib/sign-in.mjs';
+import { control, fill, mainHas, mainText, press } from './lib/page-actions.mjs';
 
 const app = signedInApp({ user: STAND_IN_USERS.dispatcher });
 
-const mainText = "(document.querySelector('main')?.innerText ?? '')";
-const mainHas = (...words) => words.map((one) => `${mainText}.includes(${JSON.stringify(one)})`).join(' && ');
 const within = (selector) => `document.querySelector(${JSON.stringify(selector)})`;
-const fieldIn = (form, label) =>
-  `[...${within(form)}.querySelectorAll('label')].find((l) => l.textContent.trim() === ${JSON.stringify(label)})?.control`;
-
-// Presses the enabled button whose text or name is `label`, once there is one.
-async function press(page, label, scope = 'main') {
-  const found = `[...document.querySelectorAll(${JSON.stringify(`${scope} button`)})].find((b) => (b.getAttribute('aria-label') ?? b.textContent.trim()) === ${JSON.stringify(label)} && !b.disabled)`;
-  await page.waitUntil(`!!${found}`, { what: `"${label}" to press` });
-  await page.executeScript(`${found}.click();`);
-}
-
-// Sets a React field's value as typing would.
-async function setField(page, form, label, value) {
-  await page.waitUntil(`!!${fieldIn(form, label)}`, { what: `the field "${label}"` });
-  await page.executeScript(
-    `const input = ${fieldIn(form, label)};
-     const setter = Object.getOwnPropertyDescriptor(Object.getPrototypeOf(input), 'value').set;
-     setter.call(input, arguments[0]);
-     input.dispatchEvent(new Event('input', { bubbles: true }));`,
-    [value],
-  );
-}
-
-const control = (label, within = 'main') =>
-  `[...document.querySelectorAll(${JSON.stringify(`${within} label`)})].find((l) => l.textContent.trim() === ${JSON.stringify(label)})?.control`;
-
-// Presses the enabled button or link whose text is `label`, once there is one.
-async function pressAny(page, label, within = 'main') {
-  const found = `[...document.querySelectorAll(${JSON.stringify(`${within} button, ${within} a`)})].find((b) => b.textContent.trim() === ${JSON.stringify(label)} && !b.disabled)`;
-  await page.waitUntil(`!!${found}`, { what: `"${label}" to press` });
-  await page.executeScript(`${found}.click();`);
-}
-
-// Sets a field the way typing would, for the controls a keyboard cannot fill in one go.
-async function fill(page, selector, value) {
-  await page.waitUntil(`!!(${selector})`, { what: 'the field to fill' });
-  await page.executeScript(
-    `const box = ${selector};
-     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(box, arguments[0]);
-     box.dispatchEvent(new Event('input', { bubbles: true }));`,
-    [value],
-  );
-}
-
-async function sent(since, method, apiPath) {
-  const requests = await app.standIn.requests();
-  return requests.filter((r) => r.seq > since && r.method === method && r.path === `/api/v1${apiPath}`);
-}
+// The board's buttons go by their names ("Edit the time off of truck 102").
+const named = (scope = 'main') => ({ within: scope, links: false, byName: true });
 
 // The record form, apart from the reports' own "Record it".
 const FORM = 'main form[aria-label="Record an inspection"]';
-
-const lastSeq = async () => (await app.standIn.requests()).at(-1)?.seq ?? 0;
 
 suite('dispatch, hours, roadside inspections and alerts', () => {
   test('a board edit answered 409 re-reads the board, shows what the other person saved, and saves again with the new stamp', async () => {
@@ -79,13 +31,13 @@ suite('dispatch, hours, roadside inspections and alerts', () => {
     await page.waitUntil(`${within('table[aria-label="Trucks, by when each is free"]')} !== null && ${mainHas('Dentist in the morning')}`, {
       what: 'the board with truck 102',
     });
-    await press(page, 'Edit the time off of truck 102');
+    await press(page, 'Edit the time off of truck 102', named());
     const form = 'form[aria-label="Time off of truck 102"]';
-    await setField(page, form, 'Note', 'Gone fishing');
+    await fill(page, control('Note', form), 'Gone fishing');
 
     // Somebody else saves the truck while the editor is open.
     await app.standIn.saveBoardRow({ unitId: 'v2', byName: 'Mona Manager', timeOffNote: 'Back on Monday' });
-    await press(page, 'Save', form);
+    await press(page, 'Save', named(form));
     await page.waitUntil(`(${within(form)}?.innerText ?? '').includes('Mona Manager changed truck 102 after you opened it.')`, {
       what: 'the conflict in the editor',
     });
@@ -94,7 +46,7 @@ suite('dispatch, hours, roadside inspections and alerts', () => {
     // The board behind the editor is the newer one.
     await page.waitUntil(mainHas('Back on Monday', 'Mona Manager'), { what: 'the newer board' });
 
-    await press(page, 'Save', form);
+    await press(page, 'Save', named(form));
     await page.waitUntil(`${within(form)} === null && ${mainHas('Gone fishing')}`, { what: 'the second save to land' });
     const puts = (await app.standIn.requests()).filter((one) => one.method === 'PUT' && one.path === '/api/v1/dispatch/units/v2');
     assert.equal(puts.length, 2);
@@ -113,8 +65,8 @@ suite('dispatch, hours, roadside inspections and alerts', () => {
     assert.match(text, /He has minutes, not hours — call him\./);
     assert.match(text, /Motive did not answer for Hank Hauler\. Check Motive\./);
 
-    await setField(page, '#run-check', 'Driving time', '4:30');
-    await press(page, 'Check', '#run-check');
+    await fill(page, control('Driving time', '#run-check'), '4:30');
+    await press(page, 'Check', named('#run-check'));
     await page.waitUntil(`(${within('#run-check')}.innerText).includes('3 drivers, against 4h30 of driving.')`, { what: 'the answers' });
     const answers = await page.executeScript(`return ${within('#run-check')}.innerText;`);
     assert.ok(answers.indexOf('Yes — today') < answers.indexOf('Yes, but not in one day'), 'by verdict');
@@ -124,31 +76,31 @@ suite('dispatch, hours, roadside inspections and alerts', () => {
     const page = app.session;
     await open(page, '/roadside/');
     await page.waitUntil(mainHas('DOT inspections', 'Sent by drivers', '3 waiting', 'NM2026120700231'), { what: 'the inspections and the reports drivers sent' });
-    await pressAny(page, 'Record an inspection');
+    await press(page, 'Record an inspection');
 
     // Nothing typed: refused before anything is sent.
-    let before = await lastSeq();
-    await pressAny(page, 'Record it', FORM);
+    let before = await app.standIn.lastSeq();
+    await press(page, 'Record it', { within: FORM });
     await page.waitUntil(mainHas('The inspection number off the report'), { what: 'the refusal of a record without its number' });
-    assert.equal((await sent(before, 'POST', '/roadside-inspections')).length, 0);
+    assert.equal((await app.standIn.sentSince(before, 'POST', '/roadside-inspections')).length, 0);
 
     await fill(page, control('Inspection number'), 'TX2026121500001');
     await fill(page, control('When'), new Date(Date.now() - 2 * 3_600_000).toLocaleString('sv').slice(0, 16).replace(' ', 'T'));
     await fill(page, control('State'), 'Texas');
-    await pressAny(page, 'Add a line');
+    await press(page, 'Add a line');
     await fill(page, "document.querySelector('main input[aria-label=\"Section\"]')", '393.9A');
     await mkdir(screensFolder(), { recursive: true });
     await writeFile(path.join(screensFolder(), 'dispatcher--roadside-record-form.png'), await page.screenshot());
-    before = await lastSeq();
+    before = await app.standIn.lastSeq();
     // A section without its text: refused, naming the section.
-    await pressAny(page, 'Record it', FORM);
+    await press(page, 'Record it', { within: FORM });
     await page.waitUntil(mainHas('“393.9A” has only one of the two.'), { what: 'the one-of-two refusal' });
     await fill(page, "document.querySelector('main input[aria-label=\"What the report says\"]')", 'Inoperable lamp');
-    await pressAny(page, 'Record it', FORM);
+    await press(page, 'Record it', { within: FORM });
     await page.waitUntil(mainHas('Recorded. The fifteen days run from the inspection, not from today.', 'TX2026121500001', '1 violation still to correct'), {
       what: 'the notice and the new inspection in the list',
     });
-    const [recorded] = await sent(before, 'POST', '/roadside-inspections');
+    const [recorded] = await app.standIn.sentSince(before, 'POST', '/roadside-inspections');
     assert.deepEqual(
       { ...recorded.body, inspectedAt: typeof recorded.body.inspectedAt },
       { reportNumber: 'TX2026121500001', inspectedAt: 'string', level: 2, state: 'Texas', violations: [{ code: '393.9A', description: 'Inoperable lamp', against: 'vehicle', outOfService: false }] },
@@ -163,19 +115,19 @@ suite('dispatch, hours, roadside inspections and alerts', () => {
     await open(page, '/alerts/');
     const expired = 'The medical certificate of Dora Driver has expired.';
     await page.waitUntil(mainHas('Alerts', expired, 'AHEAD · Unit 101', 'critical'), { what: 'the alerts list' });
-    let before = await lastSeq();
-    await pressAny(page, 'It was renewed — the copy is not on file yet');
+    let before = await app.standIn.lastSeq();
+    await press(page, 'It was renewed — the copy is not on file yet');
     await fill(page, control('What tells you it was renewed'), 'The MVR of Dec 1 shows it valid to 2028.');
-    await pressAny(page, 'Record it');
+    await press(page, 'Record it');
     const renewed = 'Medical certificate was renewed — the copy has not been uploaded.';
     await page.waitUntil(`${mainHas(renewed)} && !${mainHas(expired)}`, { what: 'the row waiting for the copy' });
-    const [recorded] = await sent(before, 'POST', '/documents/readiness/renewals');
+    const [recorded] = await app.standIn.sentSince(before, 'POST', '/documents/readiness/renewals');
     assert.deepEqual(recorded.body, { scope: 'driver', typeCode: 'medical_card', driverUserId: 'u4', note: 'The MVR of Dec 1 shows it valid to 2028.' });
 
-    before = await lastSeq();
-    await pressAny(page, 'It has not been renewed after all');
+    before = await app.standIn.lastSeq();
+    await press(page, 'It has not been renewed after all');
     await page.waitUntil(mainHas(expired), { what: 'the expired row back' });
     // The stand-in numbers its renewals from rn1 on each launch.
-    assert.equal((await sent(before, 'DELETE', '/documents/readiness/renewals/rn1')).length, 1);
+    assert.equal((await app.standIn.sentSince(before, 'DELETE', '/documents/readiness/renewals/rn1')).length, 1);
   });
 });

@@ -13,6 +13,7 @@ import { samplePdf } from '../../tools/stand-in-service/sample-files.mjs';
 import { signedInApp, OFFICE } from './lib/suite.mjs';
 import { SCREEN_SIZE, screensFolder } from './lib/screens.mjs';
 import { open } from './lib/sign-in.mjs';
+import { mainHas, press, pressable } from './lib/page-actions.mjs';
 import { invoke } from './lib/webdriver.mjs';
 import { waitFor } from './lib/util.mjs';
 
@@ -22,54 +23,11 @@ after(() => rmSync(folder, { recursive: true, force: true }));
 
 const DIALOG = "document.querySelector('[role=\"dialog\"]')";
 const dialogText = `(${DIALOG}?.innerText ?? '')`;
-const buttonNamed = (name, within = 'document') =>
-  `[...${within}.querySelectorAll('button')].find((b) => b.textContent.trim() === ${JSON.stringify(name)} && !b.disabled)`;
-
-async function pressButton(page, name, within) {
-  await page.waitUntil(`!!${buttonNamed(name, within)}`, { what: `the button "${name}"` });
-  await page.executeScript(`${buttonNamed(name, within)}.click();`);
-}
-
-// The requests the page sent since `since` (a request sequence number).
-async function sent(since, method, apiPath) {
-  const requests = await app.standIn.requests();
-  return requests.filter((r) => r.seq > since && r.method === method && r.path === `/api/v1${apiPath}`);
-}
-
-const lastSeq = async () => (await app.standIn.requests()).at(-1)?.seq ?? 0;
-
-const inMain = (probe) => `(() => { const main = document.querySelector('main'); return !!main && ${probe}; })()`;
-const mainHas = (...words) => inMain(words.map((one) => `main.innerText.includes(${JSON.stringify(one)})`).join(' && '));
-
-// Presses the button (or the link) whose text is `label`, inside `within` when given.
-async function press(page, label, within = 'main') {
-  const pressed = await page.executeScript(
-    `const box = document.querySelector(arguments[1]);
-     const found = box && [...box.querySelectorAll('button, a')].find((b) => b.textContent.trim() === arguments[0] && !b.disabled);
-     if (found) found.click();
-     return !!found;`,
-    [label, within],
-  );
-  assert.ok(pressed, `no enabled "${label}" to press`);
-}
-
-async function waitToPress(page, label) {
-  await page.waitUntil(
-    `[...document.querySelectorAll('main button, main a')].some((b) => b.textContent.trim() === ${JSON.stringify(label)} && !b.disabled)`,
-    { what: `"${label}" to be there` },
-  );
-  await press(page, label);
-}
+const inDialog = { within: '[role="dialog"]', links: false };
+const anywhere = { within: 'body', links: false };
 
 async function summary(standIn) {
-  const login = await fetch(`${standIn.origin}/api/v1/auth/login`, {
-    method: 'POST',
-    headers: { 'content-type': 'application/json' },
-    body: JSON.stringify(OFFICE),
-  });
-  const { accessToken } = await login.json();
-  const answer = await fetch(`${standIn.origin}/api/v1/documents/batches/summary`, { headers: { Authorization: `Bearer ${accessToken}` } });
-  return answer.json();
+  return (await standIn.fetchAs(OFFICE, '/documents/batches/summary')).json();
 }
 
 suite('documents', () => {
@@ -86,21 +44,21 @@ suite('documents', () => {
     await mkdir(screensFolder(), { recursive: true });
     await writeFile(path.join(screensFolder(), 'admin--documents-drawer.png'), await page.screenshot());
 
-    const before = await lastSeq();
-    await pressButton(page, 'Archive (older copy)', DIALOG);
-    await page.waitUntil(`${dialogText}.includes('Archived as an older copy') && !!${buttonNamed('Undo', DIALOG)}`, { what: 'the archived copy with Undo' });
-    const [archive] = await sent(before, 'POST', '/documents/archive');
+    const before = await app.standIn.lastSeq();
+    await press(page, 'Archive (older copy)', inDialog);
+    await page.waitUntil(`${dialogText}.includes('Archived as an older copy') && !!${pressable('Undo', inDialog)}`, { what: 'the archived copy with Undo' });
+    const [archive] = await app.standIn.sentSince(before, 'POST', '/documents/archive');
     assert.deepEqual(archive.body, { ids: ['d2'], reason: 'older_copy' });
 
-    await pressButton(page, 'Undo', DIALOG);
-    await page.waitUntil(`${dialogText}.includes('Kept in the file behind the copy that counts') && !${buttonNamed('Undo', DIALOG)}`, { what: 'the copy back in the file' });
-    const [restore] = await sent(before, 'POST', '/documents/d2/restore');
+    await press(page, 'Undo', inDialog);
+    await page.waitUntil(`${dialogText}.includes('Kept in the file behind the copy that counts') && !${pressable('Undo', inDialog)}`, { what: 'the copy back in the file' });
+    const [restore] = await app.standIn.sentSince(before, 'POST', '/documents/d2/restore');
     assert.deepEqual(restore.body, { reason: 'Put back: archived by mistake a moment ago' });
 
-    await pressButton(page, 'Done', DIALOG);
+    await press(page, 'Done', inDialog);
     await page.waitUntil(`!${DIALOG}`, { what: 'the drawer to close' });
     // The list was read again after each change.
-    assert.ok((await sent(before, 'GET', '/documents')).length >= 2);
+    assert.ok((await app.standIn.sentSince(before, 'GET', '/documents')).length >= 2);
   });
 
   test('one document is uploaded and the reader’s suggestions fill its boxes', { timeout: 120_000 }, async () => {
@@ -117,7 +75,7 @@ suite('documents', () => {
        input.dispatchEvent(new Event('change', { bubbles: true }));`,
       [samplePdf(1).toString('base64')],
     );
-    await pressButton(page, 'File it');
+    await press(page, 'File it', anywhere);
     await page.waitUntil("document.body.innerText.includes('Reading the page — usually a few seconds.')", { what: 'the reader at work' });
     const issue = "[...document.querySelectorAll('label')].find((l) => l.textContent === 'Issue date').control";
     assert.equal(await page.executeScript(`return ${issue}.value;`), '2024-02-29');
@@ -136,9 +94,9 @@ suite('documents', () => {
 
     await writeFile(path.join(screensFolder(), 'admin--documents-upload-read.png'), await page.screenshot());
 
-    const before = await lastSeq();
-    await pressButton(page, 'Confirm');
-    await page.waitUntil(`!!${buttonNamed('Saved')}`, { what: 'the confirmation saved' });
+    const before = await app.standIn.lastSeq();
+    await press(page, 'Confirm', anywhere);
+    await page.waitUntil(`!!${pressable('Saved', anywhere)}`, { what: 'the confirmation saved' });
     const [confirm] = (await app.standIn.requests()).filter((r) => r.seq > before && r.method === 'PATCH');
     assert.deepEqual(confirm.body, {
       typeCode: 'CDL',
@@ -205,7 +163,7 @@ suite('documents', () => {
     );
     await page.waitUntil(mainHas('This file holds more than one document — the next one starts at'), { what: 'the split choice' });
     await page.clickElement(await page.findElement('main select option[value="2"]'));
-    await waitToPress(page, 'Split here');
+    await press(page, 'Split here');
     await page.waitUntil(mainHas('page 1 of 2', 'page 2 of 2'), { what: 'the cut-off page as a row of its own' });
 
     // The first piece is a W-9: chosen in the type picker and saved.
@@ -216,7 +174,7 @@ suite('documents', () => {
     );
     await page.typeInto(await page.findElement(`[id="${picker}"]`), 'W-9');
     await page.pressKeys('\uE007');
-    await waitToPress(page, 'Save this page');
+    await press(page, 'Save this page');
     await page.waitUntil(mainHas('Saved in this batch. It goes into the carrier’s own file when you file it.'), { what: 'the saved note' });
 
     // The second piece is left out; the rest is validated.
@@ -228,7 +186,7 @@ suite('documents', () => {
     );
     await page.executeScript(`[...${secondPiece}.querySelectorAll('button')].find((b) => b.textContent === 'Leave it out').click();`);
     await page.waitUntil(mainHas('Validate — file 2 pages'), { what: 'Validate to count two pages' });
-    await waitToPress(page, 'Validate — file 2 pages');
+    await press(page, 'Validate — file 2 pages');
     await page.waitUntil(mainHas('2 pages filed.'), { what: 'the result of validating' });
     await page.waitUntil(mainHas('Filed') + " && !document.querySelector('main').innerText.includes('Discard the batch')", { what: 'the batch filed' });
 

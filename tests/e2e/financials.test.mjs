@@ -6,17 +6,13 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { signedInApp } from './lib/suite.mjs';
 import { open } from './lib/sign-in.mjs';
+import { press } from './lib/page-actions.mjs';
 
 const app = signedInApp();
 
 const text = (selector) => `(document.querySelector(${JSON.stringify(selector)})?.innerText ?? '')`;
 const panel = text('#financials-panel');
-const buttonNamed = (name) => `[...document.querySelectorAll('#financials-panel button')].find((b) => b.textContent.trim() === ${JSON.stringify(name)})`;
-
-async function press(page, name) {
-  await page.waitUntil(`!!${buttonNamed(name)} && !${buttonNamed(name)}.disabled`, { what: `the button "${name}"` });
-  await page.executeScript(`${buttonNamed(name)}.click();`);
-}
+const inPanel = { within: '#financials-panel', links: false };
 
 // The coverage line of the Bank tab: "{n} lines on file · …".
 async function linesOnFile(page) {
@@ -32,7 +28,7 @@ test('a bank statement is read into a preview, added, and undone', { timeout: 12
   await page.waitUntil(`${panel}.includes('The real record: when money moved')`, { what: 'the Bank tab' });
   const before = await linesOnFile(page);
 
-  await press(page, 'Upload statement');
+  await press(page, 'Upload statement', inPanel);
   await page.waitUntil(`${panel}.includes('Upload a statement')`, { what: 'the upload panel' });
   // Today and last month, in UTC as the stand-in lays its record out.
   const now = new Date();
@@ -57,13 +53,13 @@ test('a bank statement is read into a preview, added, and undone', { timeout: 12
   assert.match(preview, /New\s+3\s+Already in\s+1\s+Maybe in\s+0\s+Need a category\s+1/);
   assert.match(preview, /1 from your sheet, 1 by AI — check it, 1 left for you/);
   assert.ok(preview.includes('2 lines to look at'), preview);
-  await press(page, 'Add 3 lines');
+  await press(page, 'Add 3 lines', inPanel);
   await page.waitUntil(`${panel}.includes('april.csv: Added 3 lines; 1 was already in.')`, { what: 'the lines to be added' });
   const requests = await app.standIn.requests();
   const upload = requests.find((r) => r.method === 'POST' && r.path === '/api/v1/financials/bank/imports');
   assert.match(upload.headers['content-type'], /^multipart\/form-data; boundary=/);
   assert.ok(requests.some((r) => r.method === 'POST' && /^\/api\/v1\/financials\/bank\/imports\/[^/]+\/commit$/.test(r.path)));
-  await press(page, 'Done');
+  await press(page, 'Done', inPanel);
   await page.waitUntil(`(${panel}).includes('${(before + 3).toLocaleString('en-US')} lines on file')`, { what: 'the record to count the new lines' });
 
   await page.executeScript(`[...document.querySelectorAll('[aria-label="Show"] button')].find((b) => b.textContent === 'Imports').click();`);
@@ -120,10 +116,10 @@ test('driver pay shows a period’s statements, a pay check load is marked check
   await page.executeScript(`const select = document.querySelector('[data-e2e="pay-period"]'); select.value = 'pp-2'; select.dispatchEvent(new Event('change', { bubbles: true }));`);
   await page.waitUntil(`${payRows} === 'Dora Driver,Mona Manager,Rita Retired'`, { what: 'the second period’s statements' });
 
-  await press(page, '▸ Loads to check · 1 to check');
+  await press(page, '▸ Loads to check · 1 to check', inPanel);
   await page.clickElement(await reach(page, 'mark-load', `document.querySelector('button[aria-label^="Mark checked Load 10389"]')`));
   await page.typeInto(await reach(page, 'mark-note', labelled('Note (optional)')), 'Added to the next pay');
-  await press(page, 'Save');
+  await press(page, 'Save', inPanel);
   await page.waitUntil(`${panel}.includes('“Added to the next pay”') && ${panel}.includes('14 loads compared · all checked')`, { what: 'the load marked checked' });
   const mark = (await app.standIn.requests()).find((r) => r.method === 'PUT' && r.path === '/api/v1/financials/pay-check/items/load-10389');
   assert.deepEqual(mark.body, { fingerprint: 'fp-10389-a', note: 'Added to the next pay' });

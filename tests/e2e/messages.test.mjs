@@ -11,54 +11,16 @@ import { samplePng } from '../../tools/stand-in-service/sample-files.mjs';
 import { signedInApp } from './lib/suite.mjs';
 import { SCREEN_SIZE, screensFolder } from './lib/screens.mjs';
 import { open } from './lib/sign-in.mjs';
+import { control, fieldNamed, fill, mainHas, mainText, press, type } from './lib/page-actions.mjs';
 import { STAND_IN_USERS } from './lib/stand-in.mjs';
 import { waitFor } from './lib/util.mjs';
 
 const app = signedInApp();
-
-const mainText = "(document.querySelector('main')?.innerText ?? '')";
-const mainHas = (...words) => words.map((one) => `${mainText}.includes(${JSON.stringify(one)})`).join(' && ');
-const control = (label, within = 'main') =>
-  `[...document.querySelectorAll(${JSON.stringify(`${within} label`)})].find((l) => l.textContent.trim() === ${JSON.stringify(label)})?.control`;
-
-// Presses the enabled button or link whose text is `label`, once there is one.
-async function press(page, label, within = 'main') {
-  const found = `[...document.querySelectorAll(${JSON.stringify(`${within} button, ${within} a`)})].find((b) => b.textContent.trim() === ${JSON.stringify(label)} && !b.disabled)`;
-  await page.waitUntil(`!!${found}`, { what: `"${label}" to press` });
-  await page.executeScript(`${found}.click();`);
-}
-
-// The reference of the field labelled `label`, once it is there.
-async function fieldNamed(page, label, within) {
-  await page.waitUntil(`!!${control(label, within)}`, { what: `the field "${label}"` });
-  return Object.values(await page.executeScript(`return ${control(label, within)};`))[0];
-}
-
-async function type(page, label, text, within) {
-  await page.typeInto(await fieldNamed(page, label, within), text);
-}
-
-// The requests the page sent since `since` (a request sequence number).
-async function sent(since, method, apiPath) {
-  const requests = await app.standIn.requests();
-  return requests.filter((r) => r.seq > since && r.method === method && r.path === `/api/v1${apiPath}`);
-}
-
-const lastSeq = async () => (await app.standIn.requests()).at(-1)?.seq ?? 0;
+const inDialog = { within: '[role="dialog"]' };
 
 // A call of the driver app: the driver presses "I have read it" under a message.
 async function driverReads(messageId) {
-  const driver = STAND_IN_USERS.driver;
-  const login = await fetch(`${app.standIn.origin}/api/v1/auth/login`, {
-    method: 'POST',
-    headers: { 'content-type': 'application/json' },
-    body: JSON.stringify({ email: driver.email, password: driver.password }),
-  });
-  const { accessToken } = await login.json();
-  const answer = await fetch(`${app.standIn.origin}/api/v1/messages/${encodeURIComponent(messageId)}/acknowledge`, {
-    method: 'POST',
-    headers: { Authorization: `Bearer ${accessToken}` },
-  });
+  const answer = await app.standIn.fetchAs(STAND_IN_USERS.driver, `/messages/${encodeURIComponent(messageId)}/acknowledge`, { method: 'POST' });
   assert.equal(answer.status, 200);
 }
 
@@ -79,10 +41,10 @@ suite('sending and messages', () => {
     }
     await page.waitUntil(mainHas('3. Which documents — 2 chosen'), { what: 'two documents chosen' });
 
-    const before = await lastSeq();
+    const before = await app.standIn.lastSeq();
     await press(page, 'Send');
     await page.waitUntil(mainHas('On its way to claims@harbor-mutual.example. It shows below as soon as the mail system answers.'), { what: 'the send to be taken' });
-    const [request] = await sent(before, 'POST', '/outbox');
+    const [request] = await app.standIn.sentSince(before, 'POST', '/outbox');
     assert.deepEqual(request.body, {
       to: ['claims@harbor-mutual.example'],
       subject: 'Claim 2026-118',
@@ -119,20 +81,20 @@ suite('sending and messages', () => {
     await page.waitUntil("!!document.querySelector('[role=\"dialog\"]')", { what: 'the contact form' });
     await type(page, 'Name *', 'Yard gate', '[role="dialog"]');
     await type(page, 'Phone (E.164) *', '602 555 0111', '[role="dialog"]');
-    const before = await lastSeq();
-    await press(page, 'Save', '[role="dialog"]');
+    const before = await app.standIn.lastSeq();
+    await press(page, 'Save', inDialog);
     await page.waitUntil(
       "(document.querySelector('[role=\"dialog\"]')?.innerText ?? '').includes('Phone must be in E.164 format, e.g. +16025551234 (a + followed by country code and number).')",
       { what: 'the E.164 refusal' },
     );
-    assert.equal((await sent(before, 'POST', '/contacts')).length, 0, 'a refused phone is never sent');
+    assert.equal((await app.standIn.sentSince(before, 'POST', '/contacts')).length, 0, 'a refused phone is never sent');
 
     const phone = await fieldNamed(page, 'Phone (E.164) *', '[role="dialog"]');
     await page.clearElement(phone);
     await page.typeInto(phone, '+16025550111');
-    await press(page, 'Save', '[role="dialog"]');
+    await press(page, 'Save', inDialog);
     await page.waitUntil("!document.querySelector('[role=\"dialog\"]')", { what: 'the form to close' });
-    const [created] = await sent(before, 'POST', '/contacts');
+    const [created] = await app.standIn.sentSince(before, 'POST', '/contacts');
     assert.deepEqual(created.body, { name: 'Yard gate', phone: '+16025550111', kind: 'driver' });
     await page.waitUntil(mainHas('Yard gate', '+16025550111'), { what: 'the new contact in the list' });
   });
@@ -143,11 +105,11 @@ suite('sending and messages', () => {
     await page.waitUntil(mainHas('Everyone', '(2 drivers)'), { what: 'the composer with the list of drivers' });
     await page.typeInto(await page.findElement('main textarea'), 'The wash bay is closed on Friday.');
     await page.waitUntil(mainHas('This reaches 2 people.'), { what: 'the preview' });
-    const before = await lastSeq();
+    const before = await app.standIn.lastSeq();
     await press(page, 'Send — in the app only, no texts');
     await page.waitUntil("location.pathname === '/messages/detail/'", { what: 'the message’s page' });
     await page.waitUntil(mainHas('Sent. No text messages — it is in the app.', 'Who has read it', '0 of 2 acknowledged', 'Still waiting (2)'), { what: 'the sent message' });
-    const [request] = await sent(before, 'POST', '/messages');
+    const [request] = await app.standIn.sentSince(before, 'POST', '/messages');
     assert.equal(request.body.body, 'The wash bay is closed on Friday.');
     assert.deepEqual(request.body.expect, { smsCount: 0, userIds: ['u2', 'u4'] });
     assert.equal(request.body.expiresInDays, 3);
@@ -169,10 +131,10 @@ suite('sending and messages', () => {
     await page.waitUntil(`location.pathname === '/pods/detail/' && location.search === ${JSON.stringify(`?id=${filed.id}`)}`, { what: 'the POD’s page' });
     await page.waitUntil(mainHas('Suggested from Quarro — check it, not confirmed', 'Load 55120 · Acme Foods'), { what: 'the suggested load' });
 
-    let before = await lastSeq();
+    let before = await app.standIn.lastSeq();
     await press(page, 'Confirm this load');
     await page.waitUntil(mainHas('Load 55120 · Acme Foods', 'Saved.') + ` && !${mainText}.includes('Suggested from Quarro')`, { what: 'the load confirmed' });
-    const [confirm] = await sent(before, 'PATCH', `/pods/${filed.id}/load`);
+    const [confirm] = await app.standIn.sentSince(before, 'PATCH', `/pods/${filed.id}/load`);
     assert.deepEqual(confirm.body, { confirmLegId: 'leg-55120' });
 
     await page.setWindowRect(SCREEN_SIZE);
@@ -182,18 +144,18 @@ suite('sending and messages', () => {
     await page.waitUntil(`!!document.querySelector('[role="dialog"] [aria-label="Remove ap@acme-foods.example"]')`, { what: 'the billing address suggested' });
     await page.executeAsyncScript('const done = arguments[arguments.length - 1]; requestAnimationFrame(() => requestAnimationFrame(() => done(true)));');
     await writeFile(path.join(screensFolder(), 'admin--pods-send-dialog.png'), await page.screenshot());
-    before = await lastSeq();
-    await press(page, 'Send', '[role="dialog"]');
+    before = await app.standIn.lastSeq();
+    await press(page, 'Send', inDialog);
     await page.waitUntil(`${dialog}.includes('On its way to ap@acme-foods.example. It shows in Send documents as soon as the mail service answers.')`, { what: 'the message sent' });
-    const [request] = await sent(before, 'POST', '/outbox');
+    const [request] = await app.standIn.sentSince(before, 'POST', '/outbox');
     assert.equal(request.body.podId, filed.id);
     assert.deepEqual([request.body.to, request.body.cc, request.body.mode], [['ap@acme-foods.example'], [], 'pdf']);
     assert.deepEqual(request.body.files, filed.photos.map((photo) => ({ source: 'pod', sourceId: photo.id })));
 
-    await press(page, 'Done', '[role="dialog"]');
+    await press(page, 'Done', inDialog);
     // Closed after a send, the page reads the POD and its messages again.
     await page.waitUntil(`!document.querySelector('[role="dialog"]') && ${mainText}.includes('To ap@acme-foods.example')`, { what: 'the message in the Sent section' });
-    assert.ok((await sent(before, 'GET', `/pods/${filed.id}`)).length >= 1);
+    assert.ok((await app.standIn.sentSince(before, 'GET', `/pods/${filed.id}`)).length >= 1);
   });
 
   test('an accident is recorded with a photo, and the office answers what the register asks', { timeout: 120_000 }, async () => {
@@ -203,16 +165,11 @@ suite('sending and messages', () => {
     await press(page, 'Record one');
     await page.waitUntil(`!!${control('When it happened')}`, { what: 'the record form' });
     // Nowhere said: refused before anything is sent.
-    let before = await lastSeq();
-    await page.executeScript(
-      `const box = ${control('When it happened')};
-       Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(box, arguments[0]);
-       box.dispatchEvent(new Event('input', { bubbles: true }));`,
-      [new Date(Date.now() - 3_600_000).toLocaleString('sv').slice(0, 16).replace(' ', 'T')],
-    );
+    let before = await app.standIn.lastSeq();
+    await fill(page, control('When it happened'), new Date(Date.now() - 3_600_000).toLocaleString('sv').slice(0, 16).replace(' ', 'T'));
     await press(page, 'File it');
     await page.waitUntil(mainHas('Say where — a town, or something like “I-80 Exit 42” or “Love’s Truck Stop”.'), { what: 'the refusal of a record without a place' });
-    assert.equal((await sent(before, 'POST', '/accidents')).length, 0);
+    assert.equal((await app.standIn.sentSince(before, 'POST', '/accidents')).length, 0);
 
     await type(page, 'Unit (truck or trailer)', '103');
     await type(page, 'City / town', 'Mesa');
@@ -228,10 +185,10 @@ suite('sending and messages', () => {
     );
     await page.setWindowRect(SCREEN_SIZE);
     await writeFile(path.join(screensFolder(), 'admin--accidents-record-form.png'), await page.screenshot());
-    before = await lastSeq();
+    before = await app.standIn.lastSeq();
     await press(page, 'File it');
     await page.waitUntil(mainHas('Filed. It is on the register now.', 'Mesa'), { what: 'the accident filed and listed' });
-    const [filed] = await sent(before, 'POST', '/accidents');
+    const [filed] = await app.standIn.sentSince(before, 'POST', '/accidents');
     assert.ok(filed.bodyBytes > samplePng().length, 'the photo went with it');
 
     await page.executeScript(
@@ -247,11 +204,11 @@ suite('sending and messages', () => {
        box.value = 'yes';
        box.dispatchEvent(new Event('change', { bubbles: true }));`,
     );
-    before = await lastSeq();
+    before = await app.standIn.lastSeq();
     await press(page, 'Save');
     await page.waitUntil(mainHas('Saved.', 'This is a DOT-recordable accident (49 CFR 390.5)'), { what: 'the answers saved' });
     const id = await page.executeScript("return new URLSearchParams(location.search).get('id');");
-    const [answers] = await sent(before, 'PATCH', `/accidents/${id}`);
+    const [answers] = await app.standIn.sentSince(before, 'PATCH', `/accidents/${id}`);
     assert.deepEqual(answers.body, { injuries: 0, vehicleTowed: true });
   });
 });

@@ -12,24 +12,10 @@ import { signedInApp } from './lib/suite.mjs';
 import { waitFor } from './lib/util.mjs';
 import { open, signInAs, signOut } from './lib/sign-in.mjs';
 import { STAND_IN_USERS } from './lib/stand-in.mjs';
+import { elementOf, mainHas, press } from './lib/page-actions.mjs';
 
 const app = signedInApp();
 const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
-
-const mainHas = (...words) =>
-  `(() => { const main = document.querySelector('main'); return !!main && ${words.map((one) => `main.innerText.includes(${JSON.stringify(one)})`).join(' && ')}; })()`;
-
-// Presses the enabled button or link of `main` whose text is `label`, once it is there.
-async function press(page, label) {
-  const probe = `[...document.querySelectorAll('main button, main a')].find((b) => b.textContent.trim() === ${JSON.stringify(label)} && !b.disabled && b.getAttribute('aria-disabled') !== 'true')`;
-  await page.waitUntil(`!!${probe}`, { what: `"${label}" to be there` });
-  await page.executeScript(`${probe}.click();`);
-}
-
-// The element an expression of the page finds, as the driver refers to it.
-const elementOf = async (page, expression) => Object.values(await page.executeScript(`return ${expression};`))[0];
-
-const lastSeq = async () => (await app.standIn.requests()).at(-1)?.seq ?? 0;
 
 // A stroke over the element through the input system: down at the first point, moves through
 // the others, up at the last; points are offsets from the element's centre.
@@ -57,7 +43,7 @@ suite('signing', () => {
     await open(page, '/company/');
     await page.waitUntil(mainHas('Add a document', 'Added here', 'Operating authority (MC-123456)', 'Hours-of-service policy — version 2'), { what: 'the company page' });
     await page.waitUntil(mainHas('This version is not signed yet; version 1 was signed by Olive Office'), { what: 'the signing line' });
-    const since = await lastSeq();
+    const since = await app.standIn.lastSeq();
     await page.typeInto(await page.findElement('main input[type="file"][multiple]'), file);
     await page.waitUntil(mainHas('certificate of incorporation.pdf ('), { what: 'the chosen file' });
     await press(page, 'File it');
@@ -86,7 +72,7 @@ suite('signing', () => {
     const page = app.session;
     await open(page, '/company/');
     await page.waitUntil(mainHas('Your company\'s own papers', 'Driver handbook — version 1', 'Mobile phone policy — ready to review'), { what: 'the company’s own papers' });
-    const since = await lastSeq();
+    const since = await app.standIn.lastSeq();
     await press(page, 'Draft a paper with AI');
     await page.waitUntil(`!!document.querySelector('[role="dialog"] textarea')`, { what: 'the drafting dialog' });
     await page.typeInto(await page.findElement('[role="dialog"] textarea'), 'Drivers call dispatch before they leave the yard and when they arrive at each stop.');
@@ -124,7 +110,7 @@ suite('signing', () => {
     const page = app.session;
     await open(page, '/company/');
     await page.waitUntil(mainHas('Prepared by the app', 'Hours-of-service review', 'Generate…'), { what: 'the monthly papers' });
-    const since = await lastSeq();
+    const since = await app.standIn.lastSeq();
     await press(page, 'Generate…');
     await page.waitUntil("location.pathname === '/company/generate/' && location.search === '?type=ELDVIOL'", { what: 'the month chooser' });
     // Last month has a draft open already: the month before it is offered first.
@@ -205,7 +191,7 @@ suite('signing', () => {
     // The notice, scrolled to its end, then agreed to.
     await page.waitUntil(mainHas('Before you sign anything electronically'), { what: 'the notice' });
     await page.executeScript("const box = document.querySelector('main [tabindex=\"0\"]'); box.scrollTop = box.scrollHeight;");
-    const since = await lastSeq();
+    const since = await app.standIn.lastSeq();
     await press(page, 'I have read this and I agree');
     await page.waitUntil(mainHas('Read all of it. Scroll down to the end to sign.', 'End of document'), { what: 'the document' });
 

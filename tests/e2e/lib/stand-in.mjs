@@ -37,9 +37,26 @@ export async function startStandIn(scope, { args = [], quarroSite = false } = {}
     if (!response.ok) throw new Error(`stand-in ${method} ${what}: ${response.status}`);
     return response.status === 204 ? null : response.json();
   }
+  const requests = () => control('GET', '/requests');
   return {
     origin,
-    requests: () => control('GET', '/requests'),
+    requests,
+    // The number of the last request it took, and those of `method` on `apiPath` after `since`.
+    lastSeq: async () => (await requests()).at(-1)?.seq ?? 0,
+    sentSince: async (since, method, apiPath) =>
+      (await requests()).filter((r) => r.seq > since && r.method === method && r.path === `/api/v1${apiPath}`),
+    // A call of another client (the driver's phone, the office in a browser), signed in as
+    // `user` ({ email, password }).
+    fetchAs: async (user, apiPath, init = {}) => {
+      const login = await fetch(`${origin}/api/v1/auth/login`, {
+        method: 'POST',
+        headers: { 'content-type': 'application/json' },
+        body: JSON.stringify({ email: user.email, password: user.password }),
+      });
+      if (!login.ok) throw new Error(`the stand-in refused ${user.email}: ${login.status}`);
+      const { accessToken } = await login.json();
+      return fetch(`${origin}/api/v1${apiPath}`, { ...init, headers: { ...init.headers, Authorization: `Bearer ${accessToken}` } });
+    },
     clearRequests: () => control('DELETE', '/requests'),
     arm: (behaviour) => control('POST', '/arm', behaviour),
     expireAccessTokens: () => control('POST', '/expire-access-tokens'),

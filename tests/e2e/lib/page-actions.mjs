@@ -1,0 +1,63 @@
+// What the end-to-end files do on a page as its user would: read what the page says, press a
+// button or a link, find a field by its label and fill it. Each helper waits for its control,
+// since the page draws what it has read a moment after it is asked.
+
+export const mainText = "(document.querySelector('main')?.innerText ?? '')";
+
+/** An expression that holds once the page's main part says each of `words`. */
+export const mainHas = (...words) => words.map((one) => `${mainText}.includes(${JSON.stringify(one)})`).join(' && ');
+
+/**
+ * The expression for the enabled control inside `within` whose text is `label`: buttons and
+ * links, or buttons only; `byName` goes by a control's accessible name where it has one.
+ */
+export function pressable(label, { within = 'main', links = true, byName = false } = {}) {
+  const kinds = links ? `${within} button, ${within} a` : `${within} button`;
+  const name = byName ? "(b.getAttribute('aria-label') ?? b.textContent.trim())" : 'b.textContent.trim()';
+  return `[...document.querySelectorAll(${JSON.stringify(kinds)})].find((b) => ${name} === ${JSON.stringify(label)} && !b.disabled && b.getAttribute('aria-disabled') !== 'true')`;
+}
+
+/**
+ * Presses the control `pressable` finds, once there is one. `through: 'driver'` clicks it
+ * through the input system, where it lands on whatever the user would hit at that point.
+ */
+export async function press(page, label, options = {}) {
+  if (typeof options !== 'object') throw new TypeError(`press: the options of "${label}" are an object`);
+  const { through = 'script', ...where } = options;
+  const found = pressable(label, where);
+  await page.waitUntil(`!!${found}`, { what: `"${label}" to press` });
+  if (through === 'driver') await page.clickElement(await elementOf(page, found));
+  else await page.executeScript(`${found}.click();`);
+}
+
+/** The element an expression of the page finds, as the driver refers to it. */
+export const elementOf = async (page, expression) => Object.values(await page.executeScript(`return ${expression};`))[0];
+
+/** The expression for the control of the field labelled `label` inside `within`. */
+export const control = (label, within = 'main') =>
+  `[...document.querySelectorAll(${JSON.stringify(`${within} label`)})].find((l) => l.textContent.trim() === ${JSON.stringify(label)})?.control`;
+
+/** The field labelled `label`, as the driver refers to it, once it is there. */
+export async function fieldNamed(page, label, within) {
+  await page.waitUntil(`!!${control(label, within)}`, { what: `the field "${label}"` });
+  return elementOf(page, control(label, within));
+}
+
+/** Types `text` into the field labelled `label`. */
+export async function type(page, label, text, within) {
+  await page.typeInto(await fieldNamed(page, label, within), text);
+}
+
+/**
+ * Sets the value of the field an expression finds as typing would, for the controls a
+ * keyboard cannot fill in one go (dates, times, ranges).
+ */
+export async function fill(page, field, value) {
+  await page.waitUntil(`!!(${field})`, { what: 'the field to fill' });
+  await page.executeScript(
+    `const box = ${field};
+     Object.getOwnPropertyDescriptor(Object.getPrototypeOf(box), 'value').set.call(box, arguments[0]);
+     box.dispatchEvent(new Event('input', { bubbles: true }));`,
+    [value],
+  );
+}
