@@ -34,11 +34,16 @@ export function figures({ day, records, steps, seed, endAt: end }) {
   const outages = day.outages.map((o) => ({ from: o.from - 2000, to: (o.to ?? Infinity) + 2000 }));
 
   const requests = records.requests;
-  // The HTTP client sends a request again by itself when a connection it reused dies before
-  // any answer: the second comes within moments of the first, with the same body.
-  const silentRetry = (r) =>
-    requests.some((x) => x.seq < r.seq && x.method === r.method && x.path === r.path && x.bodyBytes === r.bodyBytes &&
+  // A request goes again when the connection it went on dies before any answer: by the HTTP
+  // client itself on a reused connection, or by the caller's own retry. The resend is the same
+  // call within 1 s of the first, with a body as long; this finds the first.
+  const repeatedBy = (r) =>
+    requests.find((x) => x.seq < r.seq && x.method === r.method && x.path === r.path && x.bodyBytes === r.bodyBytes &&
       (x.outcome === 'reset' || x.outcome === 'dropped') && r.at - x.answeredAt >= 0 && r.at - x.answeredAt < 1000 && x.tokenId === r.tokenId);
+  const silentRetry = (r) => repeatedBy(r) !== undefined;
+  // Only a resend of a change the service had already taken whole can do it twice: a GET
+  // changes nothing, and a body the service never read was never acted on.
+  const takenWhole = (x) => x.bodyBytes === 0 || x.body !== null;
   const byPath = (method, test) => requests.filter((r) => r.method === method && test(r.path.slice(API.length))).sort((a, b) => a.at - b.at);
 
   say(`Soak of ${day.minutes} minutes, seed ${seed}, on ${os.cpus().length} cores (nproc ${os.availableParallelism?.() ?? os.cpus().length})`);
@@ -64,7 +69,10 @@ export function figures({ day, records, steps, seed, endAt: end }) {
     const what = `${r.method} ${r.path.replace(/\/batches\/[^/]+\/files$/, '/batches/{id}/files').replace(/\/documents\/(doc-[a-z]+)\/file$/, '/documents/{id}/file')}`;
     retriedKinds[what] = (retriedKinds[what] ?? 0) + 1;
   }
-  say(`requests the program's HTTP client sent again by itself after a reused connection died unanswered: ${retried.length}${retried.length ? ` (${Object.entries(retriedKinds).map(([k, n]) => `${k} ${n}`).join(', ')})` : ''}`);
+  say(`requests sent again within 1 s of a connection that died unanswered: ${retried.length}${retried.length ? ` (${Object.entries(retriedKinds).map(([k, n]) => `${k} ${n}`).join(', ')})` : ''}`);
+  const doneTwice = retried.filter((r) => r.method !== 'GET' && takenWhole(repeatedBy(r)));
+  say(`  of them changes the service had already taken whole: ${doneTwice.length} (goal 0)`);
+  for (const r of doneTwice) short(stepAt(r.at).n, `${r.method} ${r.path} went again at ${stampOf(r.at)} after the service had taken it whole`);
   say(`restarts the user needed because the program could not use the keyring after it came back: ${day.userRestarts?.length ?? 0}`);
 
   // ---- files ----
