@@ -203,7 +203,8 @@ export function figures({ day, records, steps, seed, endAt: end }) {
   say(`  notifications: ${individual.length} for one alert each, ${summaries.length} summaries, ${reports.length} reports of a check asked from the tray, ${expired.length} "sign in again", ${quarroNotices.length} Quarro sign-in notices, ${others.length} others`);
   say(`  alerts notified twice within one run of the program: ${twiceInRun} (goal 0); notified again after a restart, whose memory of them is gone by design: ${againAfterRestart}`);
 
-  const checks = byPath('GET', (p) => p === '/alerts').filter((c) => !silentRetry(c));
+  const alertReads = byPath('GET', (p) => p === '/alerts');
+  const checks = alertReads.filter((c) => !silentRetry(c));
   const answeredChecks = checks.filter((c) => c.status === 200 && c.outcome === 'answered');
   // An alert on the list a check read while it was new to that run must have been notified.
   const setAt = (at) => {
@@ -245,12 +246,14 @@ export function figures({ day, records, steps, seed, endAt: end }) {
   const refreshes = byPath('POST', (p) => p === '/auth/refresh');
   const logins = byPath('POST', (p) => p === '/auth/login');
   const presses = day.presses;
-  // One check is a GET and, after a 401 and a renewal, the one sent again: from its first
-  // request to the end of its last.
+  // One check is a GET, the same GET sent again when its connection died unanswered, and,
+  // after a 401 and a renewal, the one sent again: from its first request to the end of its last.
   const groupedChecks = [];
-  for (const request of checks) {
+  for (const request of alertReads) {
     const last = groupedChecks.at(-1);
-    const resend = last && last.requests.at(-1).status === 401 && refreshes.some((r) => r.at >= last.requests.at(-1).at && r.at <= request.at) && request.at - (last.requests.at(-1).answeredAt ?? last.requests.at(-1).at) < 60_000;
+    const previous = last?.requests.at(-1);
+    const renewed = previous && previous.status === 401 && refreshes.some((r) => r.at >= previous.at && r.at <= request.at) && request.at - (previous.answeredAt ?? previous.at) < 60_000;
+    const resend = renewed || (previous && repeatedBy(request) === previous);
     if (resend) last.requests.push(request);
     else groupedChecks.push({ at: request.at, requests: [request] });
   }
@@ -293,7 +296,9 @@ export function figures({ day, records, steps, seed, endAt: end }) {
     else if (answer.lost) verdict = 'its answer lost with a reload or restart';
     else if (!answer.ok) verdict = `refused: ${JSON.stringify(answer.error)}`;
     else {
-      const served = checks.some((c) => c.at >= press.at - 500 && c.at <= press.answeredAt + 500);
+      // Any read of the alerts in its time serves it, a resend too: a check of its own can
+      // follow one that died within the second.
+      const served = alertReads.some((c) => c.at >= press.at - 500 && c.at <= press.answeredAt + 500);
       const message = answer.value?.message ?? '';
       if (served) verdict = answer.value.ok ? 'checked' : 'checked, the check failed';
       else if (/^Not signed in/.test(message)) verdict = 'answered "not signed in"';
@@ -311,7 +316,7 @@ export function figures({ day, records, steps, seed, endAt: end }) {
   const trayServed = trayPresses.filter((p) => checks.some((c) => c.at >= p.at - 500 && c.at <= p.at + 5 * MINUTE)).length;
   say(`  checks at the service: ${checks.length} (${answeredChecks.length} answered 200); presses of "Check now": ${presses.length} (${trayPresses.length} from the tray, ${trayServed} of them followed by a check)`);
   for (const [verdict, n] of Object.entries(pageTally)) say(`    from the page: ${verdict}: ${n}`);
-  say(`  checks (a request and its resend after a renewal count as one): ${groupedChecks.length}; doubled: ${doubled}; timed checks lost: ${lostTimed} (goal 0 and 0)`);
+  say(`  checks (a request and its resends, after a dead connection or a renewal, count as one): ${groupedChecks.length}; doubled: ${doubled}; timed checks lost: ${lostTimed} (goal 0 and 0)`);
 
   // ---- downloads ----
   say();
