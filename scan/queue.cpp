@@ -24,7 +24,13 @@ QueueItem* first_with_id(Stored& stored, const std::string& id) {
   return it == stored.items.end() ? nullptr : &*it;
 }
 
-// The finished items that stand first in the queue go until kMaxFinishedItems remain.
+// The entries with the oldest `at` go until kMaxSentFiles remain.
+void trim_sent(Stored& stored);
+
+// The finished items that stand first in the queue go until kMaxFinishedItems remain. A file
+// whose failure is final is remembered as a landed one is: once its item goes, the folder would
+// offer the same bytes again, and a file the service may already hold would go up twice with
+// nobody having looked. One that waits for a retry is offered again, which is its retry.
 void trim_finished(Stored& stored) {
   const auto count = static_cast<std::size_t>(std::count_if(stored.items.begin(), stored.items.end(), finished));
   if (count <= kMaxFinishedItems) return;
@@ -32,11 +38,14 @@ void trim_finished(Stored& stored) {
   std::erase_if(stored.items, [&](const QueueItem& item) {
     if (surplus == 0 || !finished(item)) return false;
     --surplus;
+    if (item.state == ItemState::failed && !item.retryAt && !item.path.empty()) {
+      stored.sent.insert_or_assign(item.path, SentFile{item.digest, item.finishedAt.value_or(item.addedAt)});
+    }
     return true;
   });
+  trim_sent(stored);
 }
 
-// The entries with the oldest `at` go until kMaxSentFiles remain.
 void trim_sent(Stored& stored) {
   if (stored.sent.size() <= kMaxSentFiles) return;
   const std::size_t surplus = stored.sent.size() - kMaxSentFiles;

@@ -279,6 +279,27 @@ INSTANTIATE_TEST_SUITE_P(
                 }}),
     [](const auto& named_case) { return std::string(named_case.param.name); });
 
+TEST_F(ScanQueue, AFinalFailureTheListLetsGoIsNotOfferedAgainButOneAwaitingItsRetryIs) {
+  // The service took the first but gave no batch: it may hold it already.
+  mark_failed(queue, send("/scans/taken.pdf", 'a'), "no batch id", false);
+  mark_failed(queue, send("/scans/busy.pdf", 'b'), "503", true);
+  queue.stored.with([](Stored& s) {
+    for (int i = 0; i < 200; ++i) {
+      QueueItem done;
+      done.id = "done-" + std::to_string(i);
+      done.state = ItemState::landed;
+      s.items.push_back(done);
+    }
+  });
+  mark_landed(queue, send("/scans/last.pdf", 'c'), "b", std::nullopt);
+  ASSERT_EQ(stored().items.size(), 200u);
+  ASSERT_EQ(stored().items.at(0).id, "done-1") << "both failures and the first landing went";
+
+  EXPECT_FALSE(enqueue_scan(queue, "/scans/taken.pdf", "taken.pdf", digest('a'), 10));
+  EXPECT_TRUE(enqueue_scan(queue, "/scans/busy.pdf", "busy.pdf", digest('b'), 10));
+  EXPECT_TRUE(enqueue_scan(queue, "/scans/taken.pdf", "taken.pdf", digest('d'), 10)) << "new bytes under its name are new";
+}
+
 TEST_F(ScanQueue, ClearingRemovesLandedAndFailedOnly) {
   mark_landed(queue, send("/scans/a.pdf", 'a'), "b", std::nullopt);
   mark_failed(queue, send("/scans/b.pdf", 'b'), "no", false);
