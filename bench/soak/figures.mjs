@@ -265,8 +265,9 @@ export function figures({ day, records, steps, seed, endAt: end }) {
     for (let i = 1; i < inRun.length; i += 1) {
       const [before, check] = [inRun[i - 1], inRun[i]];
       const gap = check.at - before.at;
-      // A press while a check runs is answered by the one check after it.
-      const pressed = presses.some((p) => p.at >= before.at - 1000 && p.at <= check.at + 500);
+      // A press while a check runs is answered by the one check after it; the check a press
+      // asks for can start seconds after it, behind a renewal or on a busy machine.
+      const pressed = presses.some((p) => p.at >= before.at - 5000 && p.at <= check.at + 500);
       if (gap < 55_000 && !pressed) {
         doubled += 1;
         short(stepAt(check.at).n, `two checks ${(gap / 1000).toFixed(1)} s apart at ${stampOf(before.at)} and ${stampOf(check.at)} (run ${run.n}) with no press between`);
