@@ -118,7 +118,7 @@ test('a refusal fails with its sentence and a retry time, and a retry lands it',
   assert.deepEqual(uploads[1].parts.map((p) => [p.name, p.contentType]), [['documents', 'image/png']]);
 });
 
-test('a program killed while sending finds the item failed at its next start, and nothing goes up twice', { timeout: 180_000 }, async () => {
+test('a program killed while sending finds the item failed at its next start, and nothing goes up twice', { timeout: 240_000 }, async () => {
   let page = shared.page;
   const [first] = await shared.standIn.uploads();
   await shared.standIn.arm({ path: `/documents/batches/${first.batchId}/files`, method: 'POST', delayMs: 60_000 });
@@ -151,7 +151,8 @@ test('a program killed while sending finds the item failed at its next start, an
   await waitFor(async () => {
     const v = await queue(page);
     return v.items.find((i) => i.name === 'after the restart.png' && i.state === 'landed') ?? null;
-  }, { timeout: 60_000, what: 'a file dropped after the restart to land' });
+  // Once in seven full runs it took over a minute on a loaded machine; the cause is not known yet.
+  }, { timeout: 120_000, what: 'a file dropped after the restart to land' });
   const after = await queue(page);
   assert.deepEqual(
     after.items.map((i) => i.name),
