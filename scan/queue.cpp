@@ -25,7 +25,17 @@ QueueItem* first_with_id(Stored& stored, const std::string& id) {
 }
 
 // The entries with the oldest `at` go until kMaxSentFiles remain.
-void trim_sent(Stored& stored);
+void trim_sent(Stored& stored) {
+  if (stored.sent.size() <= kMaxSentFiles) return;
+  const std::size_t surplus = stored.sent.size() - kMaxSentFiles;
+  using Entry = std::map<std::string, SentFile>::iterator;
+  std::vector<Entry> entries;
+  entries.reserve(stored.sent.size());
+  for (auto it = stored.sent.begin(); it != stored.sent.end(); ++it) entries.push_back(it);
+  auto older = [](const Entry& a, const Entry& b) { return a->second.at < b->second.at; };
+  std::nth_element(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(surplus - 1), entries.end(), older);
+  for (std::size_t i = 0; i < surplus; ++i) stored.sent.erase(entries[i]);
+}
 
 // The finished items that stand first in the queue go until kMaxFinishedItems remain. A file
 // whose failure is final is remembered as a landed one is: once its item goes, the folder would
@@ -44,18 +54,6 @@ void trim_finished(Stored& stored) {
     return true;
   });
   trim_sent(stored);
-}
-
-void trim_sent(Stored& stored) {
-  if (stored.sent.size() <= kMaxSentFiles) return;
-  const std::size_t surplus = stored.sent.size() - kMaxSentFiles;
-  using Entry = std::map<std::string, SentFile>::iterator;
-  std::vector<Entry> entries;
-  entries.reserve(stored.sent.size());
-  for (auto it = stored.sent.begin(); it != stored.sent.end(); ++it) entries.push_back(it);
-  auto older = [](const Entry& a, const Entry& b) { return a->second.at < b->second.at; };
-  std::nth_element(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(surplus - 1), entries.end(), older);
-  for (std::size_t i = 0; i < surplus; ++i) stored.sent.erase(entries[i]);
 }
 
 }  // namespace
