@@ -3,7 +3,7 @@
 // The deletion PIN: asked every time somebody removes a maintenance record. Only an
 // administrator sets, replaces or removes it; it is never shown or read back.
 
-import { useState, type FormEvent } from "react";
+import { useId, useState, type FormEvent } from "react";
 import { apiFetch } from "@/core/api-client";
 import { refusalText } from "@/shell/error-text";
 import { Field, SubmitButton } from "@/shell/form-kit";
@@ -29,6 +29,7 @@ export function DeletionPinSection({ admin }: SectionProps) {
   const change = useChange();
   const [first, setFirst] = useState("");
   const [second, setSecond] = useState("");
+  const hintId = useId();
   const pin = setting.value;
 
   const save = (event: FormEvent) => {
@@ -73,25 +74,30 @@ export function DeletionPinSection({ admin }: SectionProps) {
         </div>
       ) : null}
       {pin && admin ? (
-        <form className={styles.form} onSubmit={save}>
-          <Field label={set ? "New PIN" : "PIN"} hint="4 to 8 digits. Leading zeros are fine." className={styles.narrowField}>
-            {(control) => (
-              <input {...control} type="password" inputMode="numeric" autoComplete="new-password" placeholder="••••" value={first} onChange={(event) => setFirst(digitsOnly(event.target.value))} />
-            )}
-          </Field>
-          <Field label="Again" className={styles.narrowField}>
-            {(control) => (
-              <input {...control} type="password" inputMode="numeric" autoComplete="new-password" placeholder="••••" value={second} onChange={(event) => setSecond(digitsOnly(event.target.value))} />
-            )}
-          </Field>
-          <SubmitButton busy={change.running === "set"} busyLabel="Saving…" disabled={change.running !== null || !pinEntryReady(first, second)}>
-            {set ? "Replace the PIN" : "Set the PIN"}
-          </SubmitButton>
-          {set ? (
-            <button type="button" className="button button-danger" title="Removing the PIN closes deletion entirely" disabled={change.running !== null} onClick={remove}>
-              {change.running === "remove" ? "Removing…" : "Remove it (closes deletion)"}
-            </button>
-          ) : null}
+        <form className={styles.formStack} onSubmit={save}>
+          <div className={styles.form}>
+            <Field label={set ? "New PIN" : "PIN"} className={styles.narrowField}>
+              {(control) => (
+                <input {...control} aria-describedby={hintId} type="password" inputMode="numeric" autoComplete="new-password" placeholder="••••" value={first} onChange={(event) => setFirst(digitsOnly(event.target.value))} />
+              )}
+            </Field>
+            <Field label="Again" className={styles.narrowField}>
+              {(control) => (
+                <input {...control} type="password" inputMode="numeric" autoComplete="new-password" placeholder="••••" value={second} onChange={(event) => setSecond(digitsOnly(event.target.value))} />
+              )}
+            </Field>
+            <SubmitButton busy={change.running === "set"} busyLabel="Saving…" disabled={change.running !== null || !pinEntryReady(first, second)}>
+              {set ? "Replace the PIN" : "Set the PIN"}
+            </SubmitButton>
+            {set ? (
+              <button type="button" className="button button-danger" title="Removing the PIN closes deletion entirely" disabled={change.running !== null} onClick={remove}>
+                {change.running === "remove" ? "Removing…" : "Remove it (closes deletion)"}
+              </button>
+            ) : null}
+          </div>
+          <p id={hintId} className="hint">
+            4 to 8 digits. Leading zeros are fine.
+          </p>
         </form>
       ) : null}
       {pin && !admin ? <p className="muted">Only an administrator can set this. It is the key to the fleet's evidence, and the account that could set it could also use it.</p> : null}

@@ -159,40 +159,43 @@ export function EldPage() {
           ) : null}
 
           {!hasKey(link) || replacing ? (
-            <form className={styles.form} onSubmit={connect}>
-              <Field label="Motive API key" hint={<ExpandableHint short={KEY_HINT.short} details={KEY_HINT.details} />}>
-                {(control) => (
-                  <input
-                    {...control}
-                    type="password"
-                    autoComplete="off"
-                    autoCapitalize="off"
-                    autoCorrect="off"
-                    spellCheck={false}
-                    placeholder="Paste the key"
-                    value={key}
-                    onChange={(event) => setKey(event.target.value)}
-                  />
-                )}
-              </Field>
-              <SubmitButton busy={change.running === "connect"} busyLabel="Checking with Motive…" disabled={holding || key.trim() === ""}>
-                Connect
-              </SubmitButton>
-              {replacing ? (
-                <button
-                  type="button"
-                  className="button button-quiet"
-                  disabled={holding}
-                  onClick={() =>
-                    openOnly(() => {
-                      setReplacing(false);
-                      setKey("");
-                    })
-                  }
-                >
-                  Cancel
-                </button>
-              ) : null}
+            <form className={styles.formStack} onSubmit={connect}>
+              <div className={styles.form}>
+                <Field label="Motive API key">
+                  {(control) => (
+                    <input
+                      {...control}
+                      type="password"
+                      autoComplete="off"
+                      autoCapitalize="off"
+                      autoCorrect="off"
+                      spellCheck={false}
+                      placeholder="Paste the key"
+                      value={key}
+                      onChange={(event) => setKey(event.target.value)}
+                    />
+                  )}
+                </Field>
+                <SubmitButton busy={change.running === "connect"} busyLabel="Checking with Motive…" disabled={holding || key.trim() === ""}>
+                  Connect
+                </SubmitButton>
+                {replacing ? (
+                  <button
+                    type="button"
+                    className="button button-quiet"
+                    disabled={holding}
+                    onClick={() =>
+                      openOnly(() => {
+                        setReplacing(false);
+                        setKey("");
+                      })
+                    }
+                  >
+                    Cancel
+                  </button>
+                ) : null}
+              </div>
+              <ExpandableHint short={KEY_HINT.short} details={KEY_HINT.details} />
             </form>
           ) : null}
 

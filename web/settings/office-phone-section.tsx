@@ -3,7 +3,7 @@
 // The office phone for drivers: the number the driver app's Call office button dials,
 // or none, and then no button.
 
-import { useEffect, useState, type FormEvent } from "react";
+import { useEffect, useId, useState, type FormEvent } from "react";
 import { ApiError } from "@/core/api-client";
 import { refusalText } from "@/shell/error-text";
 import { Field, SubmitButton } from "@/shell/form-kit";
@@ -31,6 +31,7 @@ export function OfficePhoneSection() {
   const reading = setting.value;
   const shown = shownNumber(reading);
   const [typed, setTyped] = useState("");
+  const hintId = useId();
   useEffect(() => setTyped(shown), [shown]);
 
   const save = (event: FormEvent) => {
@@ -54,15 +55,20 @@ export function OfficePhoneSection() {
       {setting.refused ? <p className="muted">{OFFICE_PHONE_TEXTS.refused}</p> : null}
       {state ? <RuleStateView state={state} /> : null}
       {reading ? (
-        <form className={styles.form} onSubmit={save}>
-          <Field label="Office phone number" hint="Drivers’ Call office button dials this number. Leave it empty to hide the button.">
-            {(control) => (
-              <input {...control} type="tel" autoComplete="tel" maxLength={MOST_PHONE_CHARACTERS} placeholder="(602) 555-0142" value={typed} onChange={(event) => setTyped(event.target.value)} />
-            )}
-          </Field>
-          <SubmitButton busy={change.running === "save"} busyLabel="Saving…" disabled={typed.trim() === shown}>
-            {phoneButtonLabel(typed, reading)}
-          </SubmitButton>
+        <form className={styles.formStack} onSubmit={save}>
+          <div className={styles.form}>
+            <Field label="Office phone number">
+              {(control) => (
+                <input {...control} aria-describedby={hintId} type="tel" autoComplete="tel" maxLength={MOST_PHONE_CHARACTERS} placeholder="(602) 555-0142" value={typed} onChange={(event) => setTyped(event.target.value)} />
+              )}
+            </Field>
+            <SubmitButton busy={change.running === "save"} busyLabel="Saving…" disabled={typed.trim() === shown}>
+              {phoneButtonLabel(typed, reading)}
+            </SubmitButton>
+          </div>
+          <p id={hintId} className="hint">
+            Drivers’ Call office button dials this number. Leave it empty to hide the button.
+          </p>
         </form>
       ) : null}
     </SettingSection>

@@ -61,7 +61,7 @@ export function SigningPolicySection({ admin }: SectionProps) {
             <RuleStateView state={reminding} />
             {admin && reminding.state === "on" ? (
               <>
-                <div className="field">
+                <div className={`field ${styles.choice}`}>
                   <label htmlFor={howOften}>How often</label>
                   <select
                     id={howOften}

@@ -2,7 +2,7 @@
 // The QuickBooks and Kelvandor cards against a fake service, in the desktop program
 // and in a browser.
 import { act } from "react";
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { KelvandorCard } from "@/settings/kelvandor-card";
 import { QuickBooksCard } from "@/settings/quickbooks-card";
 import { json } from "../fakes";
@@ -10,6 +10,11 @@ import { settle, unmount, until } from "../harness";
 import { buttonIn, fieldIn, press, section, sectionText, settingsState, show, submitIn } from "./settings-harness";
 
 vi.mock("next/navigation", () => ({ usePathname: () => "/settings" }));
+
+// A page that comes back from QuickBooks lands on the card; jsdom has nothing to scroll.
+beforeEach(() => {
+  window.scrollTo = () => {};
+});
 
 afterEach(() => {
   unmount();
