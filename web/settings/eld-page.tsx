@@ -161,7 +161,7 @@ export function EldPage() {
           {!hasKey(link) || replacing ? (
             <form className={styles.formStack} onSubmit={connect}>
               <div className={styles.form}>
-                <Field label="Motive API key">
+                <Field label="Motive API key" className={styles.wideField}>
                   {(control) => (
                     <input
                       {...control}
