@@ -90,10 +90,22 @@ function fileName(role, route) {
 async function settled(page, inShell) {
   const shown = "document.readyState === 'complete' && document.body.innerText.trim() !== '' && !document.body.innerText.includes('Loading…')";
   const menu = inShell ? " && !!document.querySelector('aside[aria-label=\"Menu\"]')" : '';
-  await page.waitUntil(shown + menu, { what: 'the page to finish drawing' });
-  await page.executeAsyncScript(`
-    const done = arguments[arguments.length - 1];
-    document.fonts.ready.then(() => requestAnimationFrame(() => requestAnimationFrame(() => done(true))));`);
+  await page.waitUntil(`${shown}${menu} && ${framesDrawn('__e2eDrawn', '')}`, { what: 'the page to finish drawing' });
+}
+
+// Holds once the fonts are in and two frames have passed since it first ran in this document,
+// after `before` (a statement) ran. Asked again in a document that replaced the first, it starts
+// over there, where a script waiting for the frames would have lost its answer.
+function framesDrawn(flag, before) {
+  return `(() => {
+    if (window.${flag} === true) return true;
+    if (window.${flag} === undefined) {
+      window.${flag} = false;
+      ${before}
+      document.fonts.ready.then(() => requestAnimationFrame(() => requestAnimationFrame(() => { window.${flag} = true; })));
+    }
+    return false;
+  })()`;
 }
 
 // Signs in as `role` (unless "signed-out"), pictures each of its routes, and signs out again.
@@ -116,10 +128,7 @@ export async function captureRoute(page, role, route, { inShell = true } = {}) {
   await settled(page, inShell);
   const file = path.join(folder, fileName(role, route));
   // Pictures show a route from its top, wherever the page left the scroll.
-  await page.executeAsyncScript(`
-    const done = arguments[arguments.length - 1];
-    window.scrollTo(0, 0);
-    requestAnimationFrame(() => requestAnimationFrame(() => done(window.scrollY)));`);
+  await page.waitUntil(framesDrawn('__e2eAtTop', 'window.scrollTo(0, 0);'), { what: 'the page at its top' });
   await writeFile(file, await page.screenshot());
   return file;
 }
