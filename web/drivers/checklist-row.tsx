@@ -252,7 +252,7 @@ export function ChecklistRow(props: ChecklistRowProps) {
           />
         ) : null}
       </div>
-      <div className={styles.itemButtons}>
+      <div className={styles.itemButtons} role="group" aria-label="Actions">
         {documentId ? (
           <button type="button" className="button button-small" onClick={() => props.onOpen(documentId)}>
             Open
