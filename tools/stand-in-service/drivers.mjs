@@ -1,7 +1,9 @@
 // The drivers' roster: adding an account, what Motive and the fuel cards hold of a driver
-// (his duty span), bringing a past driver back, and which recruit has an application.
+// (his duty span), bringing a past driver back and which recruit has an application; and the
+// forms of a driver's file, printed or e-mailed to be signed.
 import { COMPANY, USERS } from './fixture.mjs';
 import { MOST_ROWS, answer, badRequest, notFound } from './routes.mjs';
+import { samplePdf } from './sample-files.mjs';
 
 const MANAGERS = ['manager', 'admin'];
 const OFFICE = ['dispatcher', 'manager', 'admin'];
@@ -87,7 +89,99 @@ function giveBack({ service, params, body }) {
   return answer(200, { rehired });
 }
 
+// The forms of a driver's file, one per driver paper of the catalogue.
+export const DRIVER_FORMS = [
+  { typeCode: 'CDL', label: 'CDL licence', source: { kind: 'outside', note: 'A copy of his licence, front and back.', title: 'CDL licence' } },
+  { typeCode: 'MEC', label: 'Medical examiner’s certificate', source: { kind: 'outside', note: 'From his medical examiner.', title: 'Medical examiner’s certificate' } },
+  {
+    typeCode: 'MVR',
+    label: 'Driving record (MVR)',
+    printable: true,
+    emailable: true,
+    driverSigns: true,
+    filesAs: { typeCode: 'MVR', noun: 'the MVR release' },
+    source: { kind: 'paper', paperKey: 'mvr-release', title: 'Release to order his driving record', catalogueCode: 'mvr-release' },
+  },
+  {
+    typeCode: 'PEV',
+    label: 'Previous employer verification',
+    printable: true,
+    emailable: true,
+    driverSigns: true,
+    askPreviousEmployers: true,
+    filesAs: { typeCode: 'PEV', noun: 'the release' },
+    source: { kind: 'paper', paperKey: 'employer-release', title: 'Release to contact previous employers', catalogueCode: 'employer-release' },
+  },
+  {
+    typeCode: 'ARV',
+    label: 'Annual review of the driving record',
+    printable: true,
+    companySigns: true,
+    draftable: true,
+    note: 'Signed by the person who reviewed his record.',
+    filesAs: { typeCode: 'ARV', noun: 'the annual review' },
+    source: { kind: 'paper', paperKey: 'annual-review', title: 'Annual review of the driving record' },
+  },
+];
+
+const form = (fields) => ({ printable: false, emailable: false, driverSigns: false, companySigns: false, draftable: false, askPreviousEmployers: false, note: null, filesAs: null, ...fields });
+const LINK_DAYS = 14;
+
+function driverOf(service, id) {
+  const user = service.userById(id);
+  return user && (user.role === 'driver' || user.alsoDrives) ? user : null;
+}
+
+const pdf = (name, pages) => ({ status: 200, body: samplePdf(pages), contentType: 'application/pdf', headers: { 'Content-Disposition': `inline; filename="${name}"` } });
+
+function driverForms({ service, params }) {
+  const driver = driverOf(service, params.userId);
+  if (!driver) return notFound('No such driver.');
+  return answer(200, { driver: { id: driver.id, name: driver.name, email: driver.email, active: driver.active }, forms: DRIVER_FORMS.map(form) });
+}
+
+function formPdf({ service, params }) {
+  const driver = driverOf(service, params.userId);
+  const one = DRIVER_FORMS.find((entry) => (entry.filesAs?.typeCode ?? entry.typeCode) === params.typeCode.toUpperCase());
+  if (!driver) return notFound('No such driver.');
+  if (!one?.printable) return notFound('That form is not printed here.');
+  return pdf(`${one.typeCode.toLowerCase()}-${driver.id}.pdf`, 1);
+}
+
+function formsPdf({ service, params, query }) {
+  const driver = driverOf(service, params.userId);
+  if (!driver) return notFound('No such driver.');
+  const codes = (query.get('types') ?? '').split(',').map((code) => code.trim().toUpperCase()).filter(Boolean);
+  if (codes.length === 0) return badRequest('types must name at least one form');
+  if (codes.some((code) => !DRIVER_FORMS.some((entry) => entry.printable && (entry.filesAs?.typeCode ?? entry.typeCode) === code))) return badRequest('types names a form that is not printed here');
+  return pdf(`forms-to-sign-${driver.id}.pdf`, codes.length);
+}
+
+// The link goes to the address typed; the driver's own address is told where it went.
+function emailSigning({ service, body }) {
+  const driver = typeof body.driverUserId === 'string' ? driverOf(service, body.driverUserId) : null;
+  const address = text(body.email).toLowerCase();
+  const one = DRIVER_FORMS.find((entry) => entry.emailable && entry.source.catalogueCode === body.catalogueCode);
+  const problems = [];
+  if (!driver) problems.push('driverUserId must name a driver');
+  if (!one) problems.push('catalogueCode must name a form that can be e-mailed');
+  if (!EMAIL.test(address) || address.length > 254) problems.push('email must be an email address');
+  if (problems.length) return badRequest(problems);
+  const at = service.now();
+  return answer(201, {
+    sentTo: address,
+    expiresAt: new Date(at + LINK_DAYS * DAY_MS).toISOString(),
+    redirectedTo: null,
+    noticeSentTo: driver.email && driver.email !== address ? driver.email : null,
+    request: { id: `es-${at}`, typeCode: one.typeCode, driverUserId: driver.id },
+  });
+}
+
 export const routes = [
+  { method: 'GET', path: '/documents/driver-forms/:userId', roles: OFFICE, readOnlyView: false, handler: driverForms },
+  { method: 'GET', path: '/documents/driver-forms/:userId/pdf', roles: OFFICE, readOnlyView: false, handler: formsPdf },
+  { method: 'GET', path: '/documents/driver-forms/:userId/:typeCode/pdf', roles: OFFICE, readOnlyView: false, handler: formPdf },
+  { method: 'POST', path: '/documents/email-signing', roles: OFFICE, readOnlyView: false, handler: emailSigning },
   { method: 'POST', path: '/users', roles: MANAGERS, readOnlyView: false, handler: addUser },
   {
     method: 'GET',

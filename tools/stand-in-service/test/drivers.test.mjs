@@ -56,3 +56,25 @@ test('the roster reads the recruits’ applications and every driver review', as
   assert.deepEqual((await s.api('GET', '/hiring/by-driver', { token })).body, [{ userId: 'u7', applicationId: 'app-cody' }]);
   assert.equal((await s.api('GET', '/hiring/by-driver', { token: auditor })).status, 403);
 });
+
+test('a driver file’s forms are listed, printed one or all at once, and e-mailed to be signed', async (t) => {
+  const s = await started();
+  t.after(() => s.standIn.close());
+  const { accessToken: token } = await s.signIn();
+  const { body } = await s.api('GET', '/documents/driver-forms/u4', { token });
+  assert.equal(body.driver.email, 'driver@stand-in.test');
+  assert.deepEqual(body.forms.filter((one) => one.printable && one.driverSigns).map((one) => one.typeCode), ['MVR', 'PEV']);
+  const one = await s.call('GET', '/api/v1/documents/driver-forms/u4/MVR/pdf', { token });
+  assert.equal(one.headers.get('content-type'), 'application/pdf');
+  assert.equal((await s.call('GET', '/api/v1/documents/driver-forms/u4/pdf?types=MVR,PEV', { token })).status, 200);
+  assert.equal((await s.call('GET', '/api/v1/documents/driver-forms/u4/pdf?types=CDL', { token })).status, 400);
+  assert.equal((await s.api('GET', '/documents/driver-forms/u3', { token })).status, 404, 'a dispatcher has no driver file');
+
+  const sent = await s.api('POST', '/documents/email-signing', { token, body: { driverUserId: 'u4', catalogueCode: 'employer-release', email: ' Dora@Home.test ' } });
+  assert.equal(sent.status, 201);
+  assert.equal(sent.body.sentTo, 'dora@home.test');
+  assert.equal(sent.body.noticeSentTo, 'driver@stand-in.test');
+  const refused = await s.api('POST', '/documents/email-signing', { token, body: { driverUserId: 'u4', catalogueCode: 'nope', email: 'x' } });
+  assert.equal(refused.status, 400);
+  assert.equal(refused.body.message.length, 2);
+});
