@@ -191,7 +191,7 @@ export function ItemCopies({ item, actions, archived, onArchived, onPutBack }: I
     const outside = copiesOutsideEmployers(item);
     return (
       <div className={styles.copies}>
-        <p className="muted">{EMPLOYER_COPIES_NOTE}</p>
+        <p className={styles.under}>{EMPLOYER_COPIES_NOTE}</p>
         <ul className={styles.copyList}>
           {item.employers!.map((entry, index) => (
             <EmployerEntryView key={`${entry.employerName ?? ""}-${index}`} entry={entry} list={`employer-${index}`} {...shared} />
