@@ -68,11 +68,13 @@ export const SCREENS = {
     '/roadside/',
     '/roadside/detail/?id=ri1',
     '/alerts/',
+    '/drivers/',
+    '/drivers/?folder=past',
   ],
   manager: ['/', '/financials/', '/alerts/'],
   dispatcher: ['/', '/dispatch/', '/hours/', '/records/detail/?id=r4'],
   driver: ['/', '/dispatch/', '/my-documents/', '/sign/', '/sign/?id=s1', '/my-tutorials/', '/accidents/', '/units/', '/records/', '/records/new/', '/alerts/'],
-  auditor: ['/documents/', '/units/', '/records/'],
+  auditor: ['/documents/', '/units/', '/records/', '/drivers/'],
 };
 
 export function screensFolder() {

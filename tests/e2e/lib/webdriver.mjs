@@ -154,6 +154,19 @@ export class Session {
     return this.send('POST', '/window/rect', { width, height });
   }
 
+  // The webview's own alert, confirm or prompt that the page opened, and the answer to it.
+  alertText() {
+    return this.send('GET', '/alert/text');
+  }
+
+  acceptAlert() {
+    return this.send('POST', '/alert/accept', {});
+  }
+
+  dismissAlert() {
+    return this.send('POST', '/alert/dismiss', {});
+  }
+
   async screenshot() {
     return Buffer.from(await this.send('GET', '/screenshot'), 'base64');
   }
