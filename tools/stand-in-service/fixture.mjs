@@ -55,7 +55,7 @@ export const USERS = [
     assignedUnitNumbers: ['101'],
   }),
   person({ id: 'u5', name: 'Abe Auditor', email: 'auditor@stand-in.test', role: 'auditor', phone: '+16025550105' }),
-  person({ id: 'u6', name: 'Rita Retired', email: 'rita@stand-in.test', role: 'driver', active: false, leftOn: '2025-11-30' }),
+  person({ id: 'u6', name: 'Rita Retired', email: 'rita@stand-in.test', role: 'driver', active: false, hiredOn: '2023-04-03', leftOn: '2025-11-30', fileKeptUntil: '2028-11-30' }),
   person({ id: 'u7', name: 'Cody Candidate', email: 'cody@stand-in.test', role: 'driver', active: false, candidate: true }),
 ];
 

@@ -9,6 +9,7 @@ import { UnitStore, routes as unitRoutes } from './units.mjs';
 import { CombinationStore, routes as combinationRoutes } from './combinations.mjs';
 import { CameraStore, routes as cameraRoutes } from './cameras.mjs';
 import { routes as userRoutes } from './users.mjs';
+import { routes as driverRoutes } from './drivers.mjs';
 import { DocumentStore, routes as documentRoutes } from './documents.mjs';
 import { BatchStore, routes as batchRoutes } from './batches.mjs';
 import { TemplateStore, routes as templateRoutes } from './templates.mjs';
@@ -41,6 +42,7 @@ export const ROUTES = new RouteTable([
   ...combinationRoutes,
   ...cameraRoutes,
   ...userRoutes,
+  ...driverRoutes,
   ...documentRoutes,
   ...batchRoutes,
   ...templateRoutes,
