@@ -61,6 +61,8 @@ export class DocumentStore {
   constructor(now) {
     this.now = now;
     this.pin = null;
+    // How long the PIN keeps documents open; the carrier settings change it.
+    this.unlockMinutes = UNLOCK_MINUTES;
     this.openUntil = 0;
     const start = now();
     this.types = DOCUMENT_TYPES.map((type) => ({ ...type }));
@@ -72,8 +74,8 @@ export class DocumentStore {
   }
 
   open() {
-    this.openUntil = this.now() + UNLOCK_MINUTES * 60_000;
-    return answer(200, { unlockMinutes: UNLOCK_MINUTES });
+    this.openUntil = this.now() + this.unlockMinutes * 60_000;
+    return answer(200, { unlockMinutes: this.unlockMinutes });
   }
 
   type(code) {

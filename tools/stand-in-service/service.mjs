@@ -31,6 +31,8 @@ import { HoursStore, routes as hoursRoutes } from './hours.mjs';
 import { DispatchStore, routes as dispatchRoutes } from './dispatch.mjs';
 import { CompanyStore, companyPaperSigning, routes as companyRoutes } from './company.mjs';
 import { GeneratedPapers, generatedSigning, routes as generatedRoutes } from './company-papers.mjs';
+import { QuickBooksConnection, routes as quickbooksRoutes } from './quickbooks.mjs';
+import { CarrierSettings, routes as carrierSettingsRoutes } from './carrier-settings.mjs';
 import { RouteTable, forbidden, noRoute, readOnlyView, unauthorized } from './routes.mjs';
 
 export const ROUTES = new RouteTable([
@@ -62,6 +64,8 @@ export const ROUTES = new RouteTable([
   ...dispatchRoutes,
   ...companyRoutes,
   ...generatedRoutes,
+  ...quickbooksRoutes,
+  ...carrierSettingsRoutes,
 ]);
 
 export class Service {
@@ -96,6 +100,8 @@ export class Service {
     this.signing.papers.companyPaper = companyPaperSigning;
     this.generated = new GeneratedPapers(now);
     this.signing.papers.generated = generatedSigning;
+    this.quickbooks = new QuickBooksConnection(now);
+    this.carrierSettings = new CarrierSettings(now);
     // A POD's photos go out through the outbox.
     this.outbox.pods = this.pods;
     this.outbox.register('pod', (photoId) => {
