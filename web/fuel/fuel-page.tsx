@@ -8,8 +8,7 @@ import { apiFetch } from "@/core/api-client";
 import { CountBadge } from "@/shell/count-badge";
 import { usePageRead } from "@/shell/page-read";
 import { Tabs, useQueryParam, useQueryTab } from "@/shell/query";
-import { isOffice } from "@/shell/roles";
-import { useShell } from "@/shell/shell-context";
+import { OfficeGate } from "@/documents/office-gate";
 import { FuelCheckTab } from "./fuel-check-tab";
 import { FUEL_CHECK_NOT_LOADED, NOT_THE_OFFICE, firstFuelTab, parksPath, purchasesPath, readParkList, readPurchaseList, type FuelView } from "./fuel-check-model";
 import { PurchasesTab } from "./purchases-tab";
@@ -83,29 +82,16 @@ const Loading = () => (
 );
 
 export function FuelPage() {
-  const { role } = useShell();
-  if (role === null) {
-    return (
-      <div className="page">
-        <Loading />
-      </div>
-    );
-  }
-  if (!isOffice(role)) {
-    return (
-      <div className="page">
-        <p className="notice notice-warning">{NOT_THE_OFFICE}</p>
-      </div>
-    );
-  }
   return (
-    <div className="page">
-      <header className="page-header">
-        <h1 className="page-title">Fuel</h1>
-      </header>
-      <Suspense fallback={<Loading />}>
-        <FuelTabs />
-      </Suspense>
-    </div>
+    <OfficeGate refusal={NOT_THE_OFFICE}>
+      <div className="page">
+        <header className="page-header">
+          <h1 className="page-title">Fuel</h1>
+        </header>
+        <Suspense fallback={<Loading />}>
+          <FuelTabs />
+        </Suspense>
+      </div>
+    </OfficeGate>
   );
 }

@@ -68,9 +68,12 @@ export const SCREENS = {
     '/roadside/',
     '/roadside/detail/?id=ri1',
     '/alerts/',
+    '/fuel/',
+    '/fuel/?tab=check',
+    '/geofences/',
   ],
   manager: ['/', '/financials/', '/alerts/'],
-  dispatcher: ['/', '/dispatch/', '/hours/', '/records/detail/?id=r4'],
+  dispatcher: ['/', '/dispatch/', '/hours/', '/records/detail/?id=r4', '/fuel/?park=pk1'],
   driver: ['/', '/dispatch/', '/my-documents/', '/sign/', '/sign/?id=s1', '/my-tutorials/', '/accidents/', '/units/', '/records/', '/records/new/', '/alerts/'],
   auditor: ['/documents/', '/units/', '/records/'],
 };

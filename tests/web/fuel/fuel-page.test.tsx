@@ -2,6 +2,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { FuelPage } from "@/fuel/fuel-page";
 import { NO_SHELL, ShellContextProvider } from "@/shell/shell-context";
+import { readShellUser } from "@/shell/shell-data";
 import { fakeServer, json, type SeenRequest } from "../fakes";
 import { button, click, mount, settle, text, unmount, until } from "../harness";
 
@@ -26,7 +27,7 @@ function serve(route: Route) {
 async function open(search = "", role = "dispatcher") {
   router.search = search;
   await mount(
-    <ShellContextProvider value={{ ...NO_SHELL, role }}>
+    <ShellContextProvider value={{ ...NO_SHELL, role, user: readShellUser({ id: "u1", name: "Olive Office", role }) }}>
       <FuelPage />
     </ShellContextProvider>,
     `/fuel?${search}`,
