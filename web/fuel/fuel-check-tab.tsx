@@ -72,6 +72,8 @@ const Empty = ({ text }: { text: string }) => <p className={`muted ${styles.empt
 export interface FuelCheckTabProps {
   /** The purchase or park the address names, outlined and brought into view. */
   focus: { purchase: string | null; park: string | null };
+  /** How many things wait for an answer, as the page knows it; null until known. */
+  waiting: number | null;
   /** How many things wait for an answer, whenever the attention view learns it. */
   onWaiting: (count: number) => void;
   /** A row that waited for an answer got one. */
@@ -80,7 +82,7 @@ export interface FuelCheckTabProps {
   onView: (view: FuelView) => void;
 }
 
-export function FuelCheckTab({ focus, onWaiting, onAnswered, onView }: FuelCheckTabProps) {
+export function FuelCheckTab({ focus, waiting, onWaiting, onAnswered, onView }: FuelCheckTabProps) {
   const [view, setView] = useState<FuelView>(focus.park ? "parks" : "attention");
   const viewShown = useRef(onView);
   viewShown.current = onView;
@@ -92,7 +94,6 @@ export function FuelCheckTab({ focus, onWaiting, onAnswered, onView }: FuelCheck
   const parks = usePageRead<ParkList>(readList(parkPath, readParkList), [parkPath], FUEL_CHECK_NOT_LOADED, { enabled: parkPath !== null });
 
   // The counts the view buttons carry: the last each list told.
-  const [waiting, setWaiting] = useState<number | null>(null);
   const [away, setAway] = useState<number | null>(null);
   const [dropped, setDropped] = useState<number | null>(null);
   useEffect(() => {
@@ -105,9 +106,7 @@ export function FuelCheckTab({ focus, onWaiting, onAnswered, onView }: FuelCheck
   report.current = onWaiting;
   useEffect(() => {
     if (view !== "attention" || !purchases.data || !parks.data) return;
-    const count = purchases.data.counts.unreviewed + parks.data.counts.unreviewed;
-    setWaiting(count);
-    report.current(count);
+    report.current(purchases.data.counts.unreviewed + parks.data.counts.unreviewed);
   }, [view, purchases.data, parks.data]);
 
   // The row the address names is brought to the middle of the window once, when its list shows.

@@ -66,6 +66,7 @@ function FuelTabs() {
       ) : (
         <FuelCheckTab
           focus={{ purchase, park }}
+          waiting={waiting}
           onWaiting={setWaiting}
           onAnswered={() => setWaiting((held) => (held === null ? held : Math.max(0, held - 1)))}
           onView={setCheckView}

@@ -133,6 +133,7 @@ describe("the Fuel page", () => {
     // The page counts what waits, since the check shows another view.
     await until(() => expect(tabBadge()).toBe("1 thing waits for an answer"));
     expect(button("Parked trucks (1)").getAttribute("aria-pressed")).toBe("true");
+    expect(button("Needs an answer (1)").getAttribute("aria-pressed")).toBe("false");
 
     await click(document.querySelector<HTMLInputElement>('input[type="checkbox"]')!);
     await until(() => expect(server.seen.map((request) => request.path)).toContain("/fuel-checks/parks?filter=all&days=30"));
