@@ -33,6 +33,8 @@ import { CompanyStore, companyPaperSigning, routes as companyRoutes } from './co
 import { GeneratedPapers, generatedSigning, routes as generatedRoutes } from './company-papers.mjs';
 import { QuickBooksConnection, routes as quickbooksRoutes } from './quickbooks.mjs';
 import { CarrierSettings, routes as carrierSettingsRoutes } from './carrier-settings.mjs';
+import { FuelStore, routes as fuelRoutes } from './fuel.mjs';
+import { GeofenceStore, routes as geofenceRoutes } from './geofences.mjs';
 import { RouteTable, forbidden, noRoute, readOnlyView, unauthorized } from './routes.mjs';
 
 export const ROUTES = new RouteTable([
@@ -66,6 +68,8 @@ export const ROUTES = new RouteTable([
   ...generatedRoutes,
   ...quickbooksRoutes,
   ...carrierSettingsRoutes,
+  ...fuelRoutes,
+  ...geofenceRoutes,
 ]);
 
 export class Service {
@@ -99,6 +103,8 @@ export class Service {
     this.company = new CompanyStore(now, this.documents);
     this.signing.papers.companyPaper = companyPaperSigning;
     this.generated = new GeneratedPapers(now);
+    this.fuel = new FuelStore(now);
+    this.geofences = new GeofenceStore(now);
     this.signing.papers.generated = generatedSigning;
     this.quickbooks = new QuickBooksConnection(now);
     this.carrierSettings = new CarrierSettings(now);

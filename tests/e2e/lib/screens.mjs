@@ -72,9 +72,12 @@ export const SCREENS = {
     '/drivers/?folder=past',
     '/settings/',
     '/settings/eld/',
+    '/fuel/',
+    '/fuel/?tab=check',
+    '/geofences/',
   ],
   manager: ['/', '/financials/', '/alerts/', '/settings/'],
-  dispatcher: ['/', '/dispatch/', '/hours/', '/records/detail/?id=r4'],
+  dispatcher: ['/', '/dispatch/', '/hours/', '/records/detail/?id=r4', '/fuel/?park=pk1'],
   driver: ['/', '/dispatch/', '/my-documents/', '/sign/', '/sign/?id=s1', '/my-tutorials/', '/accidents/', '/units/', '/records/', '/records/new/', '/alerts/'],
   auditor: ['/documents/', '/units/', '/records/', '/drivers/'],
 };
