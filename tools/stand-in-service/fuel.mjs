@@ -1,6 +1,6 @@
 // The fuel check: every card purchase held against the GPS track and the tank of the truck
 // at the pump, the parks where fuel went missing, and the office's answers, kept for the run.
-import { FUEL_PARKS, FUEL_PURCHASES } from './fixture.mjs';
+import { COMPANY, FUEL_PARKS, FUEL_PURCHASES, FUEL_TANKS } from './fixture.mjs';
 import { OFFICE, answer, badRequest, notFound } from './routes.mjs';
 
 const HOUR_MS = 60 * 60 * 1000;
@@ -100,6 +100,137 @@ export class FuelStore {
   }
 }
 
+// --- The purchases by period: a truck's, a driver's, the fleet's, a driver's own
+
+const DAY = /^\d{4}-\d{2}-\d{2}$/;
+const MOST_DAYS = 366;
+// The most purchases one answer lists, newest first; the totals count them all.
+const MOST_ITEMS = 200;
+// The pay periods offered before the one running now.
+const EARLIER_PERIODS = 5;
+// Without a pay period the fuel is added up over the last days.
+const FALLBACK_DAYS = 14;
+
+const dayMs = (text) => Date.parse(`${text}T00:00:00Z`);
+const dayText = (ms) => new Date(ms).toISOString().slice(0, 10);
+const realDay = (text) => typeof text === 'string' && DAY.test(text) && dayText(dayMs(text)) === text;
+const fleetDayOf = (ms) => new Intl.DateTimeFormat('en-CA', { timeZone: COMPANY.fleetTimezone }).format(new Date(ms));
+const addDays = (text, days) => dayText(dayMs(text) + days * DAY_MS);
+const round = (value, places) => Math.round(value * 10 ** places) / 10 ** places;
+const flaggedRow = (row) => purchaseWants(row) || row.review?.verdict === 'fraud';
+
+// The period asked for (`from` and `to`), or the one running now: the pay period of the
+// carrier's settings, else the last 14 days. A refusal for a range that does not read.
+function periodOf(service, query) {
+  const setting = service.carrierSettings.payPeriodView();
+  const today = fleetDayOf(service.now());
+  const periods = [];
+  let running;
+  if (setting.current) {
+    running = { ...setting.current, payPeriod: true };
+    for (let back = EARLIER_PERIODS; back >= 0; back--) {
+      const from = addDays(setting.current.from, -back * setting.lengthDays);
+      periods.push({ from, to: addDays(from, setting.lengthDays - 1), current: back === 0 });
+    }
+  } else running = { from: addDays(today, -(FALLBACK_DAYS - 1)), to: today, payPeriod: false };
+  const from = query.get('from');
+  const to = query.get('to');
+  if (from === null && to === null) return { period: running, periods, today };
+  if (!realDay(from) || !realDay(to) || from > to) return { refusal: badRequest('from and to must be days (YYYY-MM-DD), the first not after the last.') };
+  if ((dayMs(to) - dayMs(from)) / DAY_MS + 1 > MOST_DAYS) return { refusal: badRequest(`A range is at most ${MOST_DAYS} days.`) };
+  const match = periods.find((one) => one.from === from && one.to === to);
+  return { period: { from, to, payPeriod: Boolean(match) }, periods, today };
+}
+
+const inPeriod = (period, at) => {
+  const day = fleetDayOf(Date.parse(at));
+  return day >= period.from && day <= period.to;
+};
+
+// A purchase as the purchase lists carry it: the card's truck, its driver and whether it is flagged.
+function item(service, row) {
+  const unit = row.unitNumber ? service.units.byNumber(row.unitNumber) : null;
+  const driver = row.driverName ? service.users.find((user) => user.name === row.driverName) : null;
+  return {
+    id: row.id,
+    purchasedAt: row.purchasedAt,
+    cost: row.totalCost,
+    gallons: row.fuelVolume,
+    pricePerGallon: row.totalCost !== null && row.fuelVolume ? round(row.totalCost / row.fuelVolume, 3) : null,
+    vendor: row.vendor,
+    location: row.location,
+    jurisdiction: row.jurisdiction,
+    fuelType: row.fuelType ?? null,
+    unitId: unit?.id ?? null,
+    unitNumber: row.unitNumber,
+    driverName: row.driverName,
+    driverUserId: driver?.id ?? null,
+    flagged: flaggedRow(row),
+  };
+}
+
+function totalsOf(items) {
+  const sum = (rows, key) => round(rows.reduce((total, one) => total + (one[key] ?? 0), 0), 2);
+  const flagged = items.filter((one) => one.flagged);
+  return { count: items.length, gallons: sum(items, 'gallons'), cost: sum(items, 'cost'), flagged: { count: flagged.length, cost: sum(flagged, 'cost') } };
+}
+
+// The purchases of a period that `keep` keeps, newest first, with their totals.
+function purchasesOf(service, query, keep) {
+  const asked = periodOf(service, query);
+  if (asked.refusal) return asked;
+  const items = service.fuel.purchases
+    .filter((row) => inPeriod(asked.period, row.purchasedAt))
+    .map((row) => item(service, row))
+    .filter(keep)
+    .sort((a, b) => Date.parse(b.purchasedAt) - Date.parse(a.purchasedAt));
+  return { ...asked, items, totals: totalsOf(items) };
+}
+
+const listed = (found, shape = (one) => one) => ({
+  period: found.period,
+  periods: found.periods,
+  totals: found.totals,
+  items: found.items.slice(0, MOST_ITEMS).map(shape),
+  truncated: found.items.length > MOST_ITEMS,
+});
+
+function truckPurchases({ service, query }) {
+  const unitId = query.get('unitId');
+  const driverUserId = query.get('driverUserId');
+  if (!unitId === !driverUserId) return badRequest('Name unitId or driverUserId.');
+  if (unitId && !service.units.byId(unitId)) return notFound('Unit not found');
+  if (driverUserId && !service.users.some((user) => user.id === driverUserId)) return notFound('No such driver.');
+  const found = purchasesOf(service, query, (one) => (unitId ? one.unitId === unitId : one.driverUserId === driverUserId));
+  return found.refusal ?? answer(200, listed(found));
+}
+
+function fleetPurchases({ service, query }) {
+  const found = purchasesOf(service, query, () => true);
+  if (found.refusal) return found.refusal;
+  const trucks = new Map();
+  for (const one of found.items) {
+    const key = one.unitId ?? (one.unitNumber ? `label:${one.unitNumber}` : 'none');
+    const truck = trucks.get(key) ?? { unitId: one.unitId, unitNumber: one.unitNumber, driverNames: [], rows: [] };
+    if (one.driverName && !truck.driverNames.includes(one.driverName)) truck.driverNames.push(one.driverName);
+    truck.rows.push(one);
+    trucks.set(key, truck);
+  }
+  const rows = [...trucks.values()].map(({ rows: bought, ...truck }) => {
+    const { count, gallons, cost, flagged } = totalsOf(bought);
+    return { ...truck, count, gallons, cost, flagged, lastPurchaseAt: bought[0].purchasedAt };
+  });
+  rows.sort((a, b) => b.cost - a.cost);
+  return answer(200, { ...listed(found), trucks: rows });
+}
+
+function minePurchases({ service, query, me }) {
+  const found = purchasesOf(service, query, (one) => one.driverUserId === me.id);
+  if (found.refusal) return found.refusal;
+  const { totals, ...rest } = listed(found, ({ flagged, driverName, driverUserId, unitId, ...own }) => own);
+  return answer(200, { ...rest, totals: { count: totals.count, gallons: totals.gallons, cost: totals.cost } });
+}
+
 export const routes = [
   { method: 'GET', path: '/fuel-checks', roles: OFFICE, readOnlyView: true, handler: ({ service, query }) => service.fuel.purchaseList(query) },
   { method: 'GET', path: '/fuel-checks/parks', roles: OFFICE, readOnlyView: true, handler: ({ service, query }) => service.fuel.parkList(query) },
@@ -117,4 +248,7 @@ export const routes = [
     readOnlyView: false,
     handler: ({ service, params, body, me }) => service.fuel.review(service.fuel.parks, params.id, body, me, ['explained', 'theft']),
   },
+  { method: 'GET', path: '/fuel-checks/purchases', roles: OFFICE, readOnlyView: true, handler: truckPurchases },
+  { method: 'GET', path: '/fuel-checks/purchases/fleet', roles: OFFICE, readOnlyView: true, handler: fleetPurchases },
+  { method: 'GET', path: '/fuel-checks/mine', readOnlyView: true, handler: minePurchases },
 ];

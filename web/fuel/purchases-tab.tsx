@@ -5,6 +5,7 @@
 
 import Link from "next/link";
 import { waitingLine } from "./fuel-check-model";
+import { FleetPurchases } from "./fleet-purchases";
 import styles from "./fuel.module.css";
 
 export interface PurchasesTabProps {
@@ -25,7 +26,7 @@ export function PurchasesTab({ waiting, onOpenCheck }: PurchasesTabProps) {
           </button>
         </div>
       ) : null}
-      {/* The fuel-and-tanks card and the fleet's purchases go here, between the two lines. */}
+      <FleetPurchases onOpenCheck={onOpenCheck} />
       <p className="muted">
         Miles per gallon, truck by truck, are <Link href="/#fuel-economy">on the dashboard</Link>.
       </p>
