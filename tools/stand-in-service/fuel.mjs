@@ -231,6 +231,192 @@ function minePurchases({ service, query, me }) {
   return answer(200, { ...rest, totals: { count: totals.count, gallons: totals.gallons, cost: totals.cost } });
 }
 
+// --- The fuel-and-tanks card: the days of a period, what wants an answer, the tanks
+
+const PROBLEMS_LISTED = 20;
+const HISTORY_HOURS = [24, 48, 168];
+const READING_EVERY_MS = 20 * 60_000;
+// The gauge falls about this much an hour on the road.
+const BURN_PER_HOUR = 0.9;
+
+function problemsIn(service, period) {
+  const unitId = (number) => (number ? service.units.byNumber(number)?.id ?? null : null);
+  const purchases = service.fuel.purchases
+    .filter((row) => purchaseWants(row) && inPeriod(period, row.purchasedAt))
+    .map((row) => ({
+      kind: 'purchase',
+      id: row.id,
+      at: row.purchasedAt,
+      day: fleetDayOf(Date.parse(row.purchasedAt)),
+      until: null,
+      unitId: unitId(row.unitNumber),
+      unitNumber: row.unitNumber,
+      reason: row.tank?.verdict === 'short' ? 'short' : row.check.status,
+      severity: row.check?.status === 'no_gps' ? 'warning' : 'error',
+      sentence: row.sentence,
+      cost: row.totalCost,
+      gallons: row.fuelVolume,
+    }));
+  const parks = service.fuel.parks
+    .filter((row) => parkWants(row) && inPeriod(period, row.leftAt))
+    .map((row) => ({
+      kind: 'park',
+      id: row.id,
+      at: row.leftAt,
+      day: fleetDayOf(Date.parse(row.leftAt)),
+      until: row.leftAt,
+      unitId: unitId(row.unitNumber),
+      unitNumber: row.unitNumber,
+      reason: 'dropped',
+      severity: 'error',
+      sentence: row.sentence,
+      cost: null,
+      gallons: row.gallons,
+    }));
+  return [...purchases, ...parks].sort((a, b) => Date.parse(b.at) - Date.parse(a.at));
+}
+
+function overview({ service, query }) {
+  const found = purchasesOf(service, query, () => true);
+  if (found.refusal) return found.refusal;
+  const days = [];
+  for (let day = found.period.from; day <= found.period.to; day = addDays(day, 1)) {
+    const bought = found.items.filter((one) => fleetDayOf(Date.parse(one.purchasedAt)) === day);
+    const flagged = bought.filter((one) => one.flagged);
+    const sum = (rows, key) => round(rows.reduce((total, one) => total + (one[key] ?? 0), 0), 2);
+    days.push({
+      day,
+      cost: sum(bought, 'cost'),
+      gallons: sum(bought, 'gallons'),
+      count: bought.length,
+      flaggedCount: flagged.length,
+      flaggedCost: sum(flagged, 'cost'),
+      flaggedGallons: sum(flagged, 'gallons'),
+    });
+  }
+  const totals = totalsOf(found.items);
+  totals.flagged.gallons = round(found.items.filter((one) => one.flagged).reduce((total, one) => total + (one.gallons ?? 0), 0), 2);
+  const problems = problemsIn(service, found.period);
+  const newest = service.fuel.purchases.reduce((latest, row) => (latest === null || row.purchasedAt > latest ? row.purchasedAt : latest), null);
+  return answer(200, {
+    period: found.period,
+    periods: found.periods,
+    today: found.today,
+    days,
+    totals,
+    problems: problems.slice(0, PROBLEMS_LISTED),
+    problemCount: problems.length,
+    newestPurchaseAt: newest,
+    updatedAt: iso(service.now()),
+  });
+}
+
+function tanks({ service }) {
+  const running = periodOf(service, new URLSearchParams()).period;
+  const problems = problemsIn(service, running);
+  const trucks = FUEL_TANKS.flatMap((tank) => {
+    const unit = service.units.byNumber(tank.unitNumber);
+    if (!unit) return [];
+    const own = problems.filter((problem) => problem.unitNumber === tank.unitNumber);
+    return [
+      {
+        unitId: unit.id,
+        unitNumber: unit.unitNumber,
+        tankPercent: tank.tankPercent,
+        readingAt: tank.readMinutesAgo === null ? null : iso(service.now() - tank.readMinutesAgo * 60_000),
+        moving: tank.moving,
+        place: tank.place,
+        unread: tank.unread ?? null,
+        problem: own.length ? { count: own.length, newest: own[0] } : null,
+      },
+    ];
+  });
+  return answer(200, { at: iso(service.now() - 2 * 60_000), trucks });
+}
+
+// The gauge over the window: one reading every 20 minutes while the engine ran, falling on the
+// road and topped up when it ran low, ending at the level the tanks answer gives.
+function readings(tank, parks, from, to) {
+  if (tank.tankPercent === null) return [];
+  const last = to - tank.readMinutesAgo * 60_000;
+  const points = [];
+  for (let at = last; at >= from; at -= READING_EVERY_MS) {
+    if (parks.some((park) => at > Date.parse(park.arrivedAt) && at < Date.parse(park.leftAt))) continue;
+    let level = tank.tankPercent + ((last - at) / HOUR_MS) * BURN_PER_HOUR;
+    while (level > 97) level -= 80;
+    points.push({ at: iso(at), tank: round(level, 1) });
+  }
+  return points.reverse();
+}
+
+function tankHistory({ service, query }) {
+  const unit = service.units.byId(query.get('unitId') ?? '');
+  if (!unit) return notFound('Unit not found');
+  const hours = Number(query.get('hours') ?? '48');
+  if (!HISTORY_HOURS.includes(hours)) return badRequest('hours must be 24, 48 or 168.');
+  const to = service.now();
+  const from = to - hours * HOUR_MS;
+  const tank = FUEL_TANKS.find((one) => one.unitNumber === unit.unitNumber);
+  const within = (at) => Date.parse(at) >= from && Date.parse(at) <= to;
+  const parks = service.fuel.parks
+    .filter((row) => row.unitNumber === unit.unitNumber && within(row.arrivedAt))
+    .sort((a, b) => Date.parse(a.arrivedAt) - Date.parse(b.arrivedAt));
+  const fills = service.fuel.purchases
+    .filter((row) => (row.unitNumber === unit.unitNumber || row.tank?.unitNumber === unit.unitNumber) && within(row.purchasedAt))
+    .sort((a, b) => Date.parse(a.purchasedAt) - Date.parse(b.purchasedAt))
+    .map((row) => ({
+      purchaseId: row.id,
+      at: row.purchasedAt,
+      flagged: flaggedRow(row),
+      gallons: row.fuelVolume,
+      cost: row.totalCost,
+      check: row.check?.status ?? null,
+      tank: row.tank?.verdict ?? null,
+      levelBefore: row.tank?.levelBefore ?? row.check?.tankFrom ?? null,
+      levelAfter: row.tank?.levelAfter ?? row.check?.tankTo ?? null,
+      cardUnitNumber: row.unitNumber,
+      intoUnitNumber: row.tank?.verdict === 'other_truck' ? row.tank.otherUnitNumber : null,
+      sentence: row.sentence,
+    }));
+  return answer(200, {
+    unitId: unit.id,
+    unitNumber: unit.unitNumber,
+    hours,
+    from: iso(from),
+    to: iso(to),
+    track: tank ? 'read' : 'not_connected',
+    gauge: !tank ? 'unknown' : tank.unread === 'dead_gauge' ? 'dead' : 'works',
+    points: tank ? readings(tank, parks, from, to) : [],
+    fills,
+    parks: parks.map((row) => ({
+      id: row.id,
+      arrivedAt: row.arrivedAt,
+      leftAt: row.leftAt,
+      verdict: row.verdict,
+      sentence: row.sentence,
+      place: row.place,
+      reason: null,
+      levelParked: row.levelParked,
+      levelStarted: row.levelStarted,
+      levelDriving: row.levelDriving,
+      gallons: row.gallons,
+      review: row.review?.verdict ?? null,
+    })),
+  });
+}
+
+function fuelDay({ service, query }) {
+  const day = query.get('day');
+  if (!realDay(day)) return badRequest('day must be a day (YYYY-MM-DD).');
+  const on = (at) => fleetDayOf(Date.parse(at)) === day;
+  const newest = (a, b, key) => Date.parse(b[key]) - Date.parse(a[key]);
+  return answer(200, {
+    day,
+    purchases: structuredClone(service.fuel.purchases.filter((row) => on(row.purchasedAt)).sort((a, b) => newest(a, b, 'purchasedAt'))),
+    parks: structuredClone(service.fuel.parks.filter((row) => on(row.leftAt)).sort((a, b) => newest(a, b, 'leftAt'))),
+  });
+}
+
 export const routes = [
   { method: 'GET', path: '/fuel-checks', roles: OFFICE, readOnlyView: true, handler: ({ service, query }) => service.fuel.purchaseList(query) },
   { method: 'GET', path: '/fuel-checks/parks', roles: OFFICE, readOnlyView: true, handler: ({ service, query }) => service.fuel.parkList(query) },
@@ -251,4 +437,8 @@ export const routes = [
   { method: 'GET', path: '/fuel-checks/purchases', roles: OFFICE, readOnlyView: true, handler: truckPurchases },
   { method: 'GET', path: '/fuel-checks/purchases/fleet', roles: OFFICE, readOnlyView: true, handler: fleetPurchases },
   { method: 'GET', path: '/fuel-checks/mine', readOnlyView: true, handler: minePurchases },
+  { method: 'GET', path: '/fuel-checks/overview', roles: OFFICE, readOnlyView: true, handler: overview },
+  { method: 'GET', path: '/fuel-checks/tanks', roles: OFFICE, readOnlyView: true, handler: tanks },
+  { method: 'GET', path: '/fuel-checks/tank-history', roles: OFFICE, readOnlyView: true, handler: tankHistory },
+  { method: 'GET', path: '/fuel-checks/day', roles: OFFICE, readOnlyView: true, handler: fuelDay },
 ];

@@ -58,3 +58,41 @@ test('fuel purchases: a truck’s, a driver’s, and the driver’s own; the las
   const last = await s.as('driver')('GET', '/fuel-checks/mine');
   assert.deepEqual([last.body.period, last.body.periods], [{ from: '2026-02-20', to: '2026-03-05', payPeriod: false }, []]);
 });
+
+test('fuel and tanks: the days of the period, what wants an answer, the tanks and one truck’s line', async (t) => {
+  const s = await office(t);
+  const dispatcher = s.as('dispatcher');
+  const overview = (await dispatcher('GET', '/fuel-checks/overview')).body;
+  assert.deepEqual([overview.today, overview.days.length, overview.days[0].day, overview.days.at(-1).day], ['2026-03-05', 14, '2026-02-27', '2026-03-12']);
+  const today = overview.days.find((day) => day.day === '2026-03-05');
+  assert.deepEqual([today.count, today.flaggedCount, today.flaggedCost], [2, 1, 612.4]);
+  assert.deepEqual(
+    overview.problems.map((one) => [one.id, one.reason, one.severity]),
+    [['fp1', 'away', 'error'], ['pk1', 'dropped', 'error'], ['fp2', 'no_gps', 'warning'], ['fp3', 'short', 'error']],
+  );
+  assert.equal(overview.problemCount, 4);
+  assert.equal(overview.newestPurchaseAt, '2026-03-05T17:00:00.000Z');
+  assert.equal((await dispatcher('GET', '/fuel-checks/overview?from=2026-02-13&to=2026-02-26')).body.totals.count, 1);
+
+  const tanks = (await dispatcher('GET', '/fuel-checks/tanks')).body;
+  assert.deepEqual(
+    tanks.trucks.map((one) => [one.unitNumber, one.tankPercent, one.problem?.newest.id ?? null]),
+    [['101', 62.4, 'fp3'], ['102', 18.2, 'fp1'], ['104', 7, 'pk1'], ['106', null, 'fp2']],
+  );
+
+  const week = (await dispatcher('GET', '/fuel-checks/tank-history?unitId=v5&hours=168')).body;
+  assert.deepEqual([week.track, week.gauge, week.fills.map((one) => one.purchaseId)], ['read', 'works', ['fp6', 'fp5', 'fp8']]);
+  assert.equal(week.points.at(-1).tank, 7);
+  // No reading while it stood with the engine off.
+  const [park] = week.parks;
+  assert.equal(week.points.some((point) => point.at > park.arrivedAt && point.at < park.leftAt), false);
+  const dead = (await dispatcher('GET', '/fuel-checks/tank-history?unitId=v7&hours=48')).body;
+  assert.deepEqual([dead.gauge, dead.points], ['dead', []]);
+  assert.equal((await dispatcher('GET', '/fuel-checks/tank-history?unitId=v6&hours=48')).body.track, 'not_connected');
+  assert.equal((await dispatcher('GET', '/fuel-checks/tank-history?unitId=v1&hours=12')).status, 400);
+
+  const day = (await dispatcher('GET', '/fuel-checks/day?day=2026-03-05')).body;
+  assert.deepEqual([day.purchases.map((one) => one.id), day.parks.map((one) => one.id)], [['fp8', 'fp1'], ['pk1', 'pk5']]);
+  assert.equal((await dispatcher('GET', '/fuel-checks/day?day=March')).status, 400);
+  assert.equal((await s.as('driver')('GET', '/fuel-checks/tanks')).status, 403);
+});
