@@ -1872,6 +1872,49 @@ export const FUEL_TANKS = [
   { unitNumber: '106', tankPercent: null, readMinutesAgo: null, moving: null, place: null, unread: 'dead_gauge' },
 ];
 
+// What a truck's ELD reports of it: open fault codes (`firstDaysAgo`, `lastMinutesAgo`) and
+// the driver vehicle inspection reports pulled from it (`daysAgo`), newest first. Truck 101's
+// report of three days ago has two defects no mechanic has certified repaired.
+export const FAULT_CODES = [
+  {
+    id: 'fc1', unitNumber: '101', codeLabel: 'SPN 3251 FMI 0', description: 'Diesel particulate filter pressure high', ecu: 'Engine #1', sourceAddressName: null,
+    fmiDescription: 'Above normal operating range', critical: true, firstDaysAgo: 6, lastMinutesAgo: 35, occurrenceCount: 14,
+  },
+  {
+    id: 'fc2', unitNumber: '101', codeLabel: 'SPN 110 FMI 15', description: 'Engine coolant temperature', ecu: null, sourceAddressName: 'Engine #1',
+    fmiDescription: 'Slightly above normal', critical: false, firstDaysAgo: 2, lastMinutesAgo: 300, occurrenceCount: 3,
+  },
+];
+
+const checked = (motiveId, area, category, fields = {}) => ({ motiveId, area, category, defect: false, type: null, notes: null, photo: { available: false }, ...fields });
+
+export const INSPECTION_REPORTS = [
+  {
+    id: 'dvir1', unitNumber: '101', daysAgo: 1, inspectionTypeLabel: 'Pre-trip', driverName: 'Dora Driver', odometer: 412_300, location: 'Phoenix, AZ',
+    trailerNumbers: ['T-201'], inspectionDurationSeconds: 540, driverSignature: { available: true },
+    items: [checked('i1', 'tractor', 'Brakes'), checked('i2', 'tractor', 'Tires'), checked('i3', 'trailer', 'Lights')],
+    declaration: 'I declare that this vehicle has been inspected in accordance with the applicable requirements.',
+  },
+  {
+    id: 'dvir2', unitNumber: '101', daysAgo: 3, inspectionTypeLabel: 'Post-trip', driverName: 'Dora Driver', odometer: 411_020, location: 'Kingman, AZ',
+    trailerNumbers: ['T-201'], inspectionDurationSeconds: 610, driverSignature: { available: true },
+    items: [
+      checked('i4', 'tractor', 'Brakes'),
+      checked('i5', 'tractor', 'Mirrors', { defect: true, type: 'Cracked', notes: 'Left mirror glass cracked', photo: { available: true } }),
+      checked('i6', 'trailer', 'Lights', { defect: true, type: 'Out', notes: 'Right marker lamp out' }),
+      checked('i7', 'coupling', 'Fifth wheel'),
+    ],
+    declaration: 'I declare that this vehicle has been inspected in accordance with the applicable requirements.',
+  },
+  {
+    id: 'dvir3', unitNumber: '101', daysAgo: 10, inspectionTypeLabel: 'Pre-trip', driverName: null, odometer: null, location: null,
+    trailerNumbers: [], inspectionDurationSeconds: null, driverSignature: { available: false, error: 'Motive answered 404' },
+    items: [checked('i8', 'tractor', 'Horn', { defect: true, type: 'Inoperative', notes: 'Horn does not sound' }), checked('i9', 'tractor', null)],
+    mechanicName: 'Sal Mechanic', mechanicDaysAgo: 9, mechanicSignature: { available: true },
+    declaration: null,
+  },
+];
+
 // --- Alert zones: weigh stations and ports of entry the drivers are warned about, the last
 // warnings raised (`minutesAgo` before the start), and the places the name search knows.
 export const GEOFENCES = [
