@@ -183,7 +183,7 @@ function TruckHistory({ truck, measure }: { truck: TankTruck; measure: Measure }
                   <li key={`p-${park.id ?? at}`} className={styles.dayRow}>
                     <p className={fuelGone(park) ? `${styles.strong} ${styles.redText}` : styles.strong}>{parkLine(park)}</p>
                     {park.sentence ? <p className={styles.small}>{park.sentence}</p> : null}
-                    {park.id && park.verdict === "dropped" ? <Link href={parkHref(park.id)}>Open in Fuel check →</Link> : null}
+                    {park.id && fuelGone(park) ? <Link href={parkHref(park.id)}>Open in Fuel check →</Link> : null}
                   </li>
                 ) : null,
               )}

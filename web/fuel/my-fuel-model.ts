@@ -4,6 +4,7 @@
 import { asRecord, idOf, numberOf, readEach, trimmedOf } from "@/shell/answer-records";
 import { daysInclusive } from "@/shell/calendar";
 import { rangeText } from "@/settings/pay-period";
+import { placeText } from "./fuel-check-model";
 import { fillUps, fuelTypeText, gallonsText, priceText, readPeriod, readPeriods, type FuelPeriod, type PeriodOption, type PeriodQuery } from "./purchases-model";
 
 export interface MyFill {
@@ -92,20 +93,11 @@ export function nothingBoughtText(query: PeriodQuery, period: FuelPeriod | null)
   return period.payPeriod ? "No fuel bought yet this pay period." : `No fuel bought in the last ${days(daysInclusive(period.from, period.to))}.`;
 }
 
-const capitalised = (text: string) => text.toLowerCase().replace(/\p{L}[\p{L}'’]*/gu, (word) => word[0].toUpperCase() + word.slice(1));
-const shouted = (text: string) => /\p{Lu}/u.test(text) && !/\p{Ll}/u.test(text);
-
 /** "Phoenix, AZ": the state from the end of the location when it ends in one, else the jurisdiction. */
 export function myPlace(location: string | null, jurisdiction: string | null): string {
-  let city = location;
-  let state = jurisdiction ? jurisdiction.toUpperCase() : null;
   const ending = location ? /^(.*?),\s*(\p{L}{2})$/u.exec(location) : null;
-  if (ending) {
-    city = ending[1].trim() || null;
-    state = ending[2].toUpperCase();
-  }
-  if (city && shouted(city)) city = capitalised(city);
-  return [city, state].filter(Boolean).join(", ");
+  if (ending) return placeText(ending[1].trim() || null, ending[2].toUpperCase());
+  return placeText(location, jurisdiction ? jurisdiction.toUpperCase() : null);
 }
 
 export function fillPlaceLine(fill: MyFill): string {

@@ -85,7 +85,7 @@ function OpenReport({ id, unitNumber }: { id: string; unitNumber: string }) {
         {fact("Inspected", formatFleetDateTime(report.inspectedAt))}
         {fact("Type", report.inspectionTypeLabel ?? NONE)}
         {fact("Driver", report.driverName ?? NONE)}
-        {fact("Odometer", report.odometer !== null ? `${report.odometer} mi` : "Not reported")}
+        {fact("Odometer", report.odometer !== null ? `${report.odometer.toLocaleString("en-US")} mi` : "Not reported")}
         {fact("Where", report.location ?? NONE)}
         {fact("Trailer written", report.trailerNumbers.join(", ") || NONE)}
         {fact("Time taken", report.inspectionDurationSeconds !== null ? `${report.inspectionDurationSeconds}s` : NONE)}
