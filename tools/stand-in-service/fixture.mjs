@@ -1459,7 +1459,7 @@ export const PAGE_ALERTS = [
   { severity: 'warning', type: 'pm_due', message: 'PM A due in 1,200 mi.', unitId: 'v2', unitNumber: '102' },
   { severity: 'warning', type: 'document_expiry', message: 'The IFTA licence expires in 20 days.', documentScope: 'company', documentType: 'IFTA licence', documentTypeCode: 'ifta_license', documentState: 'urgent', dueDaysAgo: -20 },
   { severity: 'info', type: 'hiring_checks_due', message: 'Luis Ortiz: 2 hiring papers missing.', hiringId: 'h1', documentMissingCount: 2, documentMissingList: [{ label: 'Road test certificate', code: 'road_test' }, { code: 'previous_employer' }] },
-  { severity: 'info', type: 'fuel_tank_drop', message: 'Truck 104 lost 38 gal while parked overnight.', unitId: 'v4', unitNumber: '104', parkCheckId: 'pk1' },
+  { severity: 'info', type: 'fuel_tank_drop', message: 'Truck 104 lost 38 gal while parked overnight.', unitId: 'v5', unitNumber: '104', parkCheckId: 'pk1' },
   { severity: 'warning', type: 'geofence', message: 'Low bridge 13 ft 6 in ahead — take exit 41.', unitId: 'v1', unitNumber: '101', geofenceName: 'Low bridge, Grand Ave', distanceKm: 10, occurredMinutesAgo: 4, expiresInMinutes: 60 },
 ];
 
