@@ -30,6 +30,9 @@ import { HoursStore, routes as hoursRoutes } from './hours.mjs';
 import { DispatchStore, routes as dispatchRoutes } from './dispatch.mjs';
 import { CompanyStore, companyPaperSigning, routes as companyRoutes } from './company.mjs';
 import { GeneratedPapers, generatedSigning, routes as generatedRoutes } from './company-papers.mjs';
+import { ReferralStore, routes as referralRoutes } from './referrals.mjs';
+import { PlatformStore, routes as platformRoutes } from './platform.mjs';
+import { SignupStore, routes as signupRoutes } from './signup.mjs';
 import { RouteTable, forbidden, noRoute, readOnlyView, unauthorized } from './routes.mjs';
 
 export const ROUTES = new RouteTable([
@@ -60,6 +63,9 @@ export const ROUTES = new RouteTable([
   ...dispatchRoutes,
   ...companyRoutes,
   ...generatedRoutes,
+  ...referralRoutes,
+  ...platformRoutes,
+  ...signupRoutes,
 ]);
 
 export class Service {
@@ -93,6 +99,11 @@ export class Service {
     this.company = new CompanyStore(now, this.documents);
     this.signing.papers.companyPaper = companyPaperSigning;
     this.generated = new GeneratedPapers(now);
+    this.referrals = new ReferralStore(now);
+    this.platform = new PlatformStore(now);
+    // The programme's figures are the operators' defaults.
+    this.referrals.program = this.platform.settings;
+    this.signup = new SignupStore(now);
     this.signing.papers.generated = generatedSigning;
     // A POD's photos go out through the outbox.
     this.outbox.pods = this.pods;
@@ -116,7 +127,16 @@ export class Service {
     const tokens = [...this.sessions.tokens.entries()].map(([secret, token]) => ({ secret, id: token.id }));
     const links = [...this.auth.resetLinks.keys()].map((secret, n) => ({ secret, id: `reset-link-${n + 1}` }));
     const codes = [...this.auth.handoffCodes.keys()].map((secret, n) => ({ secret, id: `handoff-code-${n + 1}` }));
-    return [...tokens, ...links, ...codes];
+    const named = (map, kind) => [...map.keys()].map((secret, n) => ({ secret, id: `${kind}-${n + 1}` }));
+    const outside = [
+      ...named(this.referrals.sessions, 'referrer-token'),
+      ...named(this.referrals.pending, 'referrer-link'),
+      ...named(this.referrals.resets, 'referrer-reset-link'),
+      ...named(this.platform.sessions, 'operator-token'),
+      ...named(this.platform.resets, 'operator-reset-link'),
+      ...named(this.signup.links, 'signup-link'),
+    ];
+    return [...tokens, ...links, ...codes, ...outside];
   }
 
   // The route for a request, or null: the server reads its body limit and its note hook.

@@ -10,7 +10,22 @@ export const SCREEN_SIZE = { width: 1280, height: 860 };
 
 // By role ("signed-out" for the pages before signing in): the routes to picture.
 export const SCREENS = {
-  'signed-out': ['/login/', '/forgot-password/'],
+  'signed-out': [
+    '/login/',
+    '/forgot-password/',
+    '/signup/',
+    '/signup/confirm/',
+    '/refer/',
+    '/refer/login/',
+    '/refer/signup/',
+    '/refer/forgot-password/',
+    '/refer/terms/',
+    '/privacy/',
+    '/delete-account/',
+    '/platform/login/',
+    '/platform/enrol/',
+    '/platform/forgot-password/',
+  ],
   admin: [
     '/',
     '/account/',
@@ -68,6 +83,7 @@ export const SCREENS = {
     '/roadside/',
     '/roadside/detail/?id=ri1',
     '/alerts/',
+    '/referrals/',
   ],
   manager: ['/', '/financials/', '/alerts/'],
   dispatcher: ['/', '/dispatch/', '/hours/', '/records/detail/?id=r4'],
