@@ -1,7 +1,7 @@
 // /privacy: the privacy policy. Its text is part of the page itself, so it reads without
 // the service.
 
-import { FIRM, PRODUCT_NAME } from "@/shell/brand";
+import { PRODUCT_NAME } from "@/shell/brand";
 import { FirmAddress, LegalPage, Section } from "./legal-parts";
 import { RetentionTable } from "./retention-table";
 import styles from "./legal.module.css";
@@ -29,7 +29,7 @@ export function PrivacyPage() {
       </Section>
 
       <Section id="who" title="Who we are">
-        <p>{`${PRODUCT_NAME} is run by ${FIRM.legalName}. You can reach us at:`}</p>
+        <p>{`${PRODUCT_NAME} is run by the firm below, which you can reach by post or by e-mail:`}</p>
         <FirmAddress />
       </Section>
 
