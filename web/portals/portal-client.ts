@@ -1,6 +1,7 @@
 // The referral portal's requests: the server address and /api/v1, the portal's own token
 // when one is given (never the fleet's), a JSON body.
 
+import { hasApiBase } from "@/core/api-client";
 import { asRecord, sendOutside, type Json } from "@/account/public-api";
 
 export const PORTAL_UNREACHABLE = "Could not reach the server. Check your connection and try again.";
@@ -29,7 +30,8 @@ export function messageOf(body: unknown): string | null {
 }
 
 export async function portalRequest(method: string, path: string, { token, body }: { token?: string | null; body?: Json } = {}): Promise<PortalAnswer> {
-  const answer = await sendOutside(method, path, { token, body });
+  // Without a server address (a window of its own in the desktop program) there is no server to reach.
+  const answer = hasApiBase() ? await sendOutside(method, path, { token, body }) : ({ kind: "unreachable" } as const);
   if (answer.kind === "unreachable") return { ok: false, status: 0, body: null, message: PORTAL_UNREACHABLE, said: null };
   if (answer.kind === "answered") return { ok: true, status: answer.status, body: answer.body, message: "", said: null };
   const said = messageOf(answer.body);
