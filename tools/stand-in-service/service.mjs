@@ -30,6 +30,8 @@ import { HoursStore, routes as hoursRoutes } from './hours.mjs';
 import { DispatchStore, routes as dispatchRoutes } from './dispatch.mjs';
 import { CompanyStore, companyPaperSigning, routes as companyRoutes } from './company.mjs';
 import { GeneratedPapers, generatedSigning, routes as generatedRoutes } from './company-papers.mjs';
+import { HiringStore, routes as hiringRoutes } from './hiring.mjs';
+import { MvrStore, routes as mvrRoutes } from './mvr.mjs';
 import { RouteTable, forbidden, noRoute, readOnlyView, unauthorized } from './routes.mjs';
 
 export const ROUTES = new RouteTable([
@@ -60,6 +62,8 @@ export const ROUTES = new RouteTable([
   ...dispatchRoutes,
   ...companyRoutes,
   ...generatedRoutes,
+  ...hiringRoutes,
+  ...mvrRoutes,
 ]);
 
 export class Service {
@@ -93,6 +97,8 @@ export class Service {
     this.company = new CompanyStore(now, this.documents);
     this.signing.papers.companyPaper = companyPaperSigning;
     this.generated = new GeneratedPapers(now);
+    this.hiring = new HiringStore(now);
+    this.mvr = new MvrStore(now);
     this.signing.papers.generated = generatedSigning;
     // A POD's photos go out through the outbox.
     this.outbox.pods = this.pods;
