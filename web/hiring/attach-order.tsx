@@ -6,7 +6,7 @@
 import { useState } from "react";
 import { apiFetch, fetchAllPages } from "@/core/api-client";
 import { asRecord, idOf, trimmedOf } from "@/shell/answer-records";
-import { errorText, refusalText } from "@/shell/error-text";
+import { refusalText } from "@/shell/error-text";
 import { Field } from "@/shell/form-kit";
 import { readSummaries } from "./hiring-model";
 import { PURPOSES, PURPOSE_LABELS, readOrder, type MvrOrder, type Purpose } from "./mvr-model";
@@ -49,7 +49,7 @@ export function AttachOrder({ order, onAttached }: { order: MvrOrder; onAttached
     setRead({ state: "reading" });
     readPeople().then(
       (people) => setRead({ state: "read", people }),
-      (error: unknown) => setRead({ state: "failed", message: errorText(error, "The server did not answer.") }),
+      (error: unknown) => setRead({ state: "failed", message: refusalText(error, "The server did not answer.") }),
     );
   };
 

@@ -12,7 +12,8 @@ import { asRecord, idOf } from "@/shell/answer-records";
 import { driverFileHref } from "@/shell/driver-file";
 import { serviceSentence } from "@/shell/error-text";
 import { formatFleetDateTime } from "@/shell/formats";
-import { readAnswer, usePageRead } from "@/shell/page-read";
+import { usePageRead } from "@/shell/page-read";
+import { readOr } from "./read";
 import { useQueryParam } from "@/shell/query";
 import { RecordMissing } from "@/shell/record-missing";
 import { RECRUITING_HREF, paperLine, paperNames, readCandidateFiles, type CandidateFiles } from "./candidate-model";
@@ -64,7 +65,7 @@ function Candidate({ userId }: { userId: string }) {
   const router = useRouter();
   const lookup = usePageRead(() => lookUp(userId), [userId], HIRING_SILENT);
   const found = lookup.data;
-  const files = usePageRead(() => readAnswer(`/candidates/${encodeURIComponent(userId)}/files`, readCandidateFiles, FILES_NOT_READ), [userId], FILES_NOT_READ, {
+  const files = usePageRead(() => readOr(`/candidates/${encodeURIComponent(userId)}/files`, readCandidateFiles, FILES_NOT_READ), [userId], FILES_NOT_READ, {
     enabled: found?.kind === "none",
   });
 

@@ -6,7 +6,8 @@
 
 import { useState } from "react";
 import { ExpandableHint } from "@/shell/expandable-hint";
-import { readAnswer, usePageRead } from "@/shell/page-read";
+import { usePageRead } from "@/shell/page-read";
+import { readOr } from "./read";
 import { isManager } from "@/shell/roles";
 import { useShell } from "@/shell/shell-context";
 import { fetchHiringSettings } from "./hiring-settings";
@@ -36,8 +37,8 @@ function listPath(subject: Subject): string {
 export function DrivingRecordsPanel({ subject, licenseStates = [], reviewer, onChanged }: DrivingRecordsPanelProps) {
   const { role } = useShell();
   const path = listPath(subject);
-  const list = usePageRead(() => readAnswer(path, readOrders, RECORDS_NOT_READ), [path], RECORDS_NOT_READ);
-  const ordering = usePageRead(() => readAnswer("/mvr-orders/ordering", readOrdering, NO_ANSWER), [], NO_ANSWER);
+  const list = usePageRead(() => readOr(path, readOrders, RECORDS_NOT_READ), [path], RECORDS_NOT_READ);
+  const ordering = usePageRead(() => readOr("/mvr-orders/ordering", readOrdering, NO_ANSWER), [], NO_ANSWER);
   const carrier = usePageRead(() => fetchHiringSettings("").then((settings) => settings.carrierName, () => null), [], "");
   const [form, setForm] = useState<"order" | "record" | null>(null);
   const [placed, setPlaced] = useState<string | null>(null);

@@ -7,7 +7,8 @@ import Link from "next/link";
 import { useCallback } from "react";
 import { apiFetch } from "@/core/api-client";
 import { ExpandableHint } from "@/shell/expandable-hint";
-import { readAnswer, usePageRead } from "@/shell/page-read";
+import { usePageRead } from "@/shell/page-read";
+import { readOr } from "./read";
 import { useQueryParam } from "@/shell/query";
 import { ReadFailure } from "@/shell/record-missing";
 import { Board, RosterPanel } from "./board";
@@ -29,7 +30,7 @@ export function HiringPage() {
   const prefill = { name: useQueryParam("name"), phone: useQueryParam("phone"), email: useQueryParam("email") };
   const settings = usePageRead(fetchCanText, [], "");
   const canText = settings.data === true;
-  const board = usePageRead(() => readAnswer("/hiring", readSummaries, BOARD_NOT_READ), [], BOARD_NOT_READ);
+  const board = usePageRead(() => readOr("/hiring", readSummaries, BOARD_NOT_READ), [], BOARD_NOT_READ);
   // A failed read of the already-hired list hides the panel.
   const roster = usePageRead(
     () => apiFetch("/hiring?source=roster").then(readSummaries, () => []),

@@ -4,7 +4,7 @@
 
 import { apiFetch } from "@/core/api-client";
 import { asRecord, idOf, numberOf, readEach, trimmedOf, type Json } from "@/shell/answer-records";
-import { apiErrorText } from "@/shell/error-text";
+import { refusalText } from "@/shell/error-text";
 
 export interface PolicyFile {
   version: string | null;
@@ -117,7 +117,7 @@ export async function fetchHiringSettings(fallback: string): Promise<HiringSetti
   try {
     return readHiringSettings(await apiFetch(HIRING_SETTINGS_PATH));
   } catch (error) {
-    throw new Error(apiErrorText(error, fallback));
+    throw new Error(refusalText(error, fallback));
   }
 }
 

@@ -5,7 +5,8 @@
 
 import { useEffect, useRef, useState } from "react";
 import { ExpandableHint } from "@/shell/expandable-hint";
-import { readAnswer, usePageRead } from "@/shell/page-read";
+import { usePageRead } from "@/shell/page-read";
+import { readOr } from "./read";
 import { useQueryParam } from "@/shell/query";
 import { isManager, isOffice } from "@/shell/roles";
 import { useShell } from "@/shell/shell-context";
@@ -34,8 +35,8 @@ export function MvrPage() {
 
 function OfficeMvrPage({ manager }: { manager: boolean }) {
   const highlight = useQueryParam("order");
-  const list = usePageRead(() => readAnswer("/mvr-orders", readOrders, RECORDS_NOT_READ), [], RECORDS_NOT_READ);
-  const ordering = usePageRead(() => readAnswer("/mvr-orders/ordering", readOrdering, NO_ANSWER), [], NO_ANSWER);
+  const list = usePageRead(() => readOr("/mvr-orders", readOrders, RECORDS_NOT_READ), [], RECORDS_NOT_READ);
+  const ordering = usePageRead(() => readOr("/mvr-orders/ordering", readOrdering, NO_ANSWER), [], NO_ANSWER);
   const [filter, setFilter] = useState<Filter>("all");
   const landed = useRef<string | null>(null);
   const orders = list.data;
@@ -44,7 +45,7 @@ function OfficeMvrPage({ manager }: { manager: boolean }) {
   useEffect(() => {
     if (!highlight || !orders || landed.current === highlight) return;
     landed.current = highlight;
-    document.getElementById(cardId(highlight))?.scrollIntoView({ block: "center" });
+    document.getElementById(cardId(highlight))?.scrollIntoView?.({ block: "center" });
   }, [highlight, orders]);
 
   const changed = (order: MvrOrder) => list.replace((orders ?? []).map((held) => (held.id === order.id ? order : held)));

@@ -46,7 +46,7 @@ export function NewCandidate({ canText, prefill, onCreated }: { canText: boolean
       phone: prefill.phone ? formatPhoneInput(prefill.phone) : held.phone,
       email: prefill.email ?? held.email,
     }));
-    section.current?.scrollIntoView({ block: "start" });
+    section.current?.scrollIntoView?.({ block: "start" });
   }, [prefill.name, prefill.phone, prefill.email]);
 
   const set = <K extends keyof CandidateForm>(key: K, value: CandidateForm[K]) => setForm((held) => ({ ...held, [key]: value }));

@@ -9,7 +9,8 @@ import { asRecord, recordsOf, trimmedOf } from "@/shell/answer-records";
 import { openApiFileInTab } from "@/shell/api-file";
 import { refusalText } from "@/shell/error-text";
 import { ExpandableHint } from "@/shell/expandable-hint";
-import { readAnswer, usePageRead } from "@/shell/page-read";
+import { usePageRead } from "@/shell/page-read";
+import { readOr } from "./read";
 import { ReadFailure } from "@/shell/record-missing";
 import { blankFormName } from "./settings-model";
 import styles from "./hiring.module.css";
@@ -32,7 +33,7 @@ export function readPaperForms(answer: unknown): PaperForm[] {
 }
 
 export function PaperFormsPage() {
-  const read = usePageRead(() => readAnswer("/hiring/paper-forms", readPaperForms, FORMS_NOT_READ), [], FORMS_NOT_READ);
+  const read = usePageRead(() => readOr("/hiring/paper-forms", readPaperForms, FORMS_NOT_READ), [], FORMS_NOT_READ);
   const [printing, setPrinting] = useState<string | null>(null);
   const [problem, setProblem] = useState<string | null>(null);
   const running = useRef(false);
@@ -77,7 +78,7 @@ export function PaperFormsPage() {
       ) : null}
       {read.data ? (
         <section className="card" aria-label="Paper forms">
-          <div className={styles.formRow}>
+          <div className={`${styles.formRow} ${styles.allRow}`}>
             <div>
               <p className={styles.policyTitle}>All of them</p>
               <p className="hint">One PDF with every form below, in the order they are filled in.</p>
