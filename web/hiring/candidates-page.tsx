@@ -9,7 +9,9 @@ import { RECRUITING_HREF } from "./candidate-model";
 
 export function CandidatesPage() {
   const router = useRouter();
-  useEffect(() => router.replace(RECRUITING_HREF), [router]);
+  useEffect(() => {
+    router.replace(RECRUITING_HREF);
+  }, [router]);
   return (
     <div className="page">
       <p>

@@ -95,7 +95,7 @@ export function OrderFromMvrcheck({ subject, products, states, carrierName, onOr
   const driver = subject.kind === "driver";
   const [form, setForm] = useState<OrderForm>(() => ({
     orderType: products[0] ?? "STATE_MVR",
-    state: states[0] ?? "",
+    state: "",
     firstName: "",
     middleName: "",
     lastName: "",
@@ -207,7 +207,7 @@ export const NOT_RECORDED = "Could not record the order.";
 
 export function RecordPortalOrder({ subject, states, onRecorded, onCancel }: { subject: Subject; states: readonly string[]; onRecorded: () => void; onCancel: () => void }) {
   const types = allowedTypes(subject.kind);
-  const [form, setForm] = useState<RecordForm>({ providerOrderId: "", orderType: "STATE_MVR", state: states[0] ?? "", purpose: "", licenseNumber: "", orderedOn: "" });
+  const [form, setForm] = useState<RecordForm>({ providerOrderId: "", orderType: "STATE_MVR", state: "", purpose: "", licenseNumber: "", orderedOn: "" });
   const [problem, setProblem] = useState<string | null>(null);
   const [busy, setBusy] = useState(false);
   const set = <K extends keyof RecordForm>(key: K, value: RecordForm[K]) => setForm((held) => ({ ...held, [key]: value }));

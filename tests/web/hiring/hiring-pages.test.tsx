@@ -201,6 +201,7 @@ describe("the driving-records panel", () => {
     await click(button("Order from MVRcheck"));
     expect(options("What to order from MVRcheck")).toEqual(["State MVR", "CDLIS — every state", "PSP crash & inspection history"]);
     expect(text()).not.toContain("Date of birth");
+    await type("State", "AZ");
     await click(checkbox("Stand-in Freight LLC has a permissible purpose and his signed authorization for this report (15 U.S.C. 1681b(b)(2)). MVRcheck bills this order to your account.")!);
     await click([...document.querySelectorAll<HTMLButtonElement>('button[type="submit"]')].find((node) => node.textContent === "Order from MVRcheck")!);
     await settle();
@@ -214,6 +215,7 @@ describe("the driving-records panel", () => {
     const server = records(() => "unreachable");
     await open(<DrivingRecordsPanel subject={{ kind: "candidate", hiringId: "h3" }} licenseStates={["AZ"]} />);
     await click(button("Order from MVRcheck"));
+    await type("State", "AZ");
     await click(document.querySelector<HTMLInputElement>('form input[type="checkbox"]')!);
     await click([...document.querySelectorAll<HTMLButtonElement>('button[type="submit"]')].find((node) => node.textContent === "Order from MVRcheck")!);
     await settle();
