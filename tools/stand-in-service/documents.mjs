@@ -61,6 +61,8 @@ export class DocumentStore {
   constructor(now) {
     this.now = now;
     this.pin = null;
+    // How long the PIN keeps documents open; the carrier settings change it.
+    this.unlockMinutes = UNLOCK_MINUTES;
     this.openUntil = 0;
     const start = now();
     this.types = DOCUMENT_TYPES.map((type) => ({ ...type }));
@@ -72,8 +74,8 @@ export class DocumentStore {
   }
 
   open() {
-    this.openUntil = this.now() + UNLOCK_MINUTES * 60_000;
-    return answer(200, { unlockMinutes: UNLOCK_MINUTES });
+    this.openUntil = this.now() + this.unlockMinutes * 60_000;
+    return answer(200, { unlockMinutes: this.unlockMinutes });
   }
 
   type(code) {
@@ -269,13 +271,15 @@ function reading(record, type) {
   };
 }
 
-// What each driver's file lacks, worst first as the service sums it up.
-function readiness(users) {
-  return users.filter(drivesNow).map((user) => ({
-    entity: { scope: 'driver', key: user.id, label: user.name },
-    worst: user.id === 'u4' ? 'urgent' : 'ok',
-    summary: { missing: 0, expired: 0 },
-  }));
+// What each driver's file lacks, worst first as the service sums it up. A driver added
+// or taken back since the start has none of his papers on file yet.
+function readiness(users, types) {
+  const papers = types.filter((type) => type.active && type.scope === 'driver' && !type.dueFromHire).length;
+  const known = { u4: { worst: 'urgent', missing: 0 }, u2: { worst: 'ok', missing: 0 } };
+  return users.filter(drivesNow).map((user) => {
+    const { worst, missing } = known[user.id] ?? { worst: 'missing', missing: papers };
+    return { entity: { scope: 'driver', key: user.id, label: user.name }, worst, summary: { missing, expired: 0 } };
+  });
 }
 
 function file({ service, params, query, me }) {
@@ -505,7 +509,9 @@ const reviewKey = (kind, id) => `${kind}|${id}`;
 
 function review({ service, query }) {
   const kind = query.get('kind');
-  if (!KINDS.includes(kind) || !query.get('subjectId')) return badRequest('kind (document, driver or unit) and subjectId are needed');
+  if (!KINDS.includes(kind)) return badRequest('kind (document, driver or unit) is needed');
+  // Without a subject: every review of that kind (the roster's marks).
+  if (!query.get('subjectId')) return answer(200, [...service.documents.reviews.values()].filter((one) => one.kind === kind));
   const found = service.documents.reviews.get(reviewKey(kind, query.get('subjectId')));
   return answer(200, found ? [found] : []);
 }
@@ -613,6 +619,6 @@ export const routes = [
     path: '/documents/readiness',
     roles: OFFICE_AND_AUDITOR,
     readOnlyView: true,
-    handler: ({ service }) => answer(200, { drivers: readiness(service.users), blockers: [] }),
+    handler: ({ service }) => answer(200, { drivers: readiness(service.users, service.documents.types), blockers: [] }),
   },
 ];

@@ -2,7 +2,7 @@
 // service reckons from Quarro's figures, the dispatcher settings and the bank record, the
 // bank record itself with its statement uploads, and the QuickBooks reconciliation.
 import { formParts } from './multipart.mjs';
-import { INVOICES, MONTHLY_BANK_LINES, QUICKBOOKS_STATUS, isoDay, monthBack, quarroMonth } from './fixture.mjs';
+import { INVOICES, MONTHLY_BANK_LINES, isoDay, monthBack, quarroMonth } from './fixture.mjs';
 import { ADMIN, answer, badRequest, notFound } from './routes.mjs';
 
 const MANAGERS = ['manager', 'admin'];
@@ -537,21 +537,11 @@ function commit(store, me, record, body) {
 
 // QuickBooks
 
-function quickbooksStatus(store) {
-  const now = store.now();
-  return {
-    ...QUICKBOOKS_STATUS,
-    connectedAt: new Date(now - 40 * DAY_MS).toISOString(),
-    refreshTokenExpiresAt: new Date(now + 60 * DAY_MS).toISOString(),
-    lastReadAt: new Date(now - 60 * 60_000).toISOString(),
-  };
-}
-
 const BOOKS = 'stand-in-books';
 
 // QuickBooks' register for the month: the bank's lines but the last (not entered yet), each
 // a few days later for checks, and one check written but not cashed.
-function reconciliation(store, month) {
+function reconciliation(store, month, bankAccount) {
   const bankLines = store.lines.filter((line) => line.date.startsWith(`${month}-`)).sort((a, b) => a.date.localeCompare(b.date) || a.id.localeCompare(b.id, 'en', { numeric: true }));
   const bankEntry = (line) => ({ key: `bank:${line.id}`, id: line.id, date: line.date, amount: line.amount, description: line.description, reference: line.reference });
   const resolved = (key) => store.resolutions.get(`${month}|${key}`) ?? null;
@@ -577,7 +567,7 @@ function reconciliation(store, month) {
   });
   return {
     month,
-    bankAccount: QUICKBOOKS_STATUS.bankAccount,
+    bankAccount,
     books: BOOKS,
     read: { at: new Date(store.now() - 60 * 60_000).toISOString() },
     bankLines: bankLines.length,
@@ -737,7 +727,6 @@ export const routes = [
       return answer(200, { removed: before - store.lines.length });
     },
   },
-  { method: 'GET', path: '/quickbooks/status', roles: ADMIN, readOnlyView: false, handler: ({ service }) => answer(200, quickbooksStatus(service.financials)) },
   {
     method: 'GET',
     path: '/quickbooks/reconciliation',
@@ -746,7 +735,7 @@ export const routes = [
     handler: ({ service, query }) => {
       const month = query.get('month') ?? '';
       if (!MONTH.test(month)) return badRequest('month must be YYYY-MM');
-      return answer(200, reconciliation(service.financials, month));
+      return answer(200, reconciliation(service.financials, month, service.quickbooks.bankAccount));
     },
   },
   {

@@ -55,7 +55,7 @@ export const USERS = [
     assignedUnitNumbers: ['101'],
   }),
   person({ id: 'u5', name: 'Abe Auditor', email: 'auditor@stand-in.test', role: 'auditor', phone: '+16025550105' }),
-  person({ id: 'u6', name: 'Rita Retired', email: 'rita@stand-in.test', role: 'driver', active: false, leftOn: '2025-11-30' }),
+  person({ id: 'u6', name: 'Rita Retired', email: 'rita@stand-in.test', role: 'driver', active: false, hiredOn: '2023-04-03', leftOn: '2025-11-30', fileKeptUntil: '2028-11-30' }),
   person({ id: 'u7', name: 'Cody Candidate', email: 'cody@stand-in.test', role: 'driver', active: false, candidate: true }),
 ];
 
@@ -1638,7 +1638,7 @@ export const PAGE_ALERTS = [
   { severity: 'warning', type: 'pm_due', message: 'PM A due in 1,200 mi.', unitId: 'v2', unitNumber: '102' },
   { severity: 'warning', type: 'document_expiry', message: 'The IFTA licence expires in 20 days.', documentScope: 'company', documentType: 'IFTA licence', documentTypeCode: 'ifta_license', documentState: 'urgent', dueDaysAgo: -20 },
   { severity: 'info', type: 'hiring_checks_due', message: 'Luis Ortiz: 2 hiring papers missing.', hiringId: 'h1', documentMissingCount: 2, documentMissingList: [{ label: 'Road test certificate', code: 'road_test' }, { code: 'previous_employer' }] },
-  { severity: 'info', type: 'fuel_tank_drop', message: 'Truck 104 lost 38 gal while parked overnight.', unitId: 'v4', unitNumber: '104' },
+  { severity: 'info', type: 'fuel_tank_drop', message: 'Truck 104 lost 38 gal while parked overnight.', unitId: 'v4', unitNumber: '104', parkCheckId: 'pk1' },
   { severity: 'warning', type: 'geofence', message: 'Low bridge 13 ft 6 in ahead — take exit 41.', unitId: 'v1', unitNumber: '101', geofenceName: 'Low bridge, Grand Ave', distanceKm: 10, occurredMinutesAgo: 4, expiresInMinutes: 60 },
 ];
 
@@ -1955,4 +1955,115 @@ export const GENERATED_DRAFTS = [
       actions: [{ basic: 'vehicle_maintenance', action: 'Walk-around lamp check before every trip, signed on the DVIR.', owner: 'Mona Manager', due: null }],
     },
   },
+];
+
+// --- The fuel check: card purchases held against the trucks' GPS tracks and tank gauges,
+// and the parks where a tank was lower when the truck started again; `hoursAgo` before the
+// start. Every state of a purchase and a park shows once.
+export const FUEL_PURCHASES = [
+  {
+    id: 'fp1', hoursAgo: 5, totalCost: 612.4, vendor: 'Desert Sun Fuel', location: 'QUARTZSITE', jurisdiction: 'AZ', unitNumber: '102', vehicleNumber: '102',
+    driverName: 'Mona Manager', fuelVolume: 148.2,
+    sentence: 'Truck 102 was 212 miles away, in Flagstaff, and no other truck of ours was within 5 miles of the pump.',
+    check: { status: 'away', otherUnitNumber: null, tankFrom: null, tankTo: null }, tank: null,
+  },
+  {
+    id: 'fp2', hoursAgo: 30, totalCost: 388.1, vendor: 'Mesa Truck Stop', location: 'Gallup', jurisdiction: 'NM', unitNumber: '106', vehicleNumber: '106',
+    driverName: null, fuelVolume: 96,
+    sentence: 'Truck 106 sent no position between 6 and 10 in the morning, so nobody can say where it was.',
+    check: { status: 'no_gps', otherUnitNumber: null, tankFrom: null, tankTo: null }, tank: null,
+  },
+  {
+    id: 'fp3', hoursAgo: 52, totalCost: 735.9, vendor: 'Canyon Fuel Plaza', location: 'KINGMAN', jurisdiction: 'AZ', unitNumber: '101', vehicleNumber: '101',
+    driverName: 'Dora Driver', fuelVolume: 180,
+    sentence: 'Truck 101 stood at the pump, but its tank rose by a third of what the card sold.',
+    check: { status: 'present', otherUnitNumber: null, tankFrom: 30, tankTo: 52 },
+    tank: { verdict: 'short', unitNumber: '101', otherUnitNumber: null, full: false, levelBefore: 30, levelAfter: 52, gallonsIn: 61.6, gallonsBought: 180, reason: null },
+  },
+  {
+    id: 'fp4', hoursAgo: 75, totalCost: 501.25, vendor: 'Canyon Fuel Plaza', location: 'Flagstaff', jurisdiction: 'AZ', unitNumber: '101', vehicleNumber: '101',
+    driverName: 'Dora Driver', fuelVolume: 122.5, sentence: 'Truck 101 was at the pump and its tank took the fuel.',
+    check: { status: 'present', otherUnitNumber: null, tankFrom: 35, tankTo: 98 },
+    tank: { verdict: 'filled', unitNumber: '101', otherUnitNumber: null, full: true, levelBefore: 35, levelAfter: 98, gallonsIn: 121, gallonsBought: 122.5, reason: null },
+  },
+  {
+    id: 'fp5', hoursAgo: 100, totalCost: 420, vendor: null, location: 'Holbrook', jurisdiction: 'AZ', unitNumber: '102', vehicleNumber: '102',
+    driverName: 'Mona Manager', fuelVolume: 101.3, sentence: 'The card names truck 102, but truck 104 filled up at that pump.',
+    check: { status: 'other_truck', otherUnitNumber: '104', tankFrom: null, tankTo: null },
+    tank: { verdict: 'other_truck', unitNumber: '104', otherUnitNumber: '104', full: false, levelBefore: 20, levelAfter: 85, gallonsIn: 99, gallonsBought: 101.3, reason: null },
+  },
+  {
+    id: 'fp6', hoursAgo: 150, totalCost: 255.7, vendor: 'Desert Sun Fuel', location: 'Blythe', jurisdiction: 'CA', unitNumber: '104', vehicleNumber: '104',
+    driverName: null, fuelVolume: 58.4, sentence: 'No truck of ours was at the pump.',
+    check: { status: 'away', otherUnitNumber: null, tankFrom: null, tankTo: null }, tank: null,
+    review: { verdict: 'ours', byName: 'Mona Manager', hoursAgo: 140, note: 'Rental truck while 104 was in the shop.' },
+  },
+  {
+    id: 'fp7', hoursAgo: 200, totalCost: 310.05, vendor: 'Mesa Truck Stop', location: 'Winslow', jurisdiction: 'AZ', unitNumber: '101', vehicleNumber: '101',
+    driverName: 'Dora Driver', fuelVolume: 75.6, sentence: 'Truck 101 was at the pump.',
+    check: { status: 'present', otherUnitNumber: null, tankFrom: 41, tankTo: 77 }, tank: null,
+  },
+  {
+    id: 'fp8', hoursAgo: 1, totalCost: 198.3, vendor: 'Desert Sun Fuel', location: 'Phoenix', jurisdiction: 'AZ', unitNumber: '104', vehicleNumber: '104',
+    driverName: null, fuelVolume: 47.9, sentence: null, check: null, tank: null,
+  },
+  // From last autumn: only the long views reach it.
+  {
+    id: 'fp9', hoursAgo: 200 * 24, totalCost: 455, vendor: 'Canyon Fuel Plaza', location: 'BARSTOW', jurisdiction: 'CA', unitNumber: '102', vehicleNumber: '102',
+    driverName: 'Mona Manager', fuelVolume: 112, sentence: 'No truck of ours was within 5 miles of the pump.',
+    check: { status: 'away', otherUnitNumber: null, tankFrom: null, tankTo: null }, tank: null,
+  },
+];
+
+export const FUEL_PARKS = [
+  {
+    id: 'pk1', unitNumber: '104', place: 'North yard, Phoenix, AZ', verdict: 'dropped', arrivedHoursAgo: 20, engineOffMinutes: 630,
+    sentence: 'The tank was 38 gallons lower when the truck started than when it was parked, and still lower on the road after.',
+    levelParked: 71, levelStarted: 52, levelDriving: 51, gallons: 38,
+  },
+  {
+    id: 'pk2', unitNumber: '101', place: 'Truck lot, Kingman, AZ', verdict: 'held', arrivedHoursAgo: 40, engineOffMinutes: 61,
+    sentence: 'The tank held while the truck stood.', levelParked: 55, levelStarted: 54, levelDriving: 54, gallons: 1,
+  },
+  {
+    id: 'pk3', unitNumber: '102', place: 'Home yard, Phoenix, AZ', verdict: 'dropped', arrivedHoursAgo: 90, engineOffMinutes: 45,
+    sentence: 'The tank was 24 gallons lower when the truck started.', levelParked: 60, levelStarted: 48, levelDriving: 47, gallons: 24,
+    review: { verdict: 'explained', byName: 'Olive Office', hoursAgo: 80, note: 'Reefer filled from the tractor.' },
+  },
+  {
+    id: 'pk4', unitNumber: '106', place: 'Truck stop, Barstow, CA', verdict: 'dropped', arrivedHoursAgo: 150 * 24, engineOffMinutes: 300,
+    sentence: 'The tank was 60 gallons lower when the truck started.', levelParked: 80, levelStarted: 50, levelDriving: 49, gallons: 60,
+    review: { verdict: 'theft', byName: 'Mona Manager', hoursAgo: 149 * 24, note: 'Reported to the police.' },
+  },
+  {
+    id: 'pk5', unitNumber: null, place: null, verdict: 'unknown', arrivedHoursAgo: 10, engineOffMinutes: 0,
+    sentence: 'The gauge sent no reading while the truck stood.', levelParked: null, levelStarted: null, levelDriving: null, gallons: null,
+  },
+];
+
+// --- Alert zones: weigh stations and ports of entry the drivers are warned about, the last
+// warnings raised (`minutesAgo` before the start), and the places the name search knows.
+export const GEOFENCES = [
+  { id: 'gz1', name: 'I-15 NB — Perry Port of Entry', lat: 41.3521, lon: -112.0289, radiusKm: 20, headingDeg: 0, headingToleranceDeg: 60, message: null, active: true },
+  {
+    id: 'gz2', name: 'I-10 WB — Ehrenberg Port of Entry', lat: 33.6047, lon: -114.5036, radiusKm: 15, headingDeg: 270, headingToleranceDeg: 45,
+    message: 'Scale open ahead at Ehrenberg — logs and a walk-around ready.', active: true,
+  },
+  { id: 'gz3', name: 'I-40 EB — Sanders Port of Entry', lat: 35.2144, lon: -109.3343, radiusKm: 25, headingDeg: null, headingToleranceDeg: 60, message: null, active: false },
+];
+
+export const ZONE_WARNINGS = [
+  { id: 'zw1', geofenceId: 'gz1', minutesAgo: 12, unitId: 'v1', unitNumber: '101', driverName: 'Dora Driver', origin: 'motive', status: 'sent', sent: true, headingDeg: 4 },
+  { id: 'zw2', geofenceId: 'gz1', minutesAgo: 95, unitId: 'v2', unitNumber: '102', driverName: 'Mona Manager', origin: 'device', status: 'sent', sent: true, headingDeg: 358 },
+  { id: 'zw3', geofenceId: 'gz1', minutesAgo: 180, unitId: 'v5', unitNumber: '104', driverName: null, origin: 'motive', status: 'wrong_direction', sent: false, headingDeg: 180 },
+  { id: 'zw4', geofenceId: 'gz2', minutesAgo: 60 * 26, unitId: 'v1', unitNumber: '101', driverName: 'Dora Driver', origin: 'motive', status: 'already_passed', sent: false, headingDeg: 92 },
+  { id: 'zw5', geofenceId: 'gz2', minutesAgo: 60 * 50, unitId: 'v7', unitNumber: '106', driverName: 'Luis Ortiz', origin: 'motive', status: 'failed', sent: false, headingDeg: 268, error: 'The carrier refused the text: the number is not a mobile.' },
+  { id: 'zw6', geofenceId: 'gz-gone', geofenceName: 'US-93 — Kingman scale (retired)', minutesAgo: 60 * 24 * 6, unitId: 'v2', unitNumber: '102', driverName: 'Mona Manager', origin: 'motive', status: 'no_phone', sent: false, headingDeg: null },
+];
+
+export const ZONE_PLACES = [
+  { name: 'Perry Port of Entry', address: 'I-15, Perry, Box Elder County, Utah, United States', lat: 41.3521, lon: -112.0289 },
+  { name: 'Ehrenberg Port of Entry', address: 'I-10, Ehrenberg, La Paz County, Arizona, United States', lat: 33.6047, lon: -114.5036 },
+  { name: 'Sanders Port of Entry', address: 'I-40, Sanders, Apache County, Arizona, United States', lat: 35.2144, lon: -109.3343 },
+  { name: 'St. George Port of Entry', address: 'I-15, St. George, Washington County, Utah, United States', lat: 37.0113, lon: -113.6402 },
 ];

@@ -3,7 +3,7 @@
 // file and put back; the rest of a receipt sent page by page; the bulk upload of invoices;
 // the unfinished receipts; and the service categories they are filed under.
 import { createHash } from 'node:crypto';
-import { DELETION_PIN, PHONE_QUEUES, RECORDS, SERVICE_CATEGORIES } from './fixture.mjs';
+import { PHONE_QUEUES, RECORDS, SERVICE_CATEGORIES } from './fixture.mjs';
 import { boundaryOf, parseMultipart, MultipartError } from './multipart.mjs';
 import { OFFICE, answer, badRequest, forbidden, notFound, paged } from './routes.mjs';
 import { MAX_UPLOAD_BYTES } from './batches.mjs';
@@ -408,7 +408,10 @@ function remove({ service, params, body, me }) {
   if (!record) return noRecord();
   const reason = typeof body.reason === 'string' ? body.reason.trim() : '';
   if (reason.length < 10) return badRequest(['reason must be at least 10 characters']);
-  if (body.pin !== DELETION_PIN) return answer(403, { message: 'That deletion PIN is not right.' });
+  // The PIN the carrier settings hold; with none set, nothing can be deleted.
+  const pin = service.carrierSettings.deletionPin.pin;
+  if (pin === null) return answer(403, { message: 'No deletion PIN is set, so nothing can be deleted.' });
+  if (body.pin !== pin) return answer(403, { message: 'That deletion PIN is not right.' });
   if (record.reviewStatus === 'voided') return conflict('This record is already out of the file.');
   if (record.reviewStatus === 'extracting') return conflict('This record is being read; remove it once the reading is done.');
   const at = new Date(service.now()).toISOString();

@@ -9,6 +9,7 @@ import { UnitStore, routes as unitRoutes } from './units.mjs';
 import { CombinationStore, routes as combinationRoutes } from './combinations.mjs';
 import { CameraStore, routes as cameraRoutes } from './cameras.mjs';
 import { routes as userRoutes } from './users.mjs';
+import { routes as driverRoutes } from './drivers.mjs';
 import { DocumentStore, routes as documentRoutes } from './documents.mjs';
 import { BatchStore, routes as batchRoutes } from './batches.mjs';
 import { TemplateStore, routes as templateRoutes } from './templates.mjs';
@@ -30,6 +31,10 @@ import { HoursStore, routes as hoursRoutes } from './hours.mjs';
 import { DispatchStore, routes as dispatchRoutes } from './dispatch.mjs';
 import { CompanyStore, companyPaperSigning, routes as companyRoutes } from './company.mjs';
 import { GeneratedPapers, generatedSigning, routes as generatedRoutes } from './company-papers.mjs';
+import { QuickBooksConnection, routes as quickbooksRoutes } from './quickbooks.mjs';
+import { CarrierSettings, routes as carrierSettingsRoutes } from './carrier-settings.mjs';
+import { FuelStore, routes as fuelRoutes } from './fuel.mjs';
+import { GeofenceStore, routes as geofenceRoutes } from './geofences.mjs';
 import { HiringStore, routes as hiringRoutes } from './hiring.mjs';
 import { MvrStore, routes as mvrRoutes } from './mvr.mjs';
 import { RouteTable, forbidden, noRoute, readOnlyView, unauthorized } from './routes.mjs';
@@ -41,6 +46,7 @@ export const ROUTES = new RouteTable([
   ...combinationRoutes,
   ...cameraRoutes,
   ...userRoutes,
+  ...driverRoutes,
   ...documentRoutes,
   ...batchRoutes,
   ...templateRoutes,
@@ -62,6 +68,10 @@ export const ROUTES = new RouteTable([
   ...dispatchRoutes,
   ...companyRoutes,
   ...generatedRoutes,
+  ...quickbooksRoutes,
+  ...carrierSettingsRoutes,
+  ...fuelRoutes,
+  ...geofenceRoutes,
   ...hiringRoutes,
   ...mvrRoutes,
 ]);
@@ -97,9 +107,13 @@ export class Service {
     this.company = new CompanyStore(now, this.documents);
     this.signing.papers.companyPaper = companyPaperSigning;
     this.generated = new GeneratedPapers(now);
+    this.fuel = new FuelStore(now);
+    this.geofences = new GeofenceStore(now);
     this.hiring = new HiringStore(now);
     this.mvr = new MvrStore(now);
     this.signing.papers.generated = generatedSigning;
+    this.quickbooks = new QuickBooksConnection(now);
+    this.carrierSettings = new CarrierSettings(now);
     // A POD's photos go out through the outbox.
     this.outbox.pods = this.pods;
     this.outbox.register('pod', (photoId) => {

@@ -136,11 +136,16 @@ export function missingLine(alert: Alert): string | null {
   return labels.length ? labels.join(" · ") : null;
 }
 
+/** A zone's distance in miles, one decimal: "6.2 mi". */
+export function zoneMiles(km: number): string {
+  return `${(km * 0.621371).toFixed(1)} mi`;
+}
+
 export function zoneLines(alert: Alert, now: number): { head: string; detail: string } {
   const unit = text(alert.unitNumber);
   const km = numberOf(alert.distanceKm);
   // A time that cannot be read gives no age at all.
-  const detail = [text(alert.geofenceName), km !== null && km > 0 ? `${(km * 0.621371).toFixed(1)} mi` : null, hosAge(alert.occurredAt, now)?.label].filter(Boolean).join(" · ");
+  const detail = [text(alert.geofenceName), km !== null && km > 0 ? zoneMiles(km) : null, hosAge(alert.occurredAt, now)?.label].filter(Boolean).join(" · ");
   return { head: unit ? `AHEAD · Unit ${unit}` : "AHEAD", detail };
 }
 

@@ -26,8 +26,27 @@ export async function press(page, label, options = {}) {
   const { through = 'script', ...where } = options;
   const found = pressable(label, where);
   await page.waitUntil(`!!${found}`, { what: `"${label}" to press` });
-  if (through === 'driver') await page.clickElement(await elementOf(page, found));
-  else await page.executeScript(`${found}.click();`);
+  if (through === 'driver') {
+    // The driver clicks where the control was when it looked; a picture or a list that
+    // arrives meanwhile moves the control from under that point. So the control is brought
+    // into view here, and clicked once it has stayed in one place between two looks.
+    await page.waitUntil(stillInView(found, label), { what: `"${label}" to stay in one place` });
+    await page.clickElement(await elementOf(page, found));
+  } else await page.executeScript(`${found}.click();`);
+}
+
+/** An expression that holds once the control `found` finds is in view where it was at the last look. */
+function stillInView(found, label) {
+  return `(() => {
+    const control = ${found};
+    if (!control) return false;
+    const box = control.getBoundingClientRect();
+    if (box.top < 0 || box.bottom > innerHeight) control.scrollIntoView({ block: 'center' });
+    const where = [${JSON.stringify(label)}, ...[box.left, box.top, box.width, box.height].map(Math.round)].join(' ');
+    const before = window.__e2eLastPlace;
+    window.__e2eLastPlace = where;
+    return before === where;
+  })()`;
 }
 
 /** The element an expression of the page finds, as the driver refers to it. */

@@ -68,16 +68,23 @@ export const SCREENS = {
     '/roadside/',
     '/roadside/detail/?id=ri1',
     '/alerts/',
+    '/drivers/',
+    '/drivers/?folder=past',
+    '/settings/',
+    '/settings/eld/',
+    '/fuel/',
+    '/fuel/?tab=check',
+    '/geofences/',
     '/hiring/',
     '/hiring/settings/',
     '/hiring/paper-forms/',
     '/mvr/',
     '/candidates/detail/?id=u7',
   ],
-  manager: ['/', '/financials/', '/alerts/'],
-  dispatcher: ['/', '/dispatch/', '/hours/', '/records/detail/?id=r4', '/hiring/settings/', '/mvr/'],
+  manager: ['/', '/financials/', '/alerts/', '/settings/'],
+  dispatcher: ['/', '/dispatch/', '/hours/', '/records/detail/?id=r4', '/fuel/?park=pk1', '/hiring/settings/', '/mvr/'],
   driver: ['/', '/dispatch/', '/my-documents/', '/sign/', '/sign/?id=s1', '/my-tutorials/', '/accidents/', '/units/', '/records/', '/records/new/', '/alerts/'],
-  auditor: ['/documents/', '/units/', '/records/'],
+  auditor: ['/documents/', '/units/', '/records/', '/drivers/'],
 };
 
 export function screensFolder() {
@@ -95,10 +102,22 @@ function fileName(role, route) {
 async function settled(page, inShell) {
   const shown = "document.readyState === 'complete' && document.body.innerText.trim() !== '' && !document.body.innerText.includes('Loading…')";
   const menu = inShell ? " && !!document.querySelector('aside[aria-label=\"Menu\"]')" : '';
-  await page.waitUntil(shown + menu, { what: 'the page to finish drawing' });
-  await page.executeAsyncScript(`
-    const done = arguments[arguments.length - 1];
-    document.fonts.ready.then(() => requestAnimationFrame(() => requestAnimationFrame(() => done(true))));`);
+  await page.waitUntil(`${shown}${menu} && ${framesDrawn('__e2eDrawn', '')}`, { what: 'the page to finish drawing' });
+}
+
+// Holds once the fonts are in and two frames have passed since it first ran in this document,
+// after `before` (a statement) ran. Asked again in a document that replaced the first, it starts
+// over there, where a script waiting for the frames would have lost its answer.
+function framesDrawn(flag, before) {
+  return `(() => {
+    if (window.${flag} === true) return true;
+    if (window.${flag} === undefined) {
+      window.${flag} = false;
+      ${before}
+      document.fonts.ready.then(() => requestAnimationFrame(() => requestAnimationFrame(() => { window.${flag} = true; })));
+    }
+    return false;
+  })()`;
 }
 
 // Signs in as `role` (unless "signed-out"), pictures each of its routes, and signs out again.
@@ -121,10 +140,7 @@ export async function captureRoute(page, role, route, { inShell = true } = {}) {
   await settled(page, inShell);
   const file = path.join(folder, fileName(role, route));
   // Pictures show a route from its top, wherever the page left the scroll.
-  await page.executeAsyncScript(`
-    const done = arguments[arguments.length - 1];
-    window.scrollTo(0, 0);
-    requestAnimationFrame(() => requestAnimationFrame(() => done(window.scrollY)));`);
+  await page.waitUntil(framesDrawn('__e2eAtTop', 'window.scrollTo(0, 0);'), { what: 'the page at its top' });
   await writeFile(file, await page.screenshot());
   return file;
 }

@@ -2,8 +2,10 @@
 // WebKitWebDriver with the program as its browser.
 import { execFileSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
+import { mkdir, writeFile } from 'node:fs/promises';
+import path from 'node:path';
 import { LoggedChild, privateSession } from './processes.mjs';
-import { freePort, sleep, waitFor } from './util.mjs';
+import { freePort, repoRoot, sleep, waitFor, withTimeout } from './util.mjs';
 
 // What the program reports to the driver as its browser name.
 export const BROWSER_NAME = 'Pommeray';
@@ -152,6 +154,19 @@ export class Session {
     return this.send('POST', '/window/rect', { width, height });
   }
 
+  // The webview's own alert, confirm or prompt that the page opened, and the answer to it.
+  alertText() {
+    return this.send('GET', '/alert/text');
+  }
+
+  acceptAlert() {
+    return this.send('POST', '/alert/accept', {});
+  }
+
+  dismissAlert() {
+    return this.send('POST', '/alert/dismiss', {});
+  }
+
   async screenshot() {
     return Buffer.from(await this.send('GET', '/screenshot'), 'base64');
   }
@@ -161,8 +176,33 @@ export class Session {
     try {
       return await waitFor(() => this.executeScript(`return (${expression});`), { timeout, interval: 100, what });
     } catch (error) {
-      error.message += `\n${this.driver?.tail() ?? ''}`;
+      error.message += `${await this.whatItShows()}\n${this.driver?.tail() ?? ''}`;
       throw error;
+    }
+  }
+
+  // For a wait that failed: where the page is, what covers it, what has the focus and what its
+  // main part says, and a picture of it under $E2E_ARTIFACTS/failures/. A session that no
+  // longer answers leaves it out.
+  async whatItShows() {
+    try {
+      const seen = await withTimeout(
+        this.executeScript(`return {
+          url: location.href,
+          cover: document.querySelector('[data-lock-cover]')?.dataset.lockCover ?? null,
+          focus: document.activeElement ? document.activeElement.tagName + (document.activeElement.id ? '#' + document.activeElement.id : '') : null,
+          main: (document.querySelector('main')?.innerText ?? document.body?.innerText ?? '').slice(0, 1200),
+        };`),
+        5_000,
+        'the page to say what it shows',
+      );
+      const folder = path.join(process.env.E2E_ARTIFACTS ?? path.join(repoRoot, 'build/test/e2e-artifacts'), 'failures');
+      const picture = path.join(folder, `${new Date().toISOString().replace(/[:.]/g, '-')}-${process.pid}.png`);
+      await mkdir(folder, { recursive: true });
+      await writeFile(picture, await withTimeout(this.screenshot(), 10_000, 'a picture of the page'));
+      return `\n--- the page then: ${seen.url} (cover ${seen.cover}, focus ${seen.focus}; picture ${picture}) ---\n${seen.main}`;
+    } catch (failure) {
+      return `\n--- the page could not say what it showed: ${failure.message} ---`;
     }
   }
 

@@ -55,7 +55,7 @@ test('the paths of the app shell answer by role', async (t) => {
     { role: 'driver', path: '/documents/readiness', status: 403 },
     { role: 'admin', path: '/users', status: 200, check: (body) => assert.ok(body.items.every((u) => u.active)) },
     { role: 'driver', path: '/users?active=false', status: 403 },
-    { role: 'admin', path: '/config', status: 200, check: (body) => assert.deepEqual(body.eld, { available: true }) },
+    { role: 'admin', path: '/config', status: 200, check: (body) => assert.deepEqual(body.eld, { available: true, status: 'ok' }) },
   ];
   for (const c of cases) {
     const answer = await s.api('GET', c.path, { token: tokens[c.role] });

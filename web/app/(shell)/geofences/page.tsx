@@ -1,0 +1,5 @@
+import { ZonesPage } from "@/geofences/zones-page";
+
+export default function Page() {
+  return <ZonesPage />;
+}

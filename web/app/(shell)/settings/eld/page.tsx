@@ -1,0 +1,5 @@
+import { EldPage } from "@/settings/eld-page";
+
+export default function Page() {
+  return <EldPage />;
+}

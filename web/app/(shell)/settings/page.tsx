@@ -1,0 +1,5 @@
+import { SettingsPage } from "@/settings/settings-page";
+
+export default function Page() {
+  return <SettingsPage />;
+}
