@@ -240,6 +240,12 @@ function listApplications({ service, query }) {
   return answer(200, { items: rows.map((one) => service.hiring.summary(one)) });
 }
 
+// The recruits who have an application on the board, and its id.
+function applicationIndex({ service }) {
+  const rows = service.hiring.applications.filter((one) => one.candidateUserId && one.source !== 'roster');
+  return answer(200, rows.map((one) => ({ userId: one.candidateUserId, applicationId: one.id })));
+}
+
 function byDriver({ service, params }) {
   const found = service.hiring.applications.find((one) => one.candidateUserId === params.userId && one.source !== 'roster');
   return found ? answer(200, service.hiring.view(found)) : notFound('No application for this person.');
@@ -399,6 +405,7 @@ const managers = { readOnlyView: false, roles: MANAGERS };
 export const routes = [
   { method: 'GET', path: '/hiring', ...read, handler: listApplications },
   { method: 'POST', path: '/hiring', ...read, handler: createApplication },
+  { method: 'GET', path: '/hiring/by-driver', ...read, handler: applicationIndex },
   { method: 'GET', path: '/hiring/by-driver/:userId', ...read, handler: byDriver },
   { method: 'GET', path: '/hiring/settings', ...read, handler: ({ service }) => answer(200, service.hiring.settingsView()) },
   { method: 'PUT', path: '/hiring/settings', ...managers, handler: changeSettings },
