@@ -38,6 +38,8 @@ import { GeofenceStore, routes as geofenceRoutes } from './geofences.mjs';
 import { ReferralStore, routes as referralRoutes } from './referrals.mjs';
 import { PlatformStore, routes as platformRoutes } from './platform.mjs';
 import { SignupStore, routes as signupRoutes } from './signup.mjs';
+import { HiringStore, routes as hiringRoutes } from './hiring.mjs';
+import { MvrStore, routes as mvrRoutes } from './mvr.mjs';
 import { RouteTable, forbidden, noRoute, readOnlyView, unauthorized } from './routes.mjs';
 
 export const ROUTES = new RouteTable([
@@ -76,6 +78,8 @@ export const ROUTES = new RouteTable([
   ...referralRoutes,
   ...platformRoutes,
   ...signupRoutes,
+  ...hiringRoutes,
+  ...mvrRoutes,
 ]);
 
 export class Service {
@@ -116,6 +120,8 @@ export class Service {
     // The programme's figures are the operators' defaults.
     this.referrals.program = this.platform.settings;
     this.signup = new SignupStore(now);
+    this.hiring = new HiringStore(now);
+    this.mvr = new MvrStore(now);
     this.signing.papers.generated = generatedSigning;
     this.quickbooks = new QuickBooksConnection(now);
     this.carrierSettings = new CarrierSettings(now);
