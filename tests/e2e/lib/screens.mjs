@@ -89,6 +89,8 @@ export const SCREENS = {
     '/settings/eld/',
     '/fuel/',
     '/fuel/?tab=check',
+    '/units/detail/?id=v1',
+    '/units/detail/?id=v4',
     '/geofences/',
     '/referrals/',
     '/hiring/',
@@ -98,9 +100,9 @@ export const SCREENS = {
     '/candidates/detail/?id=u7',
   ],
   manager: ['/', '/financials/', '/alerts/', '/settings/'],
-  dispatcher: ['/', '/dispatch/', '/hours/', '/records/detail/?id=r4', '/fuel/?park=pk1', '/hiring/settings/', '/mvr/'],
-  driver: ['/', '/dispatch/', '/my-documents/', '/sign/', '/sign/?id=s1', '/my-tutorials/', '/accidents/', '/units/', '/records/', '/records/new/', '/alerts/'],
-  auditor: ['/documents/', '/units/', '/records/', '/drivers/'],
+  dispatcher: ['/', '/dispatch/', '/hours/', '/records/detail/?id=r4', '/fuel/?park=pk1', '/fuel/', '/hiring/settings/', '/mvr/'],
+  driver: ['/', '/dispatch/', '/my-documents/', '/sign/', '/sign/?id=s1', '/my-tutorials/', '/accidents/', '/units/', '/records/', '/records/new/', '/alerts/', '/my-fuel/', '/units/detail/?id=v1'],
+  auditor: ['/documents/', '/units/', '/records/', '/drivers/', '/units/detail/?id=v1'],
 };
 
 export function screensFolder() {
