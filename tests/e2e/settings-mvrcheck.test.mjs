@@ -4,7 +4,7 @@
 // and a sandbox token stored, never shown or logged, and a test order sent through it.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { writeFile } from 'node:fs/promises';
+import { mkdir, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { signedInApp } from './lib/suite.mjs';
 import { open } from './lib/sign-in.mjs';
@@ -34,10 +34,13 @@ async function picture(page, name, heading) {
   await page.executeAsyncScript(
     `const done = arguments[arguments.length - 1];
      const at = [...document.querySelectorAll('${WHERE} h2, ${WHERE} h3')].find((h) => h.textContent === arguments[0]);
+     // Scrolled as a person would, so the page stops holding the card where it landed.
+     window.dispatchEvent(new WheelEvent('wheel'));
      at.scrollIntoView({ block: 'start' });
      requestAnimationFrame(() => requestAnimationFrame(() => done(true)));`,
     [heading],
   );
+  await mkdir(screensFolder(), { recursive: true });
   await writeFile(path.join(screensFolder(), `admin--settings-mvrcheck-${name}.png`), await page.screenshot());
 }
 
@@ -165,7 +168,7 @@ test('a sandbox token is stored without being shown or logged, and a test order 
   await press(page, 'Read my clients and products from MVRcheck', within);
   await page.waitUntil(`${control('Order as this MVRcheck client', WHERE)}?.value === 'cl-test'`, { what: 'the only client chosen' });
   await press(page, 'Order as this client', within);
-  await page.waitUntil(cardHas('The client is saved.', `${'Sandbox Instant MVR'} — suggested`), { what: 'the sandbox client saved' });
+  await page.waitUntil(`${cardHas('The client is saved.')} && ${control('State MVR', WHERE)}?.value === 'pr-sbx-mvr'`, { what: 'the sandbox client saved, its products suggested' });
   await press(page, 'Save the products', within);
   await page.waitUntil(cardHas('The products are saved.', 'A test order can be sent from this card.', 'With no job location entered above, it carries Phoenix, Maricopa County, AZ'), {
     what: 'the sandbox products saved',

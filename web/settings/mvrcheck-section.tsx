@@ -7,7 +7,7 @@
 // Each part reports in its own place.
 
 import Link from "next/link";
-import { useEffect, useRef, useState, type ChangeEvent, type FormEvent, type ReactNode } from "react";
+import { useEffect, useId, useRef, useState, type ChangeEvent, type FormEvent, type ReactNode } from "react";
 import { mvrHref } from "@/hiring/mvr-model";
 import { apiFetch } from "@/core/api-client";
 import { asRecord, trimmedOf } from "@/shell/answer-records";
@@ -254,6 +254,7 @@ function CheckPart({ reload }: Parts) {
 function TokenPart({ connection, reload }: Parts) {
   const change = useChange();
   const [typed, setTyped] = useState("");
+  const hintId = useId();
   const store = (event: FormEvent) => {
     event.preventDefault();
     const entry = tokenEntry(typed);
@@ -272,15 +273,18 @@ function TokenPart({ connection, reload }: Parts) {
   return (
     <form className={styles.formStack} onSubmit={store}>
       <div className={styles.form}>
-        <Field label={connection.apiKeyStored ? "Replace the MVRcheck API token" : "MVRcheck API token"} hint={MVRCHECK_TEXTS.tokenHint} className={styles.wideField}>
+        <Field label={connection.apiKeyStored ? "Replace the MVRcheck API token" : "MVRcheck API token"} className={styles.wideField}>
           {(control) => (
-            <input {...control} type="password" autoComplete="off" autoCapitalize="off" autoCorrect="off" spellCheck={false} value={typed} onChange={(event) => setTyped(event.target.value)} />
+            <input {...control} aria-describedby={hintId} type="password" autoComplete="off" autoCapitalize="off" autoCorrect="off" spellCheck={false} value={typed} onChange={(event) => setTyped(event.target.value)} />
           )}
         </Field>
         <SubmitButton busy={change.running === "store"} busyLabel="Checking with MVRcheck…" disabled={typed.trim() === ""}>
           Check and store the token
         </SubmitButton>
       </div>
+      <p id={hintId} className="hint">
+        {MVRCHECK_TEXTS.tokenHint}
+      </p>
       <Report change={change} />
     </form>
   );
@@ -441,7 +445,7 @@ function ProductsForm({
         return (
           <div key={kind} className={styles.formStack}>
             {fitting.length > 0 || choice === KEEP ? (
-              <Field label={KIND_SHORT[kind]} className={styles.wideField}>
+              <Field label={KIND_SHORT[kind]} className={own.choice}>
                 {(control) => (
                   <select {...control} value={choice} onChange={(event) => onChoose({ ...choices, [kind]: event.target.value })}>
                     {choice === KEEP ? <option value={KEEP}>{`Keep “${connection.products[kind] ?? ""}” as it is`}</option> : null}
@@ -542,6 +546,7 @@ function JobLocationPart({ connection, show }: Parts) {
 function WebhookPart({ connection, show, onSecret }: Parts & { onSecret: (header: string) => void }) {
   const change = useChange();
   const [typed, setTyped] = useState("");
+  const hintId = useId();
 
   const submit = (event: FormEvent) => {
     event.preventDefault();
@@ -591,15 +596,18 @@ function WebhookPart({ connection, show, onSecret }: Parts & { onSecret: (header
       <p>{MVRCHECK_TEXTS.headerExplained}</p>
       <form className={styles.formStack} onSubmit={submit}>
         <div className={styles.form}>
-          <Field label="Webhook secret (leave empty to have one generated)" hint={MVRCHECK_TEXTS.secretHint} className={styles.wideField}>
+          <Field label="Webhook secret (leave empty to have one generated)" className={styles.wideField}>
             {(control) => (
-              <input {...control} type="password" autoComplete="off" autoCapitalize="off" autoCorrect="off" spellCheck={false} value={typed} onChange={(event) => setTyped(event.target.value)} />
+              <input {...control} aria-describedby={hintId} type="password" autoComplete="off" autoCapitalize="off" autoCorrect="off" spellCheck={false} value={typed} onChange={(event) => setTyped(event.target.value)} />
             )}
           </Field>
           <SubmitButton busy={change.running === "secret"} busyLabel="Saving…" className="button button-secondary">
             {secretButton(typed, connection)}
           </SubmitButton>
         </div>
+        <p id={hintId} className="hint">
+          {MVRCHECK_TEXTS.secretHint}
+        </p>
         <Report change={change} />
       </form>
     </Part>
@@ -661,8 +669,8 @@ function TestOrderPart({ connection }: Parts) {
     <Part title="Send a test order" intro={MVRCHECK_TEXTS.testIntro}>
       <p>{testOrderPlace(connection)}</p>
       {connection.testOrderAvailable && kinds.length > 0 ? (
-        <form className={styles.form} onSubmit={send}>
-          <Field label="Product" className={styles.wideField}>
+        <form className={styles.formStack} onSubmit={send}>
+          <Field label="Product" className={own.choice}>
             {(control) => (
               <select {...control} value={kind} onChange={(event) => setKind(event.target.value as Kind)}>
                 {kinds.map((one) => (
@@ -673,7 +681,7 @@ function TestOrderPart({ connection }: Parts) {
               </select>
             )}
           </Field>
-          <Field label="Test applicant" className={styles.wideField}>
+          <Field label="Test applicant" className={own.choice}>
             {(control) => (
               <select {...control} value={applicant} onChange={(event) => setApplicant(event.target.value as TestApplicant)}>
                 <option value="clean">{TEST_APPLICANTS.clean}</option>
@@ -681,9 +689,11 @@ function TestOrderPart({ connection }: Parts) {
               </select>
             )}
           </Field>
-          <SubmitButton busy={change.running === "send"} busyLabel="Sending to the sandbox…" disabled={change.running !== null}>
-            Send a test order
-          </SubmitButton>
+          <div>
+            <SubmitButton busy={change.running === "send"} busyLabel="Sending to the sandbox…" disabled={change.running !== null}>
+              Send a test order
+            </SubmitButton>
+          </div>
         </form>
       ) : (
         <p>{MVRCHECK_TEXTS.testNotReady}</p>
