@@ -113,7 +113,7 @@ export function readMvrcheckConnection(answer: unknown): MvrcheckConnection | nu
 /** A token is stored and MVRcheck has said which environment it belongs to. */
 export const isConnected = (connection: MvrcheckConnection): boolean => connection.apiKeyStored && connection.environment !== null;
 export const onSandbox = (connection: MvrcheckConnection): boolean => connection.apiKeyStored && connection.environment === "sandbox";
-const clientIsChosen = (connection: MvrcheckConnection): boolean => connection.clientChosen || connection.clientName !== null;
+export const clientIsChosen = (connection: MvrcheckConnection): boolean => connection.clientChosen || connection.clientName !== null;
 export const productsInUse = (connection: MvrcheckConnection): Kind[] => KINDS.filter((kind) => connection.products[kind] !== null);
 
 export type Tone = "ready" | "sandbox" | "incomplete";

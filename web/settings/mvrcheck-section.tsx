@@ -23,6 +23,7 @@ import {
   KIND_SHORT,
   TEST_APPLICANTS,
   checkOutcome,
+  clientIsChosen,
   clientOption,
   headerWith,
   isConnected,
@@ -322,7 +323,7 @@ function OrderingPart({ connection, reload }: Parts) {
       setClient(startingClient(read, basis));
       setChoices(startingChoices(read, basis));
     } catch (error) {
-      if (mine === ticket.current) setListError(error instanceof Error && error.message === MVRCHECK_TEXTS.listFailed ? error.message : refusalText(error, MVRCHECK_TEXTS.listFailed));
+      if (mine === ticket.current) setListError(refusalText(error, MVRCHECK_TEXTS.listFailed));
     } finally {
       if (mine === ticket.current) setReading(false);
     }
@@ -368,7 +369,7 @@ function OrderingPart({ connection, reload }: Parts) {
   const busy = reading || change.running !== null;
   const clientForm = catalog ? offersClientChoice(catalog, connection) : false;
   const stored = catalog ? storedClient(catalog, connection) : null;
-  const chosen = connection.clientChosen || connection.clientName !== null;
+  const chosen = clientIsChosen(connection);
   return (
     <Part title="What this fleet orders" intro={MVRCHECK_TEXTS.orderingIntro}>
       <div>
