@@ -90,3 +90,14 @@ export async function fill(page, field, value) {
     [value],
   );
 }
+
+/** Chooses `value` in the select labelled `label`, as a pick in its list would. */
+export async function choose(page, label, value, within) {
+  await page.waitUntil(`!!${control(label, within)}`, { what: `the choice "${label}"` });
+  await page.executeScript(
+    `const select = ${control(label, within)};
+     Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set.call(select, arguments[0]);
+     select.dispatchEvent(new Event('change', { bubbles: true }));`,
+    [value],
+  );
+}
