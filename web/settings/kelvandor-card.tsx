@@ -6,6 +6,7 @@
 
 import { useRef, useState } from "react";
 import { apiFetch } from "@/core/api-client";
+import { copyText } from "@/shell/copy-button";
 import { refusalText } from "@/shell/error-text";
 import { fleetTimezone } from "@/shell/fleet-time";
 import { usePageRead } from "@/shell/page-read";
@@ -28,23 +29,6 @@ async function readStatus(): Promise<KelvandorKeyStatus> {
   const status = readKelvandorStatus(answer);
   if (!status) throw new Error(KELVANDOR_TEXTS.readFailed);
   return status;
-}
-
-/** Puts `text` on the clipboard; the selected box is copied where the clipboard cannot be reached. */
-async function copyText(text: string, box: HTMLInputElement | null): Promise<boolean> {
-  try {
-    if (!navigator.clipboard) throw new Error("no clipboard");
-    await navigator.clipboard.writeText(text);
-    return true;
-  } catch {
-    if (!box) return false;
-    box.select();
-    try {
-      return document.execCommand("copy");
-    } catch {
-      return false;
-    }
-  }
 }
 
 interface ShownKey {
