@@ -35,6 +35,8 @@ import { QuickBooksConnection, routes as quickbooksRoutes } from './quickbooks.m
 import { CarrierSettings, routes as carrierSettingsRoutes } from './carrier-settings.mjs';
 import { FuelStore, routes as fuelRoutes } from './fuel.mjs';
 import { GeofenceStore, routes as geofenceRoutes } from './geofences.mjs';
+import { AlertRuleStore, routes as catalogRoutes } from './catalogs.mjs';
+import { TextPhone, routes as textMessageRoutes } from './text-messages.mjs';
 import { RouteTable, forbidden, noRoute, readOnlyView, unauthorized } from './routes.mjs';
 
 export const ROUTES = new RouteTable([
@@ -70,6 +72,8 @@ export const ROUTES = new RouteTable([
   ...carrierSettingsRoutes,
   ...fuelRoutes,
   ...geofenceRoutes,
+  ...catalogRoutes,
+  ...textMessageRoutes,
 ]);
 
 export class Service {
@@ -108,6 +112,8 @@ export class Service {
     this.signing.papers.generated = generatedSigning;
     this.quickbooks = new QuickBooksConnection(now);
     this.carrierSettings = new CarrierSettings(now);
+    this.alertRules = new AlertRuleStore();
+    this.textPhone = new TextPhone(now);
     // A POD's photos go out through the outbox.
     this.outbox.pods = this.pods;
     this.outbox.register('pod', (photoId) => {
