@@ -2,6 +2,8 @@
 // bodies sent, the cells' texts, moving a category, and the alert rules' sentences.
 import { describe, expect, it } from "vitest";
 import { ApiError } from "@/core/api-client";
+import type { CatalogueEntry } from "@/company/company-model";
+import { boxActions, printedPapers, verdictAction, verdictBadge, type MakingAction } from "@/company/paper-making-model";
 import { ruleBody, watchesText, NEW_RULE, readAlertRules } from "@/settings/alert-rules-model";
 import {
   NEW_TYPE,
@@ -261,5 +263,51 @@ describe("the alert rules", () => {
       dateField: "registrationExpiry",
       warnWithinDays: 30,
     });
+  });
+});
+
+describe("how a type's paper is made here", () => {
+  const entry = (fields: Partial<CatalogueEntry>): CatalogueEntry => ({
+    typeCode: "HOSPOL",
+    typeLabel: "Hours-of-service policy",
+    scope: "company",
+    restricted: false,
+    verdict: "ai-draft",
+    generatorKey: null,
+    how: "The AI drafts it.",
+    source: null,
+    lastFiled: null,
+    nextDue: null,
+    openDrafts: [],
+    openRequest: null,
+    companyPapers: [],
+    ...fields,
+  });
+  const requested = { id: "pr1", requestedAt: "2026-03-01T17:00:00Z", promisedBy: "2026-03-03T17:00:00Z" };
+  const named = (actions: MakingAction[]) => actions.map((action) => ("label" in action ? action.label : action.kind));
+
+  it.each([
+    ["a monthly paper with a generator", { verdict: "data", generatorKey: "eld-review", source: "the Motive ELD", scope: "company" }, "Prepared by the app", "The AI drafts it. Read from: the Motive ELD.", ["Generate…"]],
+    ["a monthly paper without one", { verdict: "data", scope: "company" }, "Prepared by the app", "The AI drafts it.", []],
+    ["a company paper printed here", { verdict: "form" }, "Your own paper", "The AI drafts it.", ["Draft another with AI", "write", "On the Company page"]],
+    ["a driver's form printed here", { verdict: "form", scope: "driver" }, "Printed by the app", "The AI drafts it.", ["On each driver’s file"]],
+    ["a company paper the AI drafts", {}, "AI can draft it", "The AI drafts it.", ["Draft it with AI", "write", "Ask us to prepare it instead"]],
+    ["one already asked for", { openRequest: requested }, "AI can draft it", "The AI drafts it.", ["Draft it with AI", "write"]],
+    ["a driver's form the AI drafts", { scope: "driver" }, "AI can draft it", "The AI drafts it.", ["form-draft", "Ask us to prepare it instead"]],
+    ["a paper not made here", { verdict: "request", how: null }, "Not made here yet", "The server did not say how this paper is made.", ["Request it"]],
+    ["one not made here, asked for", { verdict: "request", openRequest: requested }, "Not made here yet", "The AI drafts it.", []],
+    ["a paper from outside", { verdict: "outside", scope: "unit" }, "Comes from outside", "The AI drafts it.", []],
+  ] as const)("%s", (_, fields, badge, tooltip, actions) => {
+    const one = entry(fields as Partial<CatalogueEntry>);
+    expect(verdictBadge(one)).toEqual({ label: badge, tooltip });
+    expect(named(boxActions(one))).toEqual(actions);
+  });
+
+  it("has neither badge nor action without a verdict, and lists the papers of a type printed here", () => {
+    expect([verdictBadge(entry({ verdict: null })), verdictAction(entry({ verdict: null }))]).toEqual([null, null]);
+    expect(verdictAction(entry({ verdict: "request", openRequest: requested }))).toEqual({ kind: "requested" });
+    const papers = [{ templateCode: "t1", series: "s1", label: "Driver handbook", version: "2" }, { templateCode: null, series: "s2", label: null, version: null }];
+    expect(printedPapers(entry({ verdict: "form", companyPapers: papers }))).toEqual(["Driver handbook — version 2"]);
+    expect(printedPapers(entry({ verdict: "ai-draft", companyPapers: papers }))).toEqual([]);
   });
 });
