@@ -22,7 +22,7 @@ import styles from "./company.module.css";
 type OpenDialog = "draft" | "form-draft" | "write" | "request" | null;
 
 /** The action's control, and the dialog it opened. */
-function useMakingActions(entry: CatalogueEntry, onChanged: () => void): { control: (action: MakingAction) => ReactNode; dialog: ReactNode } {
+function useMakingActions(entry: CatalogueEntry, onChanged: () => void, { quiet = false } = {}): { control: (action: MakingAction) => ReactNode; dialog: ReactNode } {
   const { role } = useShell();
   const [open, setOpen] = useState<OpenDialog>(null);
   const close = (changed: boolean) => {
@@ -32,7 +32,7 @@ function useMakingActions(entry: CatalogueEntry, onChanged: () => void): { contr
   const manager = isManager(role);
   const button = (label: string, which: OpenDialog, primary = false) =>
     manager ? (
-      <button key={label} type="button" className={`button button-small${primary ? " button-primary" : ""}`} onClick={() => setOpen(which)}>
+      <button key={label} type="button" className={`button button-small${primary && !quiet ? " button-primary" : ""}`} onClick={() => setOpen(which)}>
         {label}
       </button>
     ) : null;
@@ -86,9 +86,9 @@ export function PaperBadge({ entry }: { entry: CatalogueEntry }) {
   );
 }
 
-/** The verdict's own action, where it has one. */
+/** The verdict's own action, where it has one; drawn quietly, as one action of a row among others. */
 export function PaperAction({ entry, onChanged }: { entry: CatalogueEntry; onChanged: () => void }) {
-  const { control, dialog } = useMakingActions(entry, onChanged);
+  const { control, dialog } = useMakingActions(entry, onChanged, { quiet: true });
   const action = verdictAction(entry);
   if (!action) return null;
   return (

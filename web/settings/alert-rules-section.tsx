@@ -3,19 +3,16 @@
 // Alert rules: the extra warnings this fleet wants on its vehicles, counted by miles
 // from the last approved record of a service category, or by a date a vehicle holds.
 
-import { useState, type FormEvent } from "react";
+import type { FormEvent } from "react";
 import { apiFetch } from "@/core/api-client";
 import { refusalText } from "@/shell/error-text";
-import { Field, SubmitButton } from "@/shell/form-kit";
+import { Field } from "@/shell/form-kit";
 import { usePageRead } from "@/shell/page-read";
 import { UnitLink } from "@/shell/unit-link";
 import {
   ALERT_RULES_PATH,
-  APPLIES,
   APPLIES_LABELS,
-  DATE_FIELDS,
   DATE_FIELD_LABELS,
-  KINDS,
   KIND_LABELS,
   NEW_RULE,
   RULE_TEXTS,
@@ -30,6 +27,7 @@ import {
   type AlertRule,
   type RuleForm,
 } from "./alert-rules-model";
+import { CatalogTable, Check, ChoiceField, FormEnd, ListRead, useCatalogForm } from "./catalog-parts";
 import { useCategoryList } from "./category-list";
 import type { SectionProps } from "./settings-sections";
 import { SettingSection, useChange } from "./setting-section";
@@ -53,9 +51,7 @@ export function AlertRulesSection({ units }: SectionProps) {
   const rules = usePageRead(readRules, [], RULE_TEXTS.readFailed);
   const categories = useCategoryList();
   const change = useChange();
-  const [form, setForm] = useState<RuleForm | null>(null);
-  const [formError, setFormError] = useState<string | null>(null);
-  const [saving, setSaving] = useState(false);
+  const editor = useCatalogForm(ALERT_RULES_PATH, rulePath, ruleBody, { fallback: RULE_TEXTS.saveFailed, saved: () => void rules.reload(), ready: ruleFormComplete });
   const unitNumbers = (units ?? []).flatMap((unit) => unit.unitNumber ?? []);
   const unitId = (number: string) => units?.find((unit) => unit.unitNumber === number)?.id ?? undefined;
 
@@ -71,56 +67,13 @@ export function AlertRulesSection({ units }: SectionProps) {
       )
       .then(() => rules.reload());
 
-  const save = async (event: FormEvent) => {
-    event.preventDefault();
-    if (!form || saving || !ruleFormComplete(form)) return;
-    setSaving(true);
-    setFormError(null);
-    try {
-      const body = JSON.stringify(ruleBody(form));
-      if (form.id === null) await apiFetch(ALERT_RULES_PATH, { method: "POST", body });
-      else await apiFetch(rulePath(form.id), { method: "PATCH", body });
-      setForm(null);
-      void rules.reload();
-    } catch (error) {
-      setFormError(refusalText(error, RULE_TEXTS.saveFailed));
-    } finally {
-      setSaving(false);
-    }
-  };
-
-  const open = (next: RuleForm) => {
-    setFormError(null);
-    setForm(next);
-  };
-
   const list = rules.data;
   return (
     <SettingSection id="settings-alert-rules" title="Alert rules" hint={HINT} error={change.error ?? rules.error} notice={change.notice}>
-      {!list && rules.loading ? <p className="muted">Loading…</p> : null}
-      {!list && !rules.loading && rules.error ? (
-        <div>
-          <button type="button" className="button button-small" onClick={() => void rules.reload()}>
-            Try again
-          </button>
-        </div>
-      ) : null}
+      {!list ? <ListRead loading={rules.loading} failed={!rules.loading && rules.error !== null} onRetry={() => void rules.reload()} /> : null}
       {list && list.length === 0 ? <p className="muted">{RULE_TEXTS.empty}</p> : null}
       {list && list.length > 0 ? (
-        <div className="table-wrap">
-          <table className="table" aria-label="Alert rules">
-            <thead>
-              <tr>
-                <th scope="col">Rule</th>
-                <th scope="col">What it watches</th>
-                <th scope="col">Vehicles</th>
-                <th scope="col">Status</th>
-                <th scope="col">
-                  <span className="sr-only">Actions</span>
-                </th>
-              </tr>
-            </thead>
-            <tbody>
+        <CatalogTable label="Alert rules" headers={["Rule", "What it watches", "Vehicles", "Status"]}>
               {list.map((rule) => (
                 <tr key={rule.id}>
                   <td>{rule.name || "—"}</td>
@@ -141,7 +94,7 @@ export function AlertRulesSection({ units }: SectionProps) {
                   </td>
                   <td>
                     <div className={styles.rowActions}>
-                      <button type="button" className="button button-small" onClick={() => open(ruleFormOf(rule))}>
+                      <button type="button" className="button button-small" onClick={() => editor.open(ruleFormOf(rule))}>
                         Edit
                       </button>
                       <button type="button" className="button button-small button-quiet" disabled={change.running !== null} onClick={() => remove(rule)}>
@@ -151,15 +104,22 @@ export function AlertRulesSection({ units }: SectionProps) {
                   </td>
                 </tr>
               ))}
-            </tbody>
-          </table>
-        </div>
+        </CatalogTable>
       ) : null}
-      {form ? (
-        <RuleFormView form={form} units={unitChoices(unitNumbers, form.unitNumbers)} categories={ruleCategories(categories.list, form.categorySlug)} error={formError} saving={saving} onChange={setForm} onSubmit={save} onCancel={() => setForm(null)} />
+      {editor.form ? (
+        <RuleFormView
+          form={editor.form}
+          units={unitChoices(unitNumbers, editor.form.unitNumbers)}
+          categories={ruleCategories(categories.list, editor.form.categorySlug)}
+          error={editor.error}
+          saving={editor.saving}
+          onChange={editor.setForm}
+          onSubmit={editor.submit}
+          onCancel={() => editor.setForm(null)}
+        />
       ) : list ? (
         <div>
-          <button type="button" className="button button-primary" onClick={() => open(NEW_RULE)}>
+          <button type="button" className="button button-primary" onClick={() => editor.open(NEW_RULE)}>
             Add rule
           </button>
         </div>
@@ -190,32 +150,11 @@ function RuleFormView({ form, units, categories, error, saving, onChange, onSubm
         <Field label="Name *" hint="This is what the alert says." className={styles.wideField}>
           {(control) => <input {...control} required disabled={saving} placeholder="Oil change" value={form.name} onChange={(event) => set({ name: event.target.value })} />}
         </Field>
-        <Field label="Measured by">
-          {(control) => (
-            <select {...control} disabled={saving} value={form.kind} onChange={(event) => set({ kind: event.target.value as RuleForm["kind"] })}>
-              {KINDS.map((kind) => (
-                <option key={kind} value={kind}>
-                  {KIND_LABELS[kind]}
-                </option>
-              ))}
-            </select>
-          )}
-        </Field>
+        <ChoiceField label="Measured by" value={form.kind} choices={KIND_LABELS} disabled={saving} onChange={(kind) => set({ kind })} />
       </div>
       {form.kind === "mileage" ? (
         <div className={styles.form}>
-          <Field label="Service category *">
-            {(control) => (
-              <select {...control} required disabled={saving} value={form.categorySlug} onChange={(event) => set({ categorySlug: event.target.value })}>
-                <option value="">— choose —</option>
-                {categories.map((category) => (
-                  <option key={category.slug} value={category.slug}>
-                    {category.label}
-                  </option>
-                ))}
-              </select>
-            )}
-          </Field>
+          <ChoiceField label="Service category *" value={form.categorySlug} choices={categories.map((category) => [category.slug, category.label] as const)} none="— choose —" required disabled={saving} onChange={(categorySlug) => set({ categorySlug })} />
           <Field label="Every (miles) *" className={styles.narrowField}>
             {(control) => <input {...control} type="number" min={1} required disabled={saving} placeholder="25000" value={form.intervalMiles} onChange={(event) => set({ intervalMiles: event.target.value })} />}
           </Field>
@@ -225,38 +164,15 @@ function RuleFormView({ form, units, categories, error, saving, onChange, onSubm
         </div>
       ) : (
         <div className={styles.form}>
-          <Field label="Date to watch *">
-            {(control) => (
-              <select {...control} required disabled={saving} value={form.dateField} onChange={(event) => set({ dateField: event.target.value as RuleForm["dateField"] })}>
-                {DATE_FIELDS.map((field) => (
-                  <option key={field} value={field}>
-                    {DATE_FIELD_LABELS[field]}
-                  </option>
-                ))}
-              </select>
-            )}
-          </Field>
+          <ChoiceField label="Date to watch *" value={form.dateField} choices={DATE_FIELD_LABELS} required disabled={saving} onChange={(dateField) => set({ dateField })} />
           <Field label="Warn this many days ahead" className={styles.narrowField}>
             {(control) => <input {...control} type="number" min={0} disabled={saving} placeholder="30" value={form.warnWithinDays} onChange={(event) => set({ warnWithinDays: event.target.value })} />}
           </Field>
         </div>
       )}
       <div className={styles.form}>
-        <Field label="Applies to">
-          {(control) => (
-            <select {...control} disabled={saving} value={form.appliesTo} onChange={(event) => set({ appliesTo: event.target.value as RuleForm["appliesTo"] })}>
-              {APPLIES.map((applies) => (
-                <option key={applies} value={applies}>
-                  {APPLIES_LABELS[applies]}
-                </option>
-              ))}
-            </select>
-          )}
-        </Field>
-        <label className={styles.check}>
-          <input type="checkbox" disabled={saving} checked={form.active} onChange={(event) => set({ active: event.target.checked })} />
-          Active
-        </label>
+        <ChoiceField label="Applies to" value={form.appliesTo} choices={APPLIES_LABELS} disabled={saving} onChange={(appliesTo) => set({ appliesTo })} />
+        <Check label="Active" disabled={saving} checked={form.active} onChange={(checked) => set({ active: checked })} />
       </div>
       {form.appliesTo === "units" ? (
         <fieldset className={styles.group}>
@@ -266,28 +182,13 @@ function RuleFormView({ form, units, categories, error, saving, onChange, onSubm
           ) : (
             <div className={styles.unitChecks}>
               {units.map((number) => (
-                <label key={number} className={styles.check}>
-                  <input type="checkbox" disabled={saving} checked={form.unitNumbers.includes(number)} onChange={(event) => tick(number, event.target.checked)} />
-                  {number}
-                </label>
+                <Check key={number} label={number} disabled={saving} checked={form.unitNumbers.includes(number)} onChange={(checked) => tick(number, checked)} />
               ))}
             </div>
           )}
         </fieldset>
       ) : null}
-      {error ? (
-        <p className="notice notice-error" role="alert">
-          {error}
-        </p>
-      ) : null}
-      <div className={styles.actions}>
-        <SubmitButton busy={saving} busyLabel="Saving…" disabled={!ruleFormComplete(form)}>
-          Save
-        </SubmitButton>
-        <button type="button" className="button button-secondary" disabled={saving} onClick={onCancel}>
-          Cancel
-        </button>
-      </div>
+      <FormEnd error={error} saving={saving} ready={ruleFormComplete(form)} onCancel={onCancel} />
     </form>
   );
 }

@@ -6,11 +6,10 @@
 import type { ReactNode } from "react";
 import { ExpandableHint } from "@/shell/expandable-hint";
 import { Field } from "@/shell/form-kit";
+import { Check, ChoiceField } from "./catalog-parts";
 import {
-  MONTHS,
-  RULES,
+  MONTH_CHOICES,
   RULE_CHOICES,
-  SCOPES,
   SCOPE_CHOICES,
   TYPE_TEXTS,
   answerChoices,
@@ -43,20 +42,7 @@ export interface TypeEditorProps {
 }
 
 export function MonthSelect({ label, value, first, disabled, onChange }: { label: string; value: string; first: string; disabled: boolean; onChange: (month: string) => void }) {
-  return (
-    <Field label={label}>
-      {(control) => (
-        <select {...control} disabled={disabled} value={value} onChange={(event) => onChange(event.target.value)}>
-          <option value="">{first}</option>
-          {MONTHS.map((month, index) => (
-            <option key={month} value={String(index + 1)}>
-              {month}
-            </option>
-          ))}
-        </select>
-      )}
-    </Field>
-  );
+  return <ChoiceField label={label} value={value} choices={MONTH_CHOICES} none={first} disabled={disabled} onChange={onChange} />;
 }
 
 export function TypeEditor({ type, edit, types, admin, saving, error, making, onChange, onSave, onCancel }: TypeEditorProps) {
@@ -70,17 +56,7 @@ export function TypeEditor({ type, edit, types, admin, saving, error, making, on
     <div className={styles.editor}>
       {making}
       <div className={styles.form}>
-        <Field label="Goes out of date">
-          {(control) => (
-            <select {...control} disabled={saving} value={edit.rule} onChange={(event) => set({ rule: event.target.value as TypeEdit["rule"] })}>
-              {RULES.map((rule) => (
-                <option key={rule} value={rule}>
-                  {RULE_CHOICES[rule]}
-                </option>
-              ))}
-            </select>
-          )}
-        </Field>
+        <ChoiceField label="Goes out of date" value={edit.rule} choices={RULE_CHOICES} disabled={saving} onChange={(rule) => set({ rule })} />
         {edit.rule === "periodic" ? (
           <Field label="Months between copies" className={styles.narrowField}>
             {(control) => <input {...control} inputMode="numeric" disabled={saving} placeholder="12" value={edit.periodMonths} onChange={(event) => set({ periodMonths: event.target.value })} />}
@@ -107,17 +83,7 @@ export function TypeEditor({ type, edit, types, admin, saving, error, making, on
         </div>
       ) : null}
       <div className={styles.form}>
-        <Field label="Whose paper it is">
-          {(control) => (
-            <select {...control} disabled={saving} value={edit.scope} onChange={(event) => set({ scope: event.target.value as TypeEdit["scope"] })}>
-              {SCOPES.map((scope) => (
-                <option key={scope} value={scope}>
-                  {SCOPE_CHOICES[scope]}
-                </option>
-              ))}
-            </select>
-          )}
-        </Field>
+        <ChoiceField label="Whose paper it is" value={edit.scope} choices={SCOPE_CHOICES} disabled={saving} onChange={(scope) => set({ scope })} />
         <Field label="Position in the list" className={styles.narrowField}>
           {(control) => <input {...control} inputMode="numeric" disabled={saving} value={edit.order} onChange={(event) => set({ order: event.target.value })} />}
         </Field>
@@ -130,10 +96,7 @@ export function TypeEditor({ type, edit, types, admin, saving, error, making, on
           <legend>Required of which vehicles</legend>
           <div className={styles.actions}>
             {(["truck", "trailer"] as const).map((kind) => (
-              <label key={kind} className={styles.check}>
-                <input type="checkbox" disabled={saving} checked={edit.unitTypes.includes(kind)} onChange={(event) => toggleUnit(kind, event.target.checked)} />
-                {kind === "truck" ? "Trucks" : "Trailers"}
-              </label>
+              <Check key={kind} label={kind === "truck" ? "Trucks" : "Trailers"} disabled={saving} checked={edit.unitTypes.includes(kind)} onChange={(checked) => toggleUnit(kind, checked)} />
             ))}
           </div>
           <p className="hint">Neither checked means every vehicle.</p>
@@ -154,7 +117,7 @@ export function TypeEditor({ type, edit, types, admin, saving, error, making, on
           </ul>
         ) : null}
         {choices.length > 0 ? (
-          <div className={styles.choice}>
+          <div className={`field ${styles.choice}`}>
             <select
               aria-label="Add a document"
               disabled={saving}
@@ -175,14 +138,8 @@ export function TypeEditor({ type, edit, types, admin, saving, error, making, on
         <p className="hint">{TYPE_TEXTS.answersFor}</p>
       </fieldset>
       <div className={styles.checks}>
-        <label className={styles.check}>
-          <input type="checkbox" disabled={saving || !admin} checked={edit.restricted} onChange={(event) => set({ restricted: event.target.checked })} />
-          Restricted — only designated staff open the scans
-        </label>
-        <label className={styles.check}>
-          <input type="checkbox" disabled={saving || !admin} checked={edit.stops} onChange={(event) => set({ stops: event.target.checked })} />
-          Expired means this driver or truck does not roll
-        </label>
+        <Check label="Restricted — only designated staff open the scans" disabled={saving || !admin} checked={edit.restricted} onChange={(checked) => set({ restricted: checked })} />
+        <Check label="Expired means this driver or truck does not roll" disabled={saving || !admin} checked={edit.stops} onChange={(checked) => set({ stops: checked })} />
       </div>
       {!admin ? <p className="hint">{TYPE_TEXTS.adminFields}</p> : null}
       {type.renamedFrom.length > 0 ? <p className="hint">{formerCodesText(type.renamedFrom)}</p> : null}

@@ -36,6 +36,7 @@ export const RULE_CHOICES: Record<Rule, string> = {
 };
 
 export const MONTHS = ["January", "February", "March", "April", "May", "June", "July", "August", "September", "October", "November", "December"] as const;
+export const MONTH_CHOICES: readonly (readonly [string, string])[] = MONTHS.map((month, index) => [String(index + 1), month]);
 // A leap year's lengths: a date that lapses every year may fall on 29 February.
 const MONTH_DAYS = [31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31];
 

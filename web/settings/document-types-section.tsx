@@ -12,13 +12,12 @@ import { PaperAction, PaperBadge, PaperMaking } from "@/company/paper-making";
 import { refusalText } from "@/shell/error-text";
 import { Field, SubmitButton } from "@/shell/form-kit";
 import { usePageRead } from "@/shell/page-read";
+import { CatalogTable, Check, ChoiceField, ListRead } from "./catalog-parts";
 import { MonthSelect, TypeEditor } from "./document-type-editor";
 import {
   DOCUMENT_TYPES_PATH,
   NEW_TYPE,
-  RULES,
   RULE_CHOICES,
-  SCOPES,
   SCOPE_CHOICES,
   SCOPE_LABELS,
   TYPE_TEXTS,
@@ -140,10 +139,7 @@ export function DocumentTypesSection({ admin }: SectionProps) {
         <button type="button" className="button button-secondary" aria-expanded={adding} onClick={() => setAdding(!adding)}>
           {adding ? "Close" : "Add a category"}
         </button>
-        <label className={styles.check}>
-          <input type="checkbox" checked={withRetired} onChange={(event) => setWithRetired(event.target.checked)} />
-          Show retired
-        </label>
+        <Check label="Show retired" checked={withRetired} onChange={setWithRetired} />
       </div>
       {adding ? (
         <NewTypeForm
@@ -155,30 +151,9 @@ export function DocumentTypesSection({ admin }: SectionProps) {
           }}
         />
       ) : null}
-      {!types && read.loading ? <p className="muted">Loading…</p> : null}
-      {!types && !read.loading && read.error ? (
-        <div>
-          <button type="button" className="button button-small" onClick={reload}>
-            Try again
-          </button>
-        </div>
-      ) : null}
+      {!types ? <ListRead loading={read.loading} failed={!read.loading && read.error !== null} onRetry={reload} /> : null}
       {types && shown && shown.length > 0 ? (
-        <div className="table-wrap">
-          <table className="table" aria-label="Document types">
-            <thead>
-              <tr>
-                <th scope="col">Document</th>
-                <th scope="col">Kept for</th>
-                <th scope="col">Goes out of date</th>
-                <th scope="col">Notice given</th>
-                <th scope="col">Everyone must hold it</th>
-                <th scope="col">
-                  <span className="sr-only">Actions</span>
-                </th>
-              </tr>
-            </thead>
-            <tbody>
+        <CatalogTable label="Document types" headers={["Document", "Kept for", "Goes out of date", "Notice given", "Everyone must hold it"]}>
               {shown.map((type) => (
                 <TypeRow
                   key={type.code}
@@ -202,9 +177,7 @@ export function DocumentTypesSection({ admin }: SectionProps) {
                   onCatalogueChanged={() => void catalogue.reload()}
                 />
               ))}
-            </tbody>
-          </table>
-        </div>
+        </CatalogTable>
       ) : null}
       {types ? <p className="hint">{countText(shown?.length ?? 0, types.length, find)}</p> : null}
     </SettingSection>
@@ -259,6 +232,7 @@ function TypeRow({ type, types, entry, admin, busy, editing, making, onEdit, onC
             {ruleText(type, types).map((line) => (
               <span key={line}>{line}</span>
             ))}
+            {ruleText(type, types).length === 0 ? "—" : null}
           </div>
         </td>
         <td>
@@ -279,10 +253,7 @@ function TypeRow({ type, types, entry, admin, busy, editing, making, onEdit, onC
         </td>
         <td>
           {edit ? (
-            <label className={styles.check}>
-              <input type="checkbox" disabled={saving} checked={edit.requiredForAll} onChange={(event) => set({ requiredForAll: event.target.checked })} />
-              Required
-            </label>
+            <Check label="Required" disabled={saving} checked={edit.requiredForAll} onChange={(checked) => set({ requiredForAll: checked })} />
           ) : type.requiredForAll ? (
             "Required"
           ) : (
@@ -290,7 +261,7 @@ function TypeRow({ type, types, entry, admin, busy, editing, making, onEdit, onC
           )}
         </td>
         <td>
-          <div className={styles.rowActions}>
+          <div className={`${styles.rowActions} ${styles.rowActionsWrap}`}>
             {entry ? <PaperAction entry={entry} onChanged={onCatalogueChanged} /> : null}
             {!editing ? (
               <button type="button" className="button button-small" onClick={onEdit}>
@@ -353,28 +324,8 @@ function NewTypeForm({ onAdded }: { onAdded: (label: string) => void }) {
         <Field label="Code">
           {(control) => <input {...control} disabled={saving} spellCheck={false} placeholder="MEDICAL_CARD" value={form.code} onChange={(event) => set({ code: event.target.value.toUpperCase() })} />}
         </Field>
-        <Field label="Whose paper it is">
-          {(control) => (
-            <select {...control} disabled={saving} value={form.scope} onChange={(event) => set({ scope: event.target.value as NewType["scope"] })}>
-              {SCOPES.map((scope) => (
-                <option key={scope} value={scope}>
-                  {SCOPE_CHOICES[scope]}
-                </option>
-              ))}
-            </select>
-          )}
-        </Field>
-        <Field label="Goes out of date">
-          {(control) => (
-            <select {...control} disabled={saving} value={form.rule} onChange={(event) => set({ rule: event.target.value as NewType["rule"] })}>
-              {RULES.map((rule) => (
-                <option key={rule} value={rule}>
-                  {RULE_CHOICES[rule]}
-                </option>
-              ))}
-            </select>
-          )}
-        </Field>
+        <ChoiceField label="Whose paper it is" value={form.scope} choices={SCOPE_CHOICES} disabled={saving} onChange={(scope) => set({ scope })} />
+        <ChoiceField label="Goes out of date" value={form.rule} choices={RULE_CHOICES} disabled={saving} onChange={(rule) => set({ rule })} />
         {form.rule === "periodic" ? (
           <Field label="Months between copies" className={styles.narrowField}>
             {(control) => <input {...control} inputMode="numeric" disabled={saving} placeholder="12" value={form.periodMonths} onChange={(event) => set({ periodMonths: event.target.value })} />}
@@ -390,14 +341,8 @@ function NewTypeForm({ onAdded }: { onAdded: (label: string) => void }) {
         ) : null}
       </div>
       <div className={styles.checks}>
-        <label className={styles.check}>
-          <input type="checkbox" disabled={saving} checked={form.requiredForAll} onChange={(event) => set({ requiredForAll: event.target.checked })} />
-          Everyone in scope must hold one
-        </label>
-        <label className={styles.check}>
-          <input type="checkbox" disabled={saving} checked={form.restricted} onChange={(event) => set({ restricted: event.target.checked })} />
-          Restricted — only designated staff open the scans
-        </label>
+        <Check label="Everyone in scope must hold one" disabled={saving} checked={form.requiredForAll} onChange={(checked) => set({ requiredForAll: checked })} />
+        <Check label="Restricted — only designated staff open the scans" disabled={saving} checked={form.restricted} onChange={(checked) => set({ restricted: checked })} />
       </div>
       {problem ? (
         <p className="notice notice-error" role="alert">

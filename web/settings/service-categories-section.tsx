@@ -7,7 +7,8 @@
 import { useState, type FormEvent } from "react";
 import { ApiError, apiFetch } from "@/core/api-client";
 import { refusalText, serviceSentence } from "@/shell/error-text";
-import { Field, SubmitButton } from "@/shell/form-kit";
+import { Field } from "@/shell/form-kit";
+import { CatalogTable, Check, FormEnd, ListRead, useCatalogForm } from "./catalog-parts";
 import { categoriesChanged, useCategoryList } from "./category-list";
 import {
   CATEGORY_TEXTS,
@@ -39,15 +40,17 @@ const patch = (id: string, body: unknown) => apiFetch(categoryPath(id), { method
 export function ServiceCategoriesSection() {
   const categories = useCategoryList();
   const change = useChange();
-  const [form, setForm] = useState<CategoryForm | null>(null);
-  const [formError, setFormError] = useState<string | null>(null);
-  const [saving, setSaving] = useState(false);
+  const editor = useCatalogForm(SERVICE_CATEGORIES_PATH, categoryPath, categoryBody, {
+    fallback: CATEGORY_TEXTS.saveFailed,
+    saved: categoriesChanged,
+    ready: (form: CategoryForm) => form.label.trim() !== "",
+  });
   // A deletion the service refused because records are filed under the category.
   const [refusal, setRefusal] = useState<{ id: string; message: string } | null>(null);
   // The order shown while a move is being saved.
   const [moving, setMoving] = useState<ServiceCategory[] | null>(null);
   const list = moving ?? categories.list;
-  const busy = change.running !== null || saving;
+  const busy = change.running !== null || editor.saving;
 
   const toggle = (category: ServiceCategory) => {
     setRefusal(null);
@@ -109,56 +112,12 @@ export function ServiceCategoriesSection() {
       .finally(() => setMoving(null));
   };
 
-  const save = async (event: FormEvent) => {
-    event.preventDefault();
-    if (!form || saving || form.label.trim() === "") return;
-    setSaving(true);
-    setFormError(null);
-    try {
-      const body = JSON.stringify(categoryBody(form));
-      if (form.id === null) await apiFetch(SERVICE_CATEGORIES_PATH, { method: "POST", body });
-      else await apiFetch(categoryPath(form.id), { method: "PATCH", body });
-      setForm(null);
-      await categoriesChanged();
-    } catch (error) {
-      setFormError(refusalText(error, CATEGORY_TEXTS.saveFailed));
-    } finally {
-      setSaving(false);
-    }
-  };
-
-  const open = (next: CategoryForm) => {
-    setFormError(null);
-    setForm(next);
-  };
-
   return (
     <SettingSection id="settings-service-categories" title="Service categories" hint={HINT} error={change.error ?? (list ? null : categories.error)} notice={change.notice}>
-      {!list && !categories.error ? <p className="muted">Loading…</p> : null}
-      {!list && categories.error ? (
-        <div>
-          <button type="button" className="button button-small" disabled={categories.loading} onClick={() => void categoriesChanged()}>
-            Try again
-          </button>
-        </div>
-      ) : null}
+      {!list ? <ListRead loading={categories.loading} failed={categories.error !== null} onRetry={() => void categoriesChanged()} /> : null}
       {list && list.length === 0 ? <p className="muted">{CATEGORY_TEXTS.empty}</p> : null}
       {list && list.length > 0 ? (
-        <div className="table-wrap">
-          <table className="table" aria-label="Service categories">
-            <thead>
-              <tr>
-                <th scope="col">Label</th>
-                <th scope="col">Id</th>
-                <th scope="col">Hint for the AI</th>
-                <th scope="col">Records</th>
-                <th scope="col">Status</th>
-                <th scope="col">
-                  <span className="sr-only">Actions</span>
-                </th>
-              </tr>
-            </thead>
-            <tbody>
+        <CatalogTable label="Service categories" headers={["Label", "Id", "Hint for the AI", "Records", "Status"]}>
               {list.map((category, index) => (
                 <CategoryRow
                   key={category.id}
@@ -168,22 +127,20 @@ export function ServiceCategoriesSection() {
                   busy={busy}
                   refusal={refusal?.id === category.id ? refusal.message : null}
                   onMove={(by) => move(index, by)}
-                  onEdit={() => open(editCategoryForm(category))}
+                  onEdit={() => editor.open(editCategoryForm(category))}
                   onToggle={() => toggle(category)}
                   onDelete={() => remove(category)}
                   onTurnOff={() => toggle(category)}
                   onDismiss={() => setRefusal(null)}
                 />
               ))}
-            </tbody>
-          </table>
-        </div>
+        </CatalogTable>
       ) : null}
-      {form ? (
-        <CategoryFormView form={form} error={formError} saving={saving} onChange={setForm} onSubmit={save} onCancel={() => setForm(null)} />
+      {editor.form ? (
+        <CategoryFormView form={editor.form} error={editor.error} saving={editor.saving} onChange={editor.setForm} onSubmit={editor.submit} onCancel={() => editor.setForm(null)} />
       ) : list ? (
         <div>
-          <button type="button" className="button button-primary" disabled={busy} onClick={() => open(newCategoryForm(list.length))}>
+          <button type="button" className="button button-primary" disabled={busy} onClick={() => editor.open(newCategoryForm(list.length))}>
             Add category
           </button>
         </div>
@@ -285,26 +242,11 @@ function CategoryFormView({ form, error, saving, onChange, onSubmit, onCancel }:
           {(control) => <input {...control} type="number" disabled={saving} value={form.sortOrder} onChange={(event) => set({ sortOrder: event.target.value })} />}
         </Field>
       </div>
-      <label className={styles.check}>
-        <input type="checkbox" disabled={saving} checked={form.active} onChange={(event) => set({ active: event.target.checked })} />
-        Offered for new work
-      </label>
+      <Check label="Offered for new work" disabled={saving} checked={form.active} onChange={(checked) => set({ active: checked })} />
       <Field label="Hint for the AI">
         {(control) => <textarea {...control} rows={2} disabled={saving} placeholder="Oil changes, filters, lube — the scheduled service interval." value={form.hint} onChange={(event) => set({ hint: event.target.value })} />}
       </Field>
-      {error ? (
-        <p className="notice notice-error" role="alert">
-          {error}
-        </p>
-      ) : null}
-      <div className={styles.actions}>
-        <SubmitButton busy={saving} busyLabel="Saving…" disabled={form.label.trim() === ""}>
-          Save
-        </SubmitButton>
-        <button type="button" className="button button-secondary" disabled={saving} onClick={onCancel}>
-          Cancel
-        </button>
-      </div>
+      <FormEnd error={error} saving={saving} ready={form.label.trim() !== ""} onCancel={onCancel} />
     </form>
   );
 }
