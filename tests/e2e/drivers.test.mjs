@@ -37,7 +37,7 @@ suite('drivers', () => {
 
     await press(page, 'Recruiting (1)', click);
     await page.waitUntil(`${rows('Recruiting')}.length === 1`, { what: 'the recruits' });
-    assert.deepEqual(await page.executeScript(`return ${rows('Recruiting')};`), ['Cody Candidate Open his application →']);
+    assert.deepEqual(await page.executeScript(`return ${rows('Recruiting')};`), ['Cody Candidate Open his papers →']);
     await writeFile(path.join(screensFolder(), 'admin--drivers-recruiting.png'), await page.screenshot());
   });
 

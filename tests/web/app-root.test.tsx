@@ -112,3 +112,19 @@ describe("AppRoot in the desktop program", () => {
     expect(host.querySelector('[role="dialog"]')?.textContent).toContain("Vantrelle is locked");
   });
 });
+
+describe("AppRoot without the desktop's channel", () => {
+  // A window of its own, as the program opens a link to a new tab: no channel, no address.
+  test.each([
+    ["/privacy/", true],
+    ["/delete-account/", true],
+    ["/refer/terms/", true],
+    ["/refer/panel/", false],
+    ["/login/", false],
+  ])("%s shows without a server address: %s", async (path, shown) => {
+    window.history.replaceState(null, "", path);
+    await mountAppRoot();
+    expect(host.textContent?.includes("the page")).toBe(shown);
+    expect(host.textContent?.includes("Connect to your admin server")).toBe(!shown);
+  });
+});

@@ -13,7 +13,7 @@ export const routes = [
     method: 'GET',
     path: '/config/public',
     signIn: false,
-    handler: () => answer(200, { demoEnabled: false, signupEnabled: false, ...phone() }),
+    handler: ({ service }) => answer(200, { demoEnabled: false, signupEnabled: service.signup.open, ...phone() }),
   },
   {
     method: 'GET',

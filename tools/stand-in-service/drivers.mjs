@@ -1,8 +1,8 @@
 // The drivers' roster: adding an account, what Motive and the fuel cards hold of a driver
-// (his duty span), bringing a past driver back and which recruit has an application; and the
-// forms of a driver's file, printed or e-mailed to be signed.
+// (his duty span) and bringing a past driver back; and the forms of a driver's file, printed
+// or e-mailed to be signed. Which recruit has an application is Hiring's (hiring.mjs).
 import { COMPANY, USERS } from './fixture.mjs';
-import { MOST_ROWS, answer, badRequest, notFound } from './routes.mjs';
+import { answer, badRequest, notFound } from './routes.mjs';
 import { samplePdf } from './sample-files.mjs';
 
 const MANAGERS = ['manager', 'admin'];
@@ -14,9 +14,6 @@ const EMAIL = /^[^\s@]+@[^\s@]+\.[^\s@]+$/;
 const E164 = /^\+[1-9]\d{6,14}$/;
 // A driver who comes back more than this many days after leaving is a new hire.
 const REHIRE_DAYS = 30;
-
-// The recruits who have an application on the hiring board, and its id.
-export const APPLICATIONS_BY_DRIVER = [{ userId: 'u7', applicationId: 'app-cody' }];
 
 // The fleet's calendar day of a moment.
 function fleetDay(ms) {
@@ -194,11 +191,4 @@ export const routes = [
     },
   },
   { method: 'POST', path: '/users/:id/return', roles: MANAGERS, readOnlyView: false, handler: giveBack },
-  {
-    method: 'GET',
-    path: '/hiring/by-driver',
-    roles: OFFICE,
-    readOnlyView: false,
-    handler: () => answer(200, APPLICATIONS_BY_DRIVER.slice(0, MOST_ROWS).map((entry) => ({ ...entry }))),
-  },
 ];

@@ -574,6 +574,185 @@ export const PHONE_QUEUES = [
   { userId: 'u9', driverName: 'Ray Ortega', phone: '+16025550109', pending: 20, capacity: 20, full: true, oldestMinutesAgo: 6 * 60, reportedMinutesAgo: 30, platform: 'android' },
 ];
 
+// Hiring: the hiring settings, the applications on the board (days before the stand-in
+// starts; `expiresInDays` after it) and the employment applications asked of drivers
+// already hired, the papers kept for a candidate before Hiring, and the driving records
+// ordered through MVRcheck.
+
+export const HIRING_SETTINGS = {
+  policyDaysAgo: 40,
+  policyBy: 'Mona Manager',
+  pastPolicyDaysAgo: 400,
+  consortiumName: 'Desert Testing Consortium',
+  consortiumPhone: '(602) 555-0177',
+  consortiumEmail: 'results@deserttesting.test',
+  derName: 'Mona Manager',
+  derPhone: '(602) 555-0102',
+  derEmail: null,
+  updatedDaysAgo: 12,
+  setByName: 'Olive Office',
+  canText: true,
+  careersUrl: 'https://careers.stand-in.test/stand-in-freight',
+  companyPolicyTypes: [
+    { code: 'POLICY_ACK', label: 'Signed policy acknowledgement' },
+    { code: 'HOS_POLICY', label: 'Hours of service policy acknowledgement' },
+    { code: 'DVIR_POLICY', label: 'DVIR procedure acknowledgement' },
+  ],
+  companyPolicies: [
+    { id: 'cp1', title: 'Hours of Service & Driver Fatigue Policy', typeCode: 'HOS_POLICY', addedDaysAgo: 90, pastFiles: 1 },
+    { id: 'cp2', title: 'DVIR Procedure', typeCode: 'POLICY_ACK', addedDaysAgo: 60, pastFiles: 0 },
+    { id: 'cp3', title: 'Cell Phone Policy', typeCode: 'POLICY_ACK', addedDaysAgo: 300, pastFiles: 0, retiredDaysAgo: 30, retiredByName: 'Olive Office' },
+  ],
+};
+
+export const PAPER_FORMS = [
+  { key: 'application', title: 'Employment application (391.21)', contents: 'Addresses, licenses, experience, accidents, violations and ten years of employers.' },
+  { key: 'rights_notice', title: 'Notice of driver rights (391.23(i))', contents: 'His right to review and correct what previous employers report.' },
+  { key: 'employer_release', title: 'Release to contact previous employers (391.23, 40.25)', contents: 'Safety performance history and drug and alcohol testing records.' },
+  { key: 'drug_alcohol_policy', title: 'Drug & alcohol policy received (382.601)', contents: 'The receipt for the policy and the educational materials.' },
+  { key: 'company_policy:cp1', title: 'Hours of Service & Driver Fatigue Policy', contents: 'The company policy and its acknowledgment.' },
+];
+
+// The items of "Can he drive?" in order, and their regulation.
+export const CAN_DRIVE_ITEMS = [
+  { key: 'application', label: 'Employment application', cfr: '391.21' },
+  { key: 'rights_notice', label: 'Notice of driver rights', cfr: '391.23(i)' },
+  { key: 'drug_alcohol_policy', label: 'Drug & alcohol policy receipt', cfr: '382.601' },
+  { key: 'clearinghouse', label: 'Clearinghouse full query', cfr: '382.701' },
+  { key: 'drug_test', label: 'Pre-employment drug test', cfr: '382.301' },
+  { key: 'medical', label: 'Medical certificate', cfr: '391.41' },
+  { key: 'road_test', label: 'Road test or CDL', cfr: '391.31' },
+];
+
+// `done` is how many of the items above are done; `blocked`, `waiting` name others.
+const application = (fields) => ({
+  source: 'office',
+  phone: null,
+  email: null,
+  position: null,
+  candidateUserId: null,
+  sentDaysAgo: null,
+  sharedDaysAgo: null,
+  openedDaysAgo: null,
+  expiresInDays: null,
+  bounced: false,
+  submittedDaysAgo: null,
+  hiredDaysAgo: null,
+  closedDaysAgo: null,
+  closedReason: null,
+  done: 0,
+  waiting: [],
+  blocked: [],
+  licenseStates: [],
+  dateOfBirth: '1985-04-12',
+  thirty: null,
+  ...fields,
+});
+
+export const HIRING_APPLICATIONS = [
+  application({ id: 'h1', name: 'Carlos Vega', status: 'invited', position: 'OTR flatbed, Phoenix', phone: '+16025550131', email: 'carlos.vega@example.test', sentDaysAgo: 1, expiresInDays: 6 }),
+  application({ id: 'h2', name: 'Priya Nair', status: 'in_progress', source: 'careers_page', phone: '+16025550132', sharedDaysAgo: 8, openedDaysAgo: 7, expiresInDays: -1, done: 1, waiting: ['rights_notice'], licenseStates: ['AZ'] }),
+  application({
+    id: 'h3', name: 'Jamal Brooks', status: 'submitted', position: 'Regional reefer', phone: '+16025550133', email: 'jamal.brooks@example.test', candidateUserId: 'uc3',
+    sentDaysAgo: 10, openedDaysAgo: 9, expiresInDays: -1, submittedDaysAgo: 3, done: 5, waiting: ['medical'], licenseStates: ['AZ', 'NV', 'ca'], dateOfBirth: null,
+  }),
+  application({ id: 'h4', name: 'Ana Torres', status: 'submitted', phone: '+16025550134', email: 'ana.torres@example.test', sentDaysAgo: 14, openedDaysAgo: 14, submittedDaysAgo: 6, done: 7, licenseStates: ['AZ'] }),
+  application({ id: 'h5', name: 'Dmitri Volkov', status: 'hired', phone: '+16025550135', sentDaysAgo: 40, openedDaysAgo: 39, submittedDaysAgo: 30, hiredDaysAgo: 22, done: 7, thirty: { daysLeft: 8, done: 2, of: 4 } }),
+  application({ id: 'h6', name: 'Ben Ortiz', status: 'hired', phone: '+16025550136', sentDaysAgo: 90, openedDaysAgo: 90, submittedDaysAgo: 80, hiredDaysAgo: 70, done: 7, thirty: { complete: true, done: 4, of: 4 } }),
+  application({ id: 'h7', name: 'Lee Chang', status: 'rejected', email: 'lee.chang@example.test', sentDaysAgo: 20, openedDaysAgo: 19, submittedDaysAgo: 15, closedDaysAgo: 5, closedReason: 'Two preventable accidents in the last year.', done: 6, blocked: ['clearinghouse'] }),
+  application({ id: 'h8', name: 'Sara Kim', status: 'withdrawn', phone: '+16025550138', sentDaysAgo: 30, closedDaysAgo: 12, closedReason: 'Took a job closer to home.' }),
+  application({ id: 'h9', name: 'Omar Haddad', status: 'on_hold', phone: '+16025550139', sentDaysAgo: 5, openedDaysAgo: 4, expiresInDays: 2, done: 1 }),
+  application({ id: 'h10', name: 'Tom Reilly', status: 'invited', email: 'tom.reilly@bounce.test', sentDaysAgo: 2, expiresInDays: 5, bounced: true }),
+  // Asked of drivers already on the roster, from their driver files.
+  application({ id: 'h11', name: 'Dora Driver', status: 'in_progress', source: 'roster', phone: '+16025550104', email: 'driver@stand-in.test', candidateUserId: 'u4', sentDaysAgo: 4, openedDaysAgo: 3, expiresInDays: 3 }),
+  application({ id: 'h12', name: 'Mona Manager', status: 'filed_to_driver', source: 'roster', email: 'manager@stand-in.test', candidateUserId: 'u2', sentDaysAgo: 25, openedDaysAgo: 24, submittedDaysAgo: 20 }),
+];
+
+// Papers kept for a recruited person who has no application yet (Cody Candidate).
+export const CANDIDATE_PAPERS = {
+  u7: {
+    createdDaysAgo: 9,
+    files: [
+      { id: 'cf1', originalName: 'cdl-front.jpg', kind: 'png', uploadedDaysAgo: 9 },
+      { id: 'cf2', originalName: 'medical-card.pdf', kind: 'pdf', uploadedDaysAgo: 9, attachedDocumentId: 'd3' },
+      { id: 'cf3', originalName: 'previous-employer-letter.pdf', kind: 'pdf', uploadedDaysAgo: 6 },
+    ],
+    notes: [
+      { byName: 'Dale Dispatcher', daysAgo: 9, note: 'Met him at the truck stop in Tolleson; interested in regional runs.' },
+      { byName: 'Mona Manager', daysAgo: 6, note: 'Waiting on his medical card renewal before we send the link.' },
+    ],
+  },
+};
+
+// What a driver's own file gives MVRcheck when the order form leaves a box empty.
+export const DRIVER_LICENSES = {
+  u4: { firstName: 'Dora', lastName: 'Driver', dateOfBirth: '1988-07-02', licenseNumber: 'D12345678', state: 'AZ' },
+};
+
+// Days before the stand-in starts.
+export const MVR_ORDERS = [
+  {
+    id: 'm1', providerOrderId: 'MVC-20418', orderType: 'STATE_MVR', licenseState: 'AZ', status: 'flagged_for_review', needsReview: true,
+    subject: { kind: 'driver', name: 'Dora Driver', driverUserId: 'u4' }, placedThroughApi: true, orderedDaysAgo: 6, orderedByName: 'Olive Office', purpose: 'annual',
+    licenseLast4: '5678', recordDaysAgo: 5, dmvStatus: 'VALID', medicalCertStatus: 'CERTIFIED', report: 'pdf', filedDocumentId: 'd4',
+    violations: [
+      { id: 'mv1', violationDaysAgo: 200, description: 'Speeding 16–20 over the limit', code: 'S92', points: 3, serious: true, moving: true },
+      { id: 'mv2', violationDaysAgo: 420, description: 'License suspended — failure to appear', code: 'D45', points: 0, major: true, moving: false },
+    ],
+    flags: [{ rule: 'suspension_3y', sentence: 'The record shows a suspension in the last three years.' }],
+    deliveries: [{ receivedDaysAgo: 5, outcome: 'report filed', providerStatus: 'COMPLETE' }],
+    providerFields: ['orderId', 'status', 'license.state', 'license.number', 'violations[].code', 'violations[].date'],
+  },
+  {
+    id: 'm2', providerOrderId: 'MVC-20460', orderType: 'STATE_MVR', licenseState: 'AZ', status: 'completed',
+    subject: { kind: 'candidate', name: 'Jamal Brooks', hiringId: 'h3' }, placedThroughApi: true, orderedDaysAgo: 3, orderedByName: 'Mona Manager', purpose: 'pre_employment',
+    licenseLast4: '9921', recordDaysAgo: 2, dmvStatus: 'VALID', report: 'pdf', filedHiringFileId: 'hf1', deliveries: [{ receivedDaysAgo: 2, outcome: 'report filed', providerStatus: 'COMPLETE' }],
+  },
+  {
+    id: 'm3', providerOrderId: 'MVC-20461', orderType: 'STATE_MVR', licenseState: 'NV', status: 'failed',
+    subject: { kind: 'candidate', name: 'Jamal Brooks', hiringId: 'h3' }, placedThroughApi: true, orderedDaysAgo: 3, orderedByName: 'Mona Manager', purpose: 'pre_employment',
+    lastProblem: 'MVRcheck found no license with that number in Nevada.', deliveries: [{ receivedDaysAgo: 3, outcome: 'failed', providerStatus: 'NO_RECORD' }],
+  },
+  {
+    id: 'm4', providerOrderId: 'MVC-20390', orderType: 'PSP', licenseState: null, status: 'completed',
+    subject: { kind: 'candidate', name: 'Ana Torres', hiringId: 'h4' }, placedThroughApi: true, orderedDaysAgo: 5, orderedByName: 'Olive Office', purpose: 'pre_employment',
+    report: 'pdf', filedHiringFileId: 'hf2', reviewedDaysAgo: 4, reviewedByName: 'Mona Manager',
+    psp: {
+      crashes5y: 1, crashesListed: true, crashes: [{ daysAgo: 700, state: 'NM', fatalities: 0, injuries: 1, towAway: true, hazmatReleased: false }],
+      inspections3y: 4, inspectionsListed: true,
+      inspections: [
+        { daysAgo: 100, state: 'AZ', level: 1, driverOutOfService: false, vehicleOutOfService: true },
+        { daysAgo: 300, state: 'AZ', level: 2 }, { daysAgo: 500, state: 'CA', level: 3 }, { daysAgo: 800, state: 'NV', level: 2 },
+      ],
+      driverOosInspections: 0,
+      violations: [
+        { daysAgo: 100, description: 'Brake out of adjustment', code: '393.47(e)', category: 'vehicle', outOfService: true },
+        { daysAgo: 300, description: 'Log not current', code: '395.8(f)(1)', category: 'driver' },
+      ],
+    },
+    deliveries: [{ receivedDaysAgo: 5, outcome: 'report filed', providerStatus: 'COMPLETE' }],
+  },
+  {
+    id: 'm5', providerOrderId: 'MVC-20470', orderType: 'CDLIS', licenseState: null, status: 'pending',
+    subject: { kind: 'driver', name: 'Mona Manager', driverUserId: 'u2' }, placedThroughApi: true, orderedDaysAgo: 1, orderedByName: 'Olive Office', purpose: 'annual',
+  },
+  {
+    id: 'm6', providerOrderId: 'PORTAL-7781', orderType: 'STATE_MVR', licenseState: 'TX', status: 'completed',
+    subject: { kind: 'unassigned', name: 'Ray Ortega' }, orderedDaysAgo: 2, recordDaysAgo: 2, dmvStatus: 'VALID', report: 'pdf',
+    deliveries: [{ receivedDaysAgo: 2, outcome: 'kept until attached', providerStatus: 'COMPLETE' }],
+  },
+  {
+    id: 'm7', providerOrderId: 'SBX-0001', orderType: 'STATE_MVR', licenseState: 'AZ', status: 'completed',
+    subject: { kind: 'unassigned', name: 'Jordan MVRcheck Test Applicant' }, orderedDaysAgo: 8, report: 'pdf',
+    deliveries: [{ receivedDaysAgo: 8, outcome: 'kept until attached', providerStatus: 'COMPLETE' }],
+  },
+  {
+    id: 'm8', providerOrderId: 'MVC-19002', orderType: 'STATE_MVR', licenseState: 'CA', status: 'completed',
+    subject: { kind: 'driver', name: 'Dora Driver', driverUserId: 'u4' }, placedThroughApi: true, orderedDaysAgo: 330, orderedByName: 'Olive Office', purpose: 'annual',
+    licenseLast4: '5678', recordDaysAgo: 329, report: 'pdf', filedDocumentId: 'd4', reviewedDaysAgo: 328, reviewedByName: 'Mona Manager', reviewNote: 'Clean record; nothing to act on.',
+  },
+];
+
 // Signing and tutorials: the carrier's electronic-signature notice, the forms someone at
 // the company signs, the training films with the requests sent for them, and what the
 // send dialog knows of each driver. Days count from the day the stand-in starts.
@@ -1459,7 +1638,7 @@ export const PAGE_ALERTS = [
   { severity: 'warning', type: 'pm_due', message: 'PM A due in 1,200 mi.', unitId: 'v2', unitNumber: '102' },
   { severity: 'warning', type: 'document_expiry', message: 'The IFTA licence expires in 20 days.', documentScope: 'company', documentType: 'IFTA licence', documentTypeCode: 'ifta_license', documentState: 'urgent', dueDaysAgo: -20 },
   { severity: 'info', type: 'hiring_checks_due', message: 'Luis Ortiz: 2 hiring papers missing.', hiringId: 'h1', documentMissingCount: 2, documentMissingList: [{ label: 'Road test certificate', code: 'road_test' }, { code: 'previous_employer' }] },
-  { severity: 'info', type: 'fuel_tank_drop', message: 'Truck 104 lost 38 gal while parked overnight.', unitId: 'v4', unitNumber: '104', parkCheckId: 'pk1' },
+  { severity: 'info', type: 'fuel_tank_drop', message: 'Truck 104 lost 38 gal while parked overnight.', unitId: 'v5', unitNumber: '104', parkCheckId: 'pk1' },
   { severity: 'warning', type: 'geofence', message: 'Low bridge 13 ft 6 in ahead — take exit 41.', unitId: 'v1', unitNumber: '101', geofenceName: 'Low bridge, Grand Ave', distanceKm: 10, occurredMinutesAgo: 4, expiresInMinutes: 60 },
 ];
 

@@ -19,7 +19,7 @@ export const API_PREFIX = '/api/v1';
 export const CONTROL_PREFIX = '/__stand-in';
 
 // Body fields never kept as sent in the request record.
-const SECRET_FIELDS = new Set(['password', 'currentPassword', 'newPassword', 'refreshToken', 'accessToken', 'token', 'code', 'pin']);
+const SECRET_FIELDS = new Set(['password', 'currentPassword', 'newPassword', 'adminPassword', 'refreshToken', 'accessToken', 'token', 'code', 'pin']);
 const HIDDEN_HEADERS = new Set(['authorization', 'proxy-authorization', 'cookie']);
 
 // The embedded front end (app://localhost) and front-end development servers on loopback.
@@ -496,6 +496,8 @@ async function main() {
     const address = await standIn.listen(options.port, options.host);
     const host = address.family === 'IPv6' ? `[${address.address}]` : address.address;
     process.stdout.write(`stand-in listening on ${host}:${address.port}\n`);
+    // As the platform's API logs it while it has no operator: the enrolment's token.
+    process.stderr.write(`stand-in: ${standIn.service.platform.bootstrapLine()}\n`);
   } catch (error) {
     process.stderr.write(`stand-in: could not listen on ${options.host}:${options.port}: ${error.message}\n`);
     process.exit(1);

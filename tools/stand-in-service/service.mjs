@@ -35,6 +35,11 @@ import { QuickBooksConnection, routes as quickbooksRoutes } from './quickbooks.m
 import { CarrierSettings, routes as carrierSettingsRoutes } from './carrier-settings.mjs';
 import { FuelStore, routes as fuelRoutes } from './fuel.mjs';
 import { GeofenceStore, routes as geofenceRoutes } from './geofences.mjs';
+import { ReferralStore, routes as referralRoutes } from './referrals.mjs';
+import { PlatformStore, routes as platformRoutes } from './platform.mjs';
+import { SignupStore, routes as signupRoutes } from './signup.mjs';
+import { HiringStore, routes as hiringRoutes } from './hiring.mjs';
+import { MvrStore, routes as mvrRoutes } from './mvr.mjs';
 import { AlertRuleStore, routes as catalogRoutes } from './catalogs.mjs';
 import { TextPhone, routes as textMessageRoutes } from './text-messages.mjs';
 import { RouteTable, forbidden, noRoute, readOnlyView, unauthorized } from './routes.mjs';
@@ -72,6 +77,11 @@ export const ROUTES = new RouteTable([
   ...carrierSettingsRoutes,
   ...fuelRoutes,
   ...geofenceRoutes,
+  ...referralRoutes,
+  ...platformRoutes,
+  ...signupRoutes,
+  ...hiringRoutes,
+  ...mvrRoutes,
   ...catalogRoutes,
   ...textMessageRoutes,
 ]);
@@ -109,6 +119,13 @@ export class Service {
     this.generated = new GeneratedPapers(now);
     this.fuel = new FuelStore(now);
     this.geofences = new GeofenceStore(now);
+    this.referrals = new ReferralStore(now);
+    this.platform = new PlatformStore(now);
+    // The programme's figures are the operators' defaults.
+    this.referrals.program = this.platform.settings;
+    this.signup = new SignupStore(now);
+    this.hiring = new HiringStore(now);
+    this.mvr = new MvrStore(now);
     this.signing.papers.generated = generatedSigning;
     this.quickbooks = new QuickBooksConnection(now);
     this.carrierSettings = new CarrierSettings(now);
@@ -136,7 +153,16 @@ export class Service {
     const tokens = [...this.sessions.tokens.entries()].map(([secret, token]) => ({ secret, id: token.id }));
     const links = [...this.auth.resetLinks.keys()].map((secret, n) => ({ secret, id: `reset-link-${n + 1}` }));
     const codes = [...this.auth.handoffCodes.keys()].map((secret, n) => ({ secret, id: `handoff-code-${n + 1}` }));
-    return [...tokens, ...links, ...codes];
+    const named = (map, kind) => [...map.keys()].map((secret, n) => ({ secret, id: `${kind}-${n + 1}` }));
+    const outside = [
+      ...named(this.referrals.sessions, 'referrer-token'),
+      ...named(this.referrals.pending, 'referrer-link'),
+      ...named(this.referrals.resets, 'referrer-reset-link'),
+      ...named(this.platform.sessions, 'operator-token'),
+      ...named(this.platform.resets, 'operator-reset-link'),
+      ...named(this.signup.links, 'signup-link'),
+    ];
+    return [...tokens, ...links, ...codes, ...outside];
   }
 
   // The route for a request, or null: the server reads its body limit and its note hook.

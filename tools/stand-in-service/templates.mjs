@@ -80,7 +80,8 @@ function preview({ service, params, query }) {
   return pdf(`${template.code.replace(/[^\w-]+/g, '-')}-preview.pdf`, 1);
 }
 
-function policyFile({ service, params }) {
+// A company policy the templates name; the hiring settings serve it when they hold no such policy.
+export function policyFile({ service, params }) {
   const template = service.templates.templates.find((one) => one.companyPolicy?.id === params.id);
   if (!template) return notFound('No such company policy.');
   return pdf(template.companyPolicy.originalName ?? 'policy.pdf', 2);
@@ -101,5 +102,4 @@ export const routes = [
   { method: 'POST', path: '/documents/templates/:code/send', roles: OFFICE, readOnlyView: false, handler: send },
   { method: 'POST', path: '/documents/signatures/:requestId/cancel', roles: OFFICE, readOnlyView: false, handler: withdraw },
   { method: 'GET', path: '/documents/templates/:code/preview', roles: OFFICE, readOnlyView: true, handler: preview },
-  { method: 'GET', path: '/hiring/settings/company-policies/:id/file', roles: OFFICE, readOnlyView: true, handler: policyFile },
 ];

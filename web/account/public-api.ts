@@ -49,11 +49,19 @@ async function send(path: string, init: RequestInit): Promise<PublicAnswer> {
 }
 
 export function postPublic(path: string, body: Json): Promise<PublicAnswer> {
-  return send(path, {
-    method: "POST",
-    headers: { "Content-Type": "application/json" },
-    body: JSON.stringify(body),
-  });
+  return sendOutside("POST", path, { body });
+}
+
+/**
+ * A request of a page with a sign-in of its own (the referral portal, the operator
+ * console): straight to the server with that sign-in's token when one is given, never
+ * the fleet's, and never through the fleet's renewal.
+ */
+export function sendOutside(method: string, path: string, { body, token }: { body?: Json; token?: string | null } = {}): Promise<PublicAnswer> {
+  const headers: Record<string, string> = {};
+  if (body !== undefined) headers["Content-Type"] = "application/json";
+  if (token) headers.Authorization = `Bearer ${token}`;
+  return send(path, { method, headers, body: body === undefined ? undefined : JSON.stringify(body) });
 }
 
 export interface PublicConfig {

@@ -14,13 +14,23 @@ import { ServerUrlGate } from "./server-url-gate";
 
 type Phase = "loading" | "gate" | "page";
 
+// Reading matter that needs no server address. The program opens its links in a window of
+// its own, which has neither the desktop's channel nor the sign-in it holds, so asking for an
+// address there would stand between the reader and the text.
+const WITHOUT_SERVER = ["/privacy", "/delete-account", "/refer/terms"];
+
+function needsServer(path: string): boolean {
+  const plain = path.length > 1 ? path.replace(/\/+$/, "") : path;
+  return !WITHOUT_SERVER.includes(plain);
+}
+
 export function AppRoot({ children }: { children: ReactNode }) {
   const [phase, setPhase] = useState<Phase>("loading");
 
   useEffect(() => {
     let mounted = true;
     void initApiClient().then(() => {
-      if (mounted) setPhase(hasApiBase() ? "page" : "gate");
+      if (mounted) setPhase(hasApiBase() || !needsServer(window.location.pathname) ? "page" : "gate");
     });
     return () => {
       mounted = false;

@@ -3,8 +3,9 @@
 // "Find load": the figures of a DAT One search for a truck, to copy across; the
 // search itself is run there by the dispatcher.
 
-import { useEffect, useId, useRef, useState } from "react";
+import { useId, useState } from "react";
 import { NEW_TAB } from "@/shell/brand";
+import { CopyButton } from "@/shell/copy-button";
 import type { Board, BoardRow } from "./board-model";
 import {
   DESTINATION_RADIUS_MI,
@@ -19,29 +20,6 @@ import {
 } from "./board-edit-model";
 import { formatBoardTime } from "./board-formats";
 import styles from "./dispatch.module.css";
-
-const COPIED_MS = 1500;
-
-function CopyButton({ text, label = "Copy", name }: { text: string; label?: string; name?: string }) {
-  const [copied, setCopied] = useState(false);
-  const timer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
-  useEffect(() => () => clearTimeout(timer.current), []);
-  const copy = async () => {
-    try {
-      await navigator.clipboard.writeText(text);
-    } catch {
-      return;
-    }
-    clearTimeout(timer.current);
-    setCopied(true);
-    timer.current = setTimeout(() => setCopied(false), COPIED_MS);
-  };
-  return (
-    <button type="button" className="button button-small" aria-label={name} onClick={() => void copy()}>
-      {copied ? "Copied" : label}
-    </button>
-  );
-}
 
 export interface LoadSearchProps {
   row: BoardRow;

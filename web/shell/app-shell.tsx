@@ -9,7 +9,7 @@ import { usePathname, useRouter } from "next/navigation";
 import { useCallback, useEffect, useMemo, useState, useSyncExternalStore, type ReactNode } from "react";
 import { logout } from "@/core/api-client";
 import { readStored } from "@/core/storage";
-import { BRAND_MARK, HANDBOOK, NEW_TAB, PRODUCT_NAME } from "./brand";
+import { BRAND_MARK, HANDBOOK, LEGAL_PAGES, NEW_TAB, PRODUCT_NAME, PRODUCT_PAGE } from "./brand";
 import { clearHat, setHat, useHat, type Hat } from "./hat";
 import { Icon } from "./icons";
 import { MenuList } from "./menu-list";
@@ -240,6 +240,16 @@ function Shell({ children }: { children: ReactNode }) {
             <button type="button" className={styles.logout} onClick={() => void logout()}>
               {readOnly ? "Exit this view" : "Logout"}
             </button>
+            <nav aria-label="Privacy and account" className={styles.legal}>
+              {LEGAL_PAGES.map((page) => (
+                <a key={page.href} href={`${page.href}/`} {...NEW_TAB}>
+                  {page.label}
+                </a>
+              ))}
+              <a href={PRODUCT_PAGE} {...NEW_TAB}>
+                {`About ${PRODUCT_NAME}`}
+              </a>
+            </nav>
           </footer>
         </aside>
 

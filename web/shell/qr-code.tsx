@@ -12,22 +12,59 @@ export const QUIET_MODULES = 4;
 /** About how many pixels wide a code is drawn. */
 const DRAWN_PIXELS = 240;
 
+/** The text's UTF-8 bytes, one UTF-16 unit each: the library keeps the low eight bits of a unit. */
+function byteString(text: string): string {
+  let bytes = "";
+  for (const byte of new TextEncoder().encode(text)) bytes += String.fromCharCode(byte);
+  return bytes;
+}
+
+function modules(code: ReturnType<typeof qrcode>): boolean[][] {
+  const size = code.getModuleCount();
+  return Array.from({ length: size }, (_, row) => Array.from({ length: size }, (_, col) => code.isDark(row, col)));
+}
+
 /** The code's modules, row by row (true for dark), or null for no text or one too long for any version. */
 export function qrMatrix(text: unknown): boolean[][] | null {
   if (typeof text !== "string" || text === "") return null;
-  // The library keeps the low eight bits of each UTF-16 unit; one unit per UTF-8 byte
-  // hands it the bytes themselves.
-  let bytes = "";
-  for (const byte of new TextEncoder().encode(text)) bytes += String.fromCharCode(byte);
   try {
     const code = qrcode(0, "M");
-    code.addData(bytes, "Byte");
+    code.addData(byteString(text), "Byte");
     code.make();
-    const size = code.getModuleCount();
-    return Array.from({ length: size }, (_, row) => Array.from({ length: size }, (_, col) => code.isDark(row, col)));
+    return modules(code);
   } catch {
     return null;
   }
+}
+
+export type QrLevel = "L" | "M" | "Q" | "H";
+
+export interface FittedQr {
+  matrix: boolean[][];
+  version: number;
+  level: QrLevel;
+}
+
+/**
+ * The smallest version up to `mostVersion` that holds the text, trying each level in turn
+ * (a level is tried at every version before the next level); null when none holds it.
+ */
+export function fittedQr(text: string, levels: readonly QrLevel[], mostVersion: number): FittedQr | null {
+  if (text === "") return null;
+  const bytes = byteString(text);
+  for (const level of levels) {
+    for (let version = 1; version <= mostVersion; version++) {
+      try {
+        const code = qrcode(version as Parameters<typeof qrcode>[0], level);
+        code.addData(bytes, "Byte");
+        code.make();
+        return { matrix: modules(code), version, level };
+      } catch {
+        // too long for this version: the next one is larger
+      }
+    }
+  }
+  return null;
 }
 
 /** The runs of dark modules of one row: [first column, length]. */
@@ -52,15 +89,9 @@ export interface QrCodeProps {
   className?: string;
 }
 
-/**
- * The code on a white square with its quiet zone, each row's dark runs as black
- * rectangles one module high, without smoothing; max(4, round(240 / side)) pixels a module.
- */
-export function QrCode({ text, label, fallback = NONE, className }: QrCodeProps) {
-  const matrix = useMemo(() => qrMatrix(text), [text]);
-  if (!matrix) return <>{fallback}</>;
+/** A matrix drawn on a white square with its quiet zone, each row's dark runs one module high, `pixels` wide. */
+export function QrSquare({ matrix, label, pixels, className }: { matrix: boolean[][]; label: string; pixels: number; className?: string }) {
   const side = matrix.length + 2 * QUIET_MODULES;
-  const pixels = Math.max(4, Math.round(DRAWN_PIXELS / side)) * side;
   return (
     <svg
       className={className}
@@ -79,4 +110,15 @@ export function QrCode({ text, label, fallback = NONE, className }: QrCodeProps)
       )}
     </svg>
   );
+}
+
+/**
+ * The code on a white square with its quiet zone, without smoothing;
+ * max(4, round(240 / side)) pixels a module.
+ */
+export function QrCode({ text, label, fallback = NONE, className }: QrCodeProps) {
+  const matrix = useMemo(() => qrMatrix(text), [text]);
+  if (!matrix) return <>{fallback}</>;
+  const side = matrix.length + 2 * QUIET_MODULES;
+  return <QrSquare matrix={matrix} label={label} pixels={Math.max(4, Math.round(DRAWN_PIXELS / side)) * side} className={className} />;
 }

@@ -10,7 +10,22 @@ export const SCREEN_SIZE = { width: 1280, height: 860 };
 
 // By role ("signed-out" for the pages before signing in): the routes to picture.
 export const SCREENS = {
-  'signed-out': ['/login/', '/forgot-password/'],
+  'signed-out': [
+    '/login/',
+    '/forgot-password/',
+    '/signup/',
+    '/signup/confirm/',
+    '/refer/',
+    '/refer/login/',
+    '/refer/signup/',
+    '/refer/forgot-password/',
+    '/refer/terms/',
+    '/privacy/',
+    '/delete-account/',
+    '/platform/login/',
+    '/platform/enrol/',
+    '/platform/forgot-password/',
+  ],
   admin: [
     '/',
     '/account/',
@@ -75,9 +90,15 @@ export const SCREENS = {
     '/fuel/',
     '/fuel/?tab=check',
     '/geofences/',
+    '/referrals/',
+    '/hiring/',
+    '/hiring/settings/',
+    '/hiring/paper-forms/',
+    '/mvr/',
+    '/candidates/detail/?id=u7',
   ],
   manager: ['/', '/financials/', '/alerts/', '/settings/'],
-  dispatcher: ['/', '/dispatch/', '/hours/', '/records/detail/?id=r4', '/fuel/?park=pk1'],
+  dispatcher: ['/', '/dispatch/', '/hours/', '/records/detail/?id=r4', '/fuel/?park=pk1', '/hiring/settings/', '/mvr/'],
   driver: ['/', '/dispatch/', '/my-documents/', '/sign/', '/sign/?id=s1', '/my-tutorials/', '/accidents/', '/units/', '/records/', '/records/new/', '/alerts/'],
   auditor: ['/documents/', '/units/', '/records/', '/drivers/'],
 };

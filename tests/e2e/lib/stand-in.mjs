@@ -61,6 +61,8 @@ export async function startStandIn(scope, { args = [], quarroSite = false } = {}
     arm: (behaviour) => control('POST', '/arm', behaviour),
     expireAccessTokens: () => control('POST', '/expire-access-tokens'),
     uploads: () => control('GET', '/uploads'),
+    // What the stand-in "mailed": links with their `token`, codes with their `code`.
+    mail: () => control('GET', '/mail'),
     setAlerts: (alerts, form = 'wrapped') => control('PUT', '/alerts', { alerts, form }),
     quarro: () => control('GET', '/quarro'),
     setQuarro: (body) => control('PUT', '/quarro', body),

@@ -53,7 +53,7 @@ test('the roster reads the recruits’ applications and every driver review', as
   const reviews = (await s.api('GET', '/audit-reviews?kind=driver', { token: auditor })).body;
   assert.deepEqual(reviews.map((review) => [review.subjectId, review.verdict]), [['u4', 'not_ok']]);
   const { accessToken: token } = await s.signIn();
-  assert.deepEqual((await s.api('GET', '/hiring/by-driver', { token })).body, [{ userId: 'u7', applicationId: 'app-cody' }]);
+  assert.deepEqual((await s.api('GET', '/hiring/by-driver', { token })).body, [{ userId: 'uc3', applicationId: 'h3' }]);
   assert.equal((await s.api('GET', '/hiring/by-driver', { token: auditor })).status, 403);
 });
 

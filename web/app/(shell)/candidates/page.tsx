@@ -1,0 +1,5 @@
+import { CandidatesPage } from "@/hiring/candidates-page";
+
+export default function Page() {
+  return <CandidatesPage />;
+}

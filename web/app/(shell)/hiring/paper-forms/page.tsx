@@ -1,0 +1,5 @@
+import { PaperFormsPage } from "@/hiring/paper-forms-page";
+
+export default function Page() {
+  return <PaperFormsPage />;
+}

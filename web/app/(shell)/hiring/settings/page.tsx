@@ -1,0 +1,5 @@
+import { HiringSettingsPage } from "@/hiring/settings-page";
+
+export default function Page() {
+  return <HiringSettingsPage />;
+}

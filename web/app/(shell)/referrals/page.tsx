@@ -1,0 +1,5 @@
+import { ReferralsPage } from "@/portals/referrals-page";
+
+export default function Page() {
+  return <ReferralsPage />;
+}

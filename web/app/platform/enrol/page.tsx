@@ -1,0 +1,5 @@
+import { ConsoleEnrolPage } from "@/portals/console-enrol-page";
+
+export default function Page() {
+  return <ConsoleEnrolPage />;
+}

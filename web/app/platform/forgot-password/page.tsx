@@ -1,0 +1,5 @@
+import { ConsoleForgotPage } from "@/portals/console-forgot-page";
+
+export default function Page() {
+  return <ConsoleForgotPage />;
+}

@@ -1,0 +1,5 @@
+import { CarriersPage } from "@/portals/carriers-page";
+
+export default function Page() {
+  return <CarriersPage />;
+}

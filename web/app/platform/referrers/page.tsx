@@ -1,0 +1,5 @@
+import { ReferrersPage } from "@/portals/referrers-page";
+
+export default function Page() {
+  return <ReferrersPage />;
+}

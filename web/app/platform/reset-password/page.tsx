@@ -1,0 +1,5 @@
+import { ConsoleResetPage } from "@/portals/console-reset-page";
+
+export default function Page() {
+  return <ConsoleResetPage />;
+}

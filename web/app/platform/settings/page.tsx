@@ -1,0 +1,5 @@
+import { ProgrammeSettingsPage } from "@/portals/programme-settings-page";
+
+export default function Page() {
+  return <ProgrammeSettingsPage />;
+}

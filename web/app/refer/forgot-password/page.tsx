@@ -1,0 +1,5 @@
+import { ReferForgotPage } from "@/portals/refer-forgot-page";
+
+export default function Page() {
+  return <ReferForgotPage />;
+}

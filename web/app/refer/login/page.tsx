@@ -1,0 +1,5 @@
+import { ReferLoginPage } from "@/portals/refer-login-page";
+
+export default function Page() {
+  return <ReferLoginPage />;
+}

@@ -1,0 +1,5 @@
+import { ReferPanelPage } from "@/portals/refer-panel-page";
+
+export default function Page() {
+  return <ReferPanelPage />;
+}

@@ -1,0 +1,5 @@
+import { ReferSignupPage } from "@/portals/refer-signup-page";
+
+export default function Page() {
+  return <ReferSignupPage />;
+}

@@ -1,0 +1,5 @@
+import { ReferTermsPage } from "@/portals/refer-terms-page";
+
+export default function Page() {
+  return <ReferTermsPage />;
+}

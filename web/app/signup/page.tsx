@@ -1,0 +1,5 @@
+import { SignupPage } from "@/portals/signup-page";
+
+export default function Page() {
+  return <SignupPage />;
+}
