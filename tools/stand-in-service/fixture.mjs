@@ -189,17 +189,17 @@ export function drivesNow(user) {
 // new driver owes only some time after hire.
 
 export const DOCUMENT_TYPES = [
-  { code: 'CDL', label: 'CDL licence', scope: 'driver', active: true, order: 1, restricted: false, stops: true },
-  { code: 'MEC', label: 'Medical examiner’s certificate', scope: 'driver', active: true, order: 2, restricted: true, stops: true },
-  { code: 'MVR', label: 'Driving record (MVR)', scope: 'driver', active: true, order: 3, restricted: false, stops: false },
-  { code: 'PEV', label: 'Previous employer verification', scope: 'driver', active: true, order: 4, restricted: true, stops: false, oneCopyPer: 'employer', dated: false },
-  { code: 'ARV', label: 'Annual review of the driving record', scope: 'driver', active: true, order: 5, restricted: false, stops: false, dueFromHire: true },
-  { code: 'REG', label: 'Registration', scope: 'unit', active: true, order: 1, restricted: false, stops: true },
-  { code: 'ANNUAL', label: 'Annual inspection (396.17)', scope: 'unit', active: true, order: 2, restricted: false, stops: true },
-  { code: 'INS', label: 'Insurance card', scope: 'unit', active: true, order: 3, restricted: false, stops: false },
-  { code: 'W9', label: 'W-9', scope: 'company', active: true, order: 1, restricted: false, stops: false, dated: false },
-  { code: 'AUTH', label: 'Operating authority (MC)', scope: 'company', active: true, order: 2, restricted: false, stops: false },
-  { code: 'HAZ', label: 'Hazmat permit', scope: 'company', active: false, order: 3, restricted: false, stops: false },
+  { code: 'CDL', label: 'CDL licence', scope: 'driver', active: true, order: 1, restricted: false, stops: true, rule: 'expires', warnDays: 90, urgentDays: 30, requiredForAll: true },
+  { code: 'MEC', label: 'Medical examiner’s certificate', scope: 'driver', active: true, order: 2, restricted: true, stops: true, rule: 'expires', warnDays: 45, urgentDays: 14, requiredForAll: true, renamedFrom: ['MEDCARD'] },
+  { code: 'MVR', label: 'Driving record (MVR)', scope: 'driver', active: true, order: 3, restricted: false, stops: false, rule: 'periodic', periodMonths: 12, warnDays: 30, urgentDays: 14, requiredForAll: true },
+  { code: 'PEV', label: 'Previous employer verification', scope: 'driver', active: true, order: 4, restricted: true, stops: false, oneCopyPer: 'employer', dated: false, rule: 'once', requiredForAll: true },
+  { code: 'ARV', label: 'Annual review of the driving record', scope: 'driver', active: true, order: 5, restricted: false, stops: false, dueFromHire: true, rule: 'periodic', periodMonths: 12, warnDays: 30, urgentDays: 7, requiredForAll: true, excludes: ['MVR'] },
+  { code: 'REG', label: 'Registration', scope: 'unit', active: true, order: 1, restricted: false, stops: true, rule: 'expires', warnDays: 30, urgentDays: 7, requiredForAll: true },
+  { code: 'ANNUAL', label: 'Annual inspection (396.17)', scope: 'unit', active: true, order: 2, restricted: false, stops: true, rule: 'periodic', periodMonths: 12, warnDays: 30, urgentDays: 14, requiredForAll: true },
+  { code: 'INS', label: 'Insurance card', scope: 'unit', active: true, order: 3, restricted: false, stops: false, rule: 'expires', warnDays: 30, urgentDays: 10, requiredForAll: true, unitTypes: ['truck'] },
+  { code: 'W9', label: 'W-9', scope: 'company', active: true, order: 1, restricted: false, stops: false, dated: false, rule: 'none' },
+  { code: 'AUTH', label: 'Operating authority (MC)', scope: 'company', active: true, order: 2, restricted: false, stops: false, rule: 'expires', warnDays: 60, urgentDays: 30 },
+  { code: 'HAZ', label: 'Hazmat permit', scope: 'company', active: false, order: 3, restricted: false, stops: false, rule: 'expires', warnDays: 30, urgentDays: 14 },
 ];
 
 // The firm's PIN that taking a document out of the file asks for.
@@ -464,13 +464,13 @@ export const SIGNATURES = [
 // contents: 'photo' a picture, 'pdf' a one-page PDF, 'heic' an iPhone photograph.
 
 export const SERVICE_CATEGORIES = [
-  { id: 'sc1', slug: 'pm_service', label: 'PM service', active: true, sortOrder: 1 },
-  { id: 'sc2', slug: 'tires', label: 'Tires', active: true, sortOrder: 2 },
-  { id: 'sc3', slug: 'brakes', label: 'Brakes', active: true, sortOrder: 3 },
-  { id: 'sc4', slug: 'engine', label: 'Engine & drivetrain', active: true, sortOrder: 4 },
-  { id: 'sc5', slug: 'electrical', label: 'Electrical', active: true, sortOrder: 5 },
-  { id: 'sc6', slug: 'annual_inspection', label: 'Annual inspection', active: true, sortOrder: 6 },
-  { id: 'sc7', slug: 'body_glass', label: 'Body & glass', active: false, sortOrder: 7 },
+  { id: 'sc1', slug: 'pm_service', label: 'PM service', active: true, sortOrder: 1, hint: 'Oil changes, filters, lube — the scheduled service interval.' },
+  { id: 'sc2', slug: 'tires', label: 'Tires', active: true, sortOrder: 2, hint: 'New or recapped tires, repairs, mounting and balancing.' },
+  { id: 'sc3', slug: 'brakes', label: 'Brakes', active: true, sortOrder: 3, hint: 'Pads, shoes, drums, rotors, slack adjusters and air lines.' },
+  { id: 'sc4', slug: 'engine', label: 'Engine & drivetrain', active: true, sortOrder: 4, hint: '' },
+  { id: 'sc5', slug: 'electrical', label: 'Electrical', active: true, sortOrder: 5, hint: 'Batteries, alternators, starters, lights and wiring.' },
+  { id: 'sc6', slug: 'annual_inspection', label: 'Annual inspection', active: true, sortOrder: 6, hint: 'The yearly DOT inspection (49 CFR 396.17) and its sticker.' },
+  { id: 'sc7', slug: 'body_glass', label: 'Body & glass', active: false, sortOrder: 7, hint: '' },
 ];
 
 // The PIN asked before a maintenance record is removed from the file.
@@ -2119,4 +2119,10 @@ export const ZONE_PLACES = [
   { name: 'Ehrenberg Port of Entry', address: 'I-10, Ehrenberg, La Paz County, Arizona, United States', lat: 33.6047, lon: -114.5036 },
   { name: 'Sanders Port of Entry', address: 'I-40, Sanders, Apache County, Arizona, United States', lat: 35.2144, lon: -109.3343 },
   { name: 'St. George Port of Entry', address: 'I-15, St. George, Washington County, Utah, United States', lat: 37.0113, lon: -113.6402 },
+];
+
+// The fleet's own alert rules on its vehicles, beside the built-in ones.
+export const ALERT_RULES = [
+  { id: 'ar1', name: 'Oil change', kind: 'mileage', categorySlug: 'pm_service', intervalMiles: 25000, warnWithinMiles: 2000, appliesTo: 'trucks', unitNumbers: [], active: true },
+  { id: 'ar2', name: 'Insurance of the leased trucks', kind: 'date', dateField: 'insuranceExpiry', warnWithinDays: 45, appliesTo: 'units', unitNumbers: ['102', '104'], active: true },
 ];
