@@ -137,7 +137,7 @@ const TOAST_CLASS: Record<ToastTone, string> = { error: "notice notice-error", p
 export function ToastBox({ toast, onDismiss }: { toast: Toast | null; onDismiss: () => void }) {
   if (!toast) return null;
   return (
-    <div className={styles.toast}>
+    <div className={styles.toast} role="region" aria-label="Notices">
       <div className={`${TOAST_CLASS[toast.tone]} page-notice`} role={toast.tone === "error" ? "alert" : "status"}>
         <p>{toast.text}</p>
         <button type="button" className="notice-dismiss" aria-label="Dismiss" onClick={onDismiss}>

@@ -21,8 +21,8 @@ export interface SignedLine {
 
 const filedAs = (typeCode: string | null) => (typeCode ? ` · filed as ${typeCode}` : "");
 
-function signedPolicyLine(kind: string, signature: Signature, title: string | null): SignedLine {
-  const typeCode = signature.policy?.typeCode ?? null;
+function signedPolicyLine(kind: string, signature: Signature, title: string | null, listed: string | null = null): SignedLine {
+  const typeCode = signature.policy?.typeCode ?? listed;
   return {
     kind,
     title: `Acknowledgement: ${title || "company policy"}`,
@@ -62,7 +62,7 @@ export function policyLines(application: Application, policies: readonly Company
           badge: "Waiting",
           fileName: `${signature.policy?.typeCode ?? policy.typeCode ?? "POLICY_ACK"}.pdf`,
         });
-      } else lines.push(signedPolicyLine(kind, signature, policy.title));
+      } else lines.push(signedPolicyLine(kind, signature, policy.title, policy.typeCode));
     }
   }
   const kinds = [...new Set(application.signatures.map((one) => one.kind))].filter((kind) => kind.startsWith(POLICY_KIND_PREFIX) && !shown.has(kind));

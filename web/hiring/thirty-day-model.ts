@@ -55,7 +55,8 @@ export function mvrRows(application: Application): MvrRow[] {
     const symbol: ItemState = item?.state ?? (step?.receivedAt ? "ok" : step?.requestedAt ? "waiting" : "missing");
     return {
       state,
-      label: item?.label ?? `MVR — ${state}`,
+      // An item without a label of its own reads its key.
+      label: item && item.label !== item.key ? item.label : `MVR — ${state}`,
       symbol,
       step,
       need: symbol === "ok" ? null : (item?.need ?? null),
