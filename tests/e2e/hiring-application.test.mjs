@@ -21,6 +21,8 @@ after(() => rmSync(folder, { recursive: true, force: true }));
 
 const click = { links: false, through: 'driver' };
 const today = new Intl.DateTimeFormat('en-CA', { timeZone: 'America/Phoenix' }).format(new Date());
+// The first day offered is the computer's own date.
+const localToday = new Intl.DateTimeFormat('en-CA').format(new Date());
 const inText = (selector) => `(document.querySelector(${JSON.stringify(selector)})?.innerText ?? '')`;
 const toast = "(document.querySelector('[aria-label=\"Notices\"]')?.innerText ?? '')";
 const toastSays = (words) => `${toast}.includes(${JSON.stringify(words)})`;
@@ -83,7 +85,7 @@ suite('the hiring application', () => {
     await press(page, 'Hire Jamal', click);
     await confirmAsked(page, 'Hire Jamal Brooks from ');
     await told(page, 'Hired. His papers are filed into his qualification file.', 'the hire');
-    assert.deepEqual((await sentBy(since, 'POST', '/hiring/h3/hire')).body, { on: today });
+    assert.deepEqual((await sentBy(since, 'POST', '/hiring/h3/hire')).body, { on: localToday });
     // Hired, the 30-day checks come first.
     await page.waitUntil(`${mainText}.indexOf('30-day checks') > -1 && ${mainText}.indexOf('30-day checks') < ${mainText}.indexOf('Can he drive?')`, { what: 'the 30-day checks first' });
     await page.waitUntil(mainHas('Hired from ', 'Driving record from each state he held a license in · 391.23(a)(1)', 'MVR — NV'), { what: 'his 30-day checks' });

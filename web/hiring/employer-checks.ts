@@ -8,6 +8,7 @@ import { addDays } from "@/shell/calendar";
 import { fleetTimezone } from "@/shell/fleet-time";
 import { formatFleetDateTime, formatLocalDate, isoDateIn, readInstant, toIsoDate } from "@/shell/formats";
 import { readEmployer, periodText, testingModeLabel, type Employer } from "./applicant-model";
+import { looksLikeEmail } from "./new-candidate-model";
 import { phoneShown } from "./phone-number";
 
 export { readEmployer, type Employer } from "./applicant-model";
@@ -368,7 +369,8 @@ export function attemptsSummary(check: EmployerCheck): string {
 }
 
 export function attemptLine(attempt: Attempt): string {
-  return `${methodLabel(attempt.method)} · ${formatFleetDateTime(attempt.at)} · ${attempt.byName ?? "—"}${attempt.note ? ` — ${attempt.note}` : ""}${attempt.deliveryDetail ? ` (${attempt.deliveryDetail})` : ""}`;
+  const by = attempt.byName ? ` · ${attempt.byName}` : "";
+  return `${methodLabel(attempt.method)} · ${formatFleetDateTime(attempt.at)}${by}${attempt.note ? ` — ${attempt.note}` : ""}${attempt.deliveryDetail ? ` (${attempt.deliveryDetail})` : ""}`;
 }
 
 /** The address a request goes to: the one corrected on the check, else the one he wrote. */
@@ -433,12 +435,10 @@ export function closeBody(
 
 export const notRequiredHint = (typed: string): string => `Required, at least 10 characters: why this employer does not need to be asked (${typed.trim().length} so far).`;
 
-const EMAIL_SHAPE = /^[^\s@]+@[^\s@]+\.[^\s@]+$/;
-
 export function addressBody(typed: string, current: string | null): { body: { email: string }; notice: string } | { problem: string } {
   const email = typed.trim().toLowerCase();
   if (!email) return { problem: "Type the corrected e-mail address." };
-  if (!EMAIL_SHAPE.test(email)) return { problem: `“${email}” is not an e-mail address. Check it for a typo.` };
+  if (!looksLikeEmail(email)) return { problem: `“${email}” is not an e-mail address. Check it for a typo.` };
   if (current && email === current.trim().toLowerCase()) return { problem: "That is the address already on file. Type the corrected one, or send to it again from the row." };
   return { body: { email }, notice: `E-mail address corrected to ${email}.` };
 }

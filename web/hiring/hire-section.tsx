@@ -4,9 +4,9 @@
 // application he withdrew from or that the carrier turned down.
 
 import { useState } from "react";
-import { fleetToday } from "@/shell/calendar";
 import { ExpandableHint } from "@/shell/expandable-hint";
 import { Field } from "@/shell/form-kit";
+import { todayLocal } from "@/shell/formats";
 import { ActionButton, useApplicationActions } from "./application-actions";
 import { CLOSED, FCRA_NOTE, HIRED, HIRE_NEEDS_ALL, MOST_REASON, answerNotice, closeCheck, hireCheck, stillOpen, type CloseStatus } from "./application-actions-model";
 import { firstName } from "./application-model";
@@ -30,7 +30,7 @@ export function HireSection() {
 
 function ManagerHire({ ready }: { ready: boolean }) {
   const { application, send, refuse } = useApplicationActions();
-  const [on, setOn] = useState(() => fleetToday());
+  const [on, setOn] = useState(() => todayLocal());
   const [closing, setClosing] = useState(false);
   const open = stillOpen(application);
   const hire = () => {
@@ -49,7 +49,7 @@ function ManagerHire({ ready }: { ready: boolean }) {
         details="Switches his account on and files every signed form, result and photograph into his driver qualification file. The 30 days for the MVRs and previous employers count from his first day."
       />
       {!ready ? <p className={styles.warning}>{`Not yet. Still open: ${open.join(", ")}.`}</p> : null}
-      <div className={styles.row}>
+      <div className={styles.fieldRow}>
         <Field label="First day">{(control) => <input {...control} type="date" value={on} onChange={(event) => setOn(event.target.value)} />}</Field>
         <ActionButton id="hire" label={`Hire ${firstName(application)}`} busyLabel="Hiring…" primary small={false} disabled={!ready} title={ready ? undefined : HIRE_NEEDS_ALL} onClick={hire} />
       </div>

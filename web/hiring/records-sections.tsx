@@ -39,7 +39,7 @@ export function FilesSection() {
         <p className="hint">No files yet.</p>
       )}
       {actionsOpen(application) ? (
-        <div className={styles.row}>
+        <div className={styles.fieldRow}>
           <Field label="Attach as">
             {(control) => (
               <select {...control} value={kind} onChange={(event) => setKind(event.target.value)}>
