@@ -141,6 +141,8 @@ suite('portals', () => {
     await open(page, '/platform/');
     await page.waitUntil(`location.pathname === '/platform/login/' && ${mainHas('Platform operator sign-in')}`, { what: 'the console’s own sign-in' });
     await press(page, 'First operator on this platform? Set up an authenticator', { through: 'driver' });
+    // Both pages have an Email field: the one typed into is the enrolment's.
+    await page.waitUntil(`location.pathname === '/platform/enrol/' && ${mainHas('Bootstrap token')}`, { what: 'the enrolment page' });
     await type(page, 'Email', BOOTSTRAP_EMAIL);
     await type(page, 'Choose a password', 'operator-password');
     await type(page, 'Bootstrap token', BOOTSTRAP_TOKEN);
@@ -154,6 +156,7 @@ suite('portals', () => {
     const secret = code[2].replace(/ /g, '');
 
     await press(page, 'Sign in with a six-digit code', { through: 'driver' });
+    await page.waitUntil(`location.pathname === '/platform/login/' && ${mainHas('Platform operator sign-in')}`, { what: 'the console’s sign-in again' });
     await type(page, 'Email', BOOTSTRAP_EMAIL);
     await type(page, 'Password', 'operator-password');
     await type(page, 'Six-digit code', totpCode(secret, Date.now()));

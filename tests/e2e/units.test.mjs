@@ -12,6 +12,7 @@ import { OFFICE, signedInApp } from './lib/suite.mjs';
 import { SCREEN_SIZE, screensFolder } from './lib/screens.mjs';
 import { open } from './lib/sign-in.mjs';
 import { fieldNamed, mainHas, press } from './lib/page-actions.mjs';
+import { sleep } from './lib/util.mjs';
 
 const app = signedInApp();
 const folder = mkdtempSync(path.join(os.tmpdir(), 'pommeray-units-'));
@@ -76,6 +77,15 @@ suite('units', () => {
     const id = confirm.path.split('/').at(-1);
     const filed = await (await app.standIn.fetchAs(OFFICE, `/records/${id}`)).json();
     assert.deepEqual([filed.unitNumber, filed.driverNotes, filed.awaitingDriverConfirmation], ['101', 'Flat on the steer tire', false]);
+  });
+
+  test('declining the PIN offer on a long record leaves the record at its top', { timeout: 60_000 }, async () => {
+    const page = app.session;
+    await open(page, '/records/detail/?id=r3');
+    await page.waitUntil(mainHas('Record details', 'AI extraction'), { what: 'the whole record' });
+    // The page once went far down by itself a moment after the offer went away.
+    await sleep(1500);
+    assert.equal(await page.executeScript('return scrollY;'), 0);
   });
 
   test('a record without a vendor is completed and approved', { timeout: 120_000 }, async () => {

@@ -242,6 +242,47 @@ describe("the PIN prompt", () => {
   });
 });
 
+// WebKitGTK scrolls the page far down when a focused field leaves with its overlay, so the
+// field lets go of the focus while it is still in the page.
+describe("a cover that goes away", () => {
+  test.each<[string, Partial<LockStatus>, () => Promise<void>]>([
+    ["the PIN offer, on Not now", { hasPin: false }, () => click(button("Not now"))],
+    [
+      "the PIN offer, once a PIN is set",
+      { hasPin: false },
+      async () => {
+        await type("New PIN", PIN);
+        await type("The same PIN again", PIN);
+        await click(button("Set the PIN"));
+        await settle();
+      },
+    ],
+    [
+      "the lock screen, on the right PIN",
+      { locked: true },
+      async () => {
+        await type("PIN", PIN);
+        await click(button("Unlock"));
+        await settle();
+      },
+    ],
+  ])("%s lets go of the focus before it leaves", async (_, status, leave) => {
+    lockedDesktop(status);
+    await mountGate();
+    const focused = document.activeElement as HTMLElement;
+    expect(dialog()?.contains(focused)).toBe(true);
+    const letGo: boolean[] = [];
+    const blur = HTMLElement.prototype.blur;
+    vi.spyOn(HTMLElement.prototype, "blur").mockImplementation(function (this: HTMLElement) {
+      letGo.push(this.isConnected);
+      blur.call(this);
+    });
+    await leave();
+    expect(dialog()).toBeNull();
+    expect(letGo).toContain(true);
+  });
+});
+
 describe("outside the desktop program", () => {
   test("the gate draws nothing and the page is not covered", async () => {
     await mountGate();

@@ -504,6 +504,45 @@ function readinessMine({ service, me }) {
   return answer(200, { entity: { scope: 'driver', key: me.id, label: me.name }, items });
 }
 
+// A vehicle's file: one item per vehicle paper of the catalogue, with its copies.
+function readinessUnit({ service, params }) {
+  const unit = service.units.byNumber(params.unitNumber);
+  if (!unit) return notFound('Unit not found');
+  const documents = service.documents;
+  const now = service.now();
+  const summary = { total: 0, expired: 0, warn: 0, urgent: 0, missing: 0 };
+  const items = documents.types
+    .filter((type) => type.active && type.scope === 'unit')
+    .map((type) => {
+      const copies = [...documents.records.values()].filter((record) => !record.voided && record.typeCode === type.code && record.unitNumber === unit.unitNumber);
+      const current = copies.length ? documents.currentOf(copies[0]) : null;
+      const { status, daysLeft } = current ? stateOf(type, current.expiryDate, now) : { status: 'missing', daysLeft: null };
+      summary.total += 1;
+      if (Object.hasOwn(summary, status)) summary[status] += 1;
+      return {
+        typeCode: type.code,
+        label: type.label,
+        scope: 'unit',
+        state: status,
+        document: current
+          ? { id: current.id, title: current.title, expiryDate: current.expiryDate, issueDate: current.issueDate, uploadedAt: current.uploadedAt, chosenAsCurrentAt: current.chosenAsCurrentAt, chosenAsCurrentByName: current.chosenAsCurrentByName }
+          : null,
+        dueDate: current?.expiryDate ?? null,
+        daysLeft,
+        undated: Boolean(current && !current.expiryDate && type.dated !== false),
+        dueFromHire: false,
+        requiredForAll: type.stops,
+        stops: type.stops,
+        restricted: type.restricted,
+        renewal: null,
+        renewalStands: false,
+        copies: copies.length > 1 ? copies.map((copy) => ({ ...otherCopy(copy), current: copy === current, reviewStatus: copy.reviewStatus ?? null })) : [],
+        supersededCount: Math.max(0, copies.length - 1),
+      };
+    });
+  return answer(200, { entity: { scope: 'unit', key: unit.unitNumber, label: `Unit ${unit.unitNumber}` }, items, summary, unfiled: [] });
+}
+
 const KINDS = ['document', 'driver', 'unit'];
 const reviewKey = (kind, id) => `${kind}|${id}`;
 
@@ -556,6 +595,7 @@ export const routes = [
     handler: ({ service, query, me }) => list(service, [...service.documents.records.values()].filter((record) => record.driverUserId === me.id), query, me),
   },
   { method: 'GET', path: '/documents/readiness/mine', readOnlyView: true, handler: readinessMine },
+  { method: 'GET', path: '/documents/readiness/unit/:unitNumber', roles: OFFICE, readOnlyView: true, handler: readinessUnit },
   { method: 'POST', path: '/documents', roles: OFFICE, readOnlyView: false, bodyLimit: MAX_UPLOAD_BYTES, handler: upload },
   { method: 'POST', path: '/documents/archive', roles: MANAGERS, readOnlyView: false, handler: archive },
   { method: 'POST', path: '/documents/auditor-access/legal', roles: ADMIN, readOnlyView: false, handler: legal },

@@ -2139,54 +2139,54 @@ export const GENERATED_DRAFTS = [
 // start. Every state of a purchase and a park shows once.
 export const FUEL_PURCHASES = [
   {
-    id: 'fp1', hoursAgo: 5, totalCost: 612.4, vendor: 'Desert Sun Fuel', location: 'QUARTZSITE', jurisdiction: 'AZ', unitNumber: '102', vehicleNumber: '102',
+    id: 'fp1', fuelType: 'Diesel #2', hoursAgo: 5, totalCost: 612.4, vendor: 'Desert Sun Fuel', location: 'QUARTZSITE', jurisdiction: 'AZ', unitNumber: '102', vehicleNumber: '102',
     driverName: 'Mona Manager', fuelVolume: 148.2,
     sentence: 'Truck 102 was 212 miles away, in Flagstaff, and no other truck of ours was within 5 miles of the pump.',
     check: { status: 'away', otherUnitNumber: null, tankFrom: null, tankTo: null }, tank: null,
   },
   {
-    id: 'fp2', hoursAgo: 30, totalCost: 388.1, vendor: 'Mesa Truck Stop', location: 'Gallup', jurisdiction: 'NM', unitNumber: '106', vehicleNumber: '106',
+    id: 'fp2', fuelType: 'Diesel #2', hoursAgo: 30, totalCost: 388.1, vendor: 'Mesa Truck Stop', location: 'Gallup', jurisdiction: 'NM', unitNumber: '106', vehicleNumber: '106',
     driverName: null, fuelVolume: 96,
     sentence: 'Truck 106 sent no position between 6 and 10 in the morning, so nobody can say where it was.',
     check: { status: 'no_gps', otherUnitNumber: null, tankFrom: null, tankTo: null }, tank: null,
   },
   {
-    id: 'fp3', hoursAgo: 52, totalCost: 735.9, vendor: 'Canyon Fuel Plaza', location: 'KINGMAN', jurisdiction: 'AZ', unitNumber: '101', vehicleNumber: '101',
+    id: 'fp3', fuelType: 'Diesel #2', hoursAgo: 52, totalCost: 735.9, vendor: 'Canyon Fuel Plaza', location: 'KINGMAN', jurisdiction: 'AZ', unitNumber: '101', vehicleNumber: '101',
     driverName: 'Dora Driver', fuelVolume: 180,
     sentence: 'Truck 101 stood at the pump, but its tank rose by a third of what the card sold.',
     check: { status: 'present', otherUnitNumber: null, tankFrom: 30, tankTo: 52 },
     tank: { verdict: 'short', unitNumber: '101', otherUnitNumber: null, full: false, levelBefore: 30, levelAfter: 52, gallonsIn: 61.6, gallonsBought: 180, reason: null },
   },
   {
-    id: 'fp4', hoursAgo: 75, totalCost: 501.25, vendor: 'Canyon Fuel Plaza', location: 'Flagstaff', jurisdiction: 'AZ', unitNumber: '101', vehicleNumber: '101',
+    id: 'fp4', fuelType: 'Diesel #2', hoursAgo: 75, totalCost: 501.25, vendor: 'Canyon Fuel Plaza', location: 'Flagstaff', jurisdiction: 'AZ', unitNumber: '101', vehicleNumber: '101',
     driverName: 'Dora Driver', fuelVolume: 122.5, sentence: 'Truck 101 was at the pump and its tank took the fuel.',
     check: { status: 'present', otherUnitNumber: null, tankFrom: 35, tankTo: 98 },
     tank: { verdict: 'filled', unitNumber: '101', otherUnitNumber: null, full: true, levelBefore: 35, levelAfter: 98, gallonsIn: 121, gallonsBought: 122.5, reason: null },
   },
   {
-    id: 'fp5', hoursAgo: 100, totalCost: 420, vendor: null, location: 'Holbrook', jurisdiction: 'AZ', unitNumber: '102', vehicleNumber: '102',
+    id: 'fp5', fuelType: 'Diesel', hoursAgo: 100, totalCost: 420, vendor: null, location: 'Holbrook', jurisdiction: 'AZ', unitNumber: '102', vehicleNumber: '102',
     driverName: 'Mona Manager', fuelVolume: 101.3, sentence: 'The card names truck 102, but truck 104 filled up at that pump.',
     check: { status: 'other_truck', otherUnitNumber: '104', tankFrom: null, tankTo: null },
     tank: { verdict: 'other_truck', unitNumber: '104', otherUnitNumber: '104', full: false, levelBefore: 20, levelAfter: 85, gallonsIn: 99, gallonsBought: 101.3, reason: null },
   },
   {
-    id: 'fp6', hoursAgo: 150, totalCost: 255.7, vendor: 'Desert Sun Fuel', location: 'Blythe', jurisdiction: 'CA', unitNumber: '104', vehicleNumber: '104',
+    id: 'fp6', fuelType: 'Diesel #2', hoursAgo: 150, totalCost: 255.7, vendor: 'Desert Sun Fuel', location: 'Blythe', jurisdiction: 'CA', unitNumber: '104', vehicleNumber: '104',
     driverName: null, fuelVolume: 58.4, sentence: 'No truck of ours was at the pump.',
     check: { status: 'away', otherUnitNumber: null, tankFrom: null, tankTo: null }, tank: null,
     review: { verdict: 'ours', byName: 'Mona Manager', hoursAgo: 140, note: 'Rental truck while 104 was in the shop.' },
   },
   {
-    id: 'fp7', hoursAgo: 200, totalCost: 310.05, vendor: 'Mesa Truck Stop', location: 'Winslow', jurisdiction: 'AZ', unitNumber: '101', vehicleNumber: '101',
+    id: 'fp7', fuelType: 'Reefer fuel', hoursAgo: 200, totalCost: 310.05, vendor: 'Mesa Truck Stop', location: 'Winslow', jurisdiction: 'AZ', unitNumber: '101', vehicleNumber: '101',
     driverName: 'Dora Driver', fuelVolume: 75.6, sentence: 'Truck 101 was at the pump.',
     check: { status: 'present', otherUnitNumber: null, tankFrom: 41, tankTo: 77 }, tank: null,
   },
   {
-    id: 'fp8', hoursAgo: 1, totalCost: 198.3, vendor: 'Desert Sun Fuel', location: 'Phoenix', jurisdiction: 'AZ', unitNumber: '104', vehicleNumber: '104',
+    id: 'fp8', fuelType: 'Def fluid', hoursAgo: 1, totalCost: 198.3, vendor: 'Desert Sun Fuel', location: 'Phoenix', jurisdiction: 'AZ', unitNumber: '104', vehicleNumber: '104',
     driverName: null, fuelVolume: 47.9, sentence: null, check: null, tank: null,
   },
   // From last autumn: only the long views reach it.
   {
-    id: 'fp9', hoursAgo: 200 * 24, totalCost: 455, vendor: 'Canyon Fuel Plaza', location: 'BARSTOW', jurisdiction: 'CA', unitNumber: '102', vehicleNumber: '102',
+    id: 'fp9', fuelType: 'Diesel #2', hoursAgo: 200 * 24, totalCost: 455, vendor: 'Canyon Fuel Plaza', location: 'BARSTOW', jurisdiction: 'CA', unitNumber: '102', vehicleNumber: '102',
     driverName: 'Mona Manager', fuelVolume: 112, sentence: 'No truck of ours was within 5 miles of the pump.',
     check: { status: 'away', otherUnitNumber: null, tankFrom: null, tankTo: null }, tank: null,
   },
@@ -2215,6 +2215,59 @@ export const FUEL_PARKS = [
   {
     id: 'pk5', unitNumber: null, place: null, verdict: 'unknown', arrivedHoursAgo: 10, engineOffMinutes: 0,
     sentence: 'The gauge sent no reading while the truck stood.', levelParked: null, levelStarted: null, levelDriving: null, gallons: null,
+  },
+];
+
+// The tank gauges as Motive last read them (`readMinutesAgo` before the start): one truck on
+// the road, one parked low, one near empty with its reading six hours old, one whose gauge
+// does not report; 105 is not on Motive at all.
+export const FUEL_TANKS = [
+  { unitNumber: '101', tankPercent: 62.4, readMinutesAgo: 4, moving: true, place: 'Kingman, AZ' },
+  { unitNumber: '102', tankPercent: 18.2, readMinutesAgo: 190, moving: false, place: 'Flagstaff, AZ' },
+  { unitNumber: '104', tankPercent: 7, readMinutesAgo: 361, moving: false, place: 'Phoenix, AZ' },
+  { unitNumber: '106', tankPercent: null, readMinutesAgo: null, moving: null, place: null, unread: 'dead_gauge' },
+];
+
+// What a truck's ELD reports of it: open fault codes (`firstDaysAgo`, `lastMinutesAgo`) and
+// the driver vehicle inspection reports pulled from it (`daysAgo`), newest first. Truck 101's
+// report of three days ago has two defects no mechanic has certified repaired.
+export const FAULT_CODES = [
+  {
+    id: 'fc1', unitNumber: '101', codeLabel: 'SPN 3251 FMI 0', description: 'Diesel particulate filter pressure high', ecu: 'Engine #1', sourceAddressName: null,
+    fmiDescription: 'Above normal operating range', critical: true, firstDaysAgo: 6, lastMinutesAgo: 35, occurrenceCount: 14,
+  },
+  {
+    id: 'fc2', unitNumber: '101', codeLabel: 'SPN 110 FMI 15', description: 'Engine coolant temperature', ecu: null, sourceAddressName: 'Engine #1',
+    fmiDescription: 'Slightly above normal', critical: false, firstDaysAgo: 2, lastMinutesAgo: 300, occurrenceCount: 3,
+  },
+];
+
+const checked = (motiveId, area, category, fields = {}) => ({ motiveId, area, category, defect: false, type: null, notes: null, photo: { available: false }, ...fields });
+
+export const INSPECTION_REPORTS = [
+  {
+    id: 'dvir1', unitNumber: '101', daysAgo: 1, inspectionTypeLabel: 'Pre-trip', driverName: 'Dora Driver', odometer: 412_300, location: 'Phoenix, AZ',
+    trailerNumbers: ['T-201'], inspectionDurationSeconds: 540, driverSignature: { available: true },
+    items: [checked('i1', 'tractor', 'Brakes'), checked('i2', 'tractor', 'Tires'), checked('i3', 'trailer', 'Lights')],
+    declaration: 'I declare that this vehicle has been inspected in accordance with the applicable requirements.',
+  },
+  {
+    id: 'dvir2', unitNumber: '101', daysAgo: 3, inspectionTypeLabel: 'Post-trip', driverName: 'Dora Driver', odometer: 411_020, location: 'Kingman, AZ',
+    trailerNumbers: ['T-201'], inspectionDurationSeconds: 610, driverSignature: { available: true },
+    items: [
+      checked('i4', 'tractor', 'Brakes'),
+      checked('i5', 'tractor', 'Mirrors', { defect: true, type: 'Cracked', notes: 'Left mirror glass cracked', photo: { available: true } }),
+      checked('i6', 'trailer', 'Lights', { defect: true, type: 'Out', notes: 'Right marker lamp out' }),
+      checked('i7', 'coupling', 'Fifth wheel'),
+    ],
+    declaration: 'I declare that this vehicle has been inspected in accordance with the applicable requirements.',
+  },
+  {
+    id: 'dvir3', unitNumber: '101', daysAgo: 10, inspectionTypeLabel: 'Pre-trip', driverName: null, odometer: null, location: null,
+    trailerNumbers: [], inspectionDurationSeconds: null, driverSignature: { available: false, error: 'Motive answered 404' },
+    items: [checked('i8', 'tractor', 'Horn', { defect: true, type: 'Inoperative', notes: 'Horn does not sound' }), checked('i9', 'tractor', null)],
+    mechanicName: 'Sal Mechanic', mechanicDaysAgo: 9, mechanicSignature: { available: true },
+    declaration: null,
   },
 ];
 

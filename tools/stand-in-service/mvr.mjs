@@ -15,7 +15,8 @@ const iso = (ms) => new Date(ms).toISOString();
 const dayOf = (ms) => iso(ms).slice(0, 10);
 const text = (value) => (typeof value === 'string' ? value.trim() : '');
 
-function order(fields) {
+// An order with every field the pages read, those not given empty.
+export function order(fields) {
   return {
     providerOrderId: null,
     licenseState: null,

@@ -19,7 +19,7 @@ export const API_PREFIX = '/api/v1';
 export const CONTROL_PREFIX = '/__stand-in';
 
 // Body fields never kept as sent in the request record.
-const SECRET_FIELDS = new Set(['password', 'currentPassword', 'newPassword', 'adminPassword', 'refreshToken', 'accessToken', 'token', 'code', 'pin']);
+const SECRET_FIELDS = new Set(['password', 'currentPassword', 'newPassword', 'adminPassword', 'refreshToken', 'accessToken', 'token', 'code', 'pin', 'apiKey', 'secret']);
 const HIDDEN_HEADERS = new Set(['authorization', 'proxy-authorization', 'cookie']);
 
 // The embedded front end (app://localhost) and front-end development servers on loopback.

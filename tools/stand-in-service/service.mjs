@@ -40,6 +40,7 @@ import { PlatformStore, routes as platformRoutes } from './platform.mjs';
 import { SignupStore, routes as signupRoutes } from './signup.mjs';
 import { HiringStore, routes as hiringRoutes } from './hiring.mjs';
 import { MvrStore, routes as mvrRoutes } from './mvr.mjs';
+import { MvrcheckAccount, routes as mvrcheckRoutes } from './mvrcheck.mjs';
 import { RouteTable, forbidden, noRoute, readOnlyView, unauthorized } from './routes.mjs';
 
 export const ROUTES = new RouteTable([
@@ -80,6 +81,7 @@ export const ROUTES = new RouteTable([
   ...signupRoutes,
   ...hiringRoutes,
   ...mvrRoutes,
+  ...mvrcheckRoutes,
 ]);
 
 export class Service {
@@ -122,6 +124,9 @@ export class Service {
     this.signup = new SignupStore(now);
     this.hiring = new HiringStore(now);
     this.mvr = new MvrStore(now);
+    // What the fleet may order follows its MVRcheck account.
+    this.mvrcheck = new MvrcheckAccount(now);
+    this.mvr.ordering = this.mvrcheck.ordering();
     this.signing.papers.generated = generatedSigning;
     this.quickbooks = new QuickBooksConnection(now);
     this.carrierSettings = new CarrierSettings(now);

@@ -1,7 +1,8 @@
 // The fleet's trucks and trailers, kept as the pages add and edit them, and their
 // maintenance files as one PDF.
-import { FLEET_PM_INTERVAL_MILES, UNITS } from './fixture.mjs';
-import { samplePdf } from './sample-files.mjs';
+import { crc32 } from 'node:zlib';
+import { COMBINATIONS, FAULT_CODES, FLEET_PM_INTERVAL_MILES, INSPECTION_REPORTS, UNITS } from './fixture.mjs';
+import { samplePdf, samplePng } from './sample-files.mjs';
 import { OFFICE, answer, badRequest, forbidden, notFound, paged } from './routes.mjs';
 
 const DAY_MS = 24 * 60 * 60 * 1000;
@@ -28,6 +29,23 @@ export class UnitStore {
       lastOdometerAt: odometerDaysAgo === null ? null : new Date(start - odometerDaysAgo * DAY_MS).toISOString(),
     }));
     this.count = this.units.length;
+    const ago = (minutes) => (minutes === null || minutes === undefined ? null : new Date(start - minutes * 60_000).toISOString());
+    this.faultCodes = FAULT_CODES.map(({ firstDaysAgo, lastMinutesAgo, ...code }) => ({ ...code, firstObservedAt: ago(firstDaysAgo * 1440), lastObservedAt: ago(lastMinutesAgo) }));
+    this.reports = INSPECTION_REPORTS.map(({ daysAgo, mechanicDaysAgo, ...report }) => {
+      const inspectedAt = ago(daysAgo * 1440);
+      return {
+        ...structuredClone(report),
+        reportDate: inspectedAt.slice(0, 10),
+        inspectedAt,
+        driverSignedAt: report.driverSignature.available ? inspectedAt : null,
+        mechanicName: report.mechanicName ?? null,
+        mechanicSignedAt: ago(mechanicDaysAgo === undefined ? null : mechanicDaysAgo * 1440),
+        mechanicSignature: report.mechanicSignature ?? { available: false, error: null },
+        reviewerName: null,
+        reviewerSignedAt: null,
+        reviewerSignature: { available: false, error: null },
+      };
+    });
   }
 
   byId(id) {
@@ -146,9 +164,210 @@ function maintenanceFiles({ service, me, query }) {
   };
 }
 
+// --- One vehicle's file
+
+const MOST_RECENT_REPORTS = 2;
+const sameTrailer = (a, b) => a.replace(/[^a-z0-9]/gi, '').toLowerCase() === b.replace(/[^a-z0-9]/gi, '').toLowerCase();
+
+// Whether `me` may see the unit: the office and the auditor every one, a driver his own, an owner hers.
+function maySee(me, unit) {
+  if (['dispatcher', 'manager', 'admin', 'auditor'].includes(me.role)) return true;
+  const owned = Array.isArray(me.ownedUnitNumbers) ? me.ownedUnitNumbers : [];
+  return me.assignedUnitNumbers.includes(unit.unitNumber) || owned.includes(unit.unitNumber);
+}
+
+function seenUnit(service, me, id) {
+  const unit = service.units.byId(id);
+  if (!unit) return { refusal: notFound('Unit not found') };
+  if (!maySee(me, unit)) return { refusal: forbidden() };
+  return { unit };
+}
+
+function reportSummary(report) {
+  const defects = report.items.filter((item) => item.defect);
+  return {
+    id: report.id,
+    reportDate: report.reportDate,
+    inspectionTypeLabel: report.inspectionTypeLabel,
+    driverName: report.driverName,
+    itemCount: report.items.length,
+    defectCount: defects.length,
+    defectCertifiedRepaired: defects.length > 0 && report.mechanicSignedAt !== null,
+    driverSignedAt: report.driverSignedAt,
+    driverSignature: { available: report.driverSignature.available },
+  };
+}
+
+const reportsOf = (service, unit) => service.units.reports.filter((report) => report.unitNumber === unit.unitNumber);
+
+function person(user, role) {
+  return { id: user.id, name: user.name, role, phone: user.phone ?? null, email: user.email ?? null };
+}
+
+function detail({ service, params, me }) {
+  const { unit, refusal } = seenUnit(service, me, params.id);
+  if (refusal) return refusal;
+  const combination = COMBINATIONS.find((row) => row.unitNumber === unit.unitNumber) ?? null;
+  const trailer = combination?.trailer ?? null;
+  const trailerUnit = trailer ? service.units.units.find((other) => other.type === 'trailer' && sameTrailer(other.unitNumber, trailer.number)) ?? null : null;
+  const lastDriver = unit.lastDriverName ? service.users.find((user) => user.name === unit.lastDriverName) ?? null : null;
+  const position = combination?.position && typeof combination.position.lat === 'number' ? combination.position : null;
+  const start = service.combinations.start;
+  const records = service.records.records.filter((record) => record.unitId === unit.id && record.reviewStatus !== 'voided');
+  const approved = records.filter((record) => record.reviewStatus === 'approved');
+  const fromRecord = (record, note) => (record ? { note, recordId: record.id } : null);
+  const pmRecord = unit.lastPmAt ? approved.find((record) => record.serviceCategories.includes('pm_service')) ?? null : null;
+  return answer(200, {
+    unit: {
+      ...service.units.shown(unit),
+      lastDriverName: unit.lastDriverName,
+      lastDriverAt: unit.lastDriverName ? unit.lastOdometerAt : null,
+      lastDriverUserId: lastDriver?.id ?? null,
+      currentTrailerNumber: trailer?.number ?? null,
+      currentTrailerNumberRaw: trailer?.raw ?? null,
+      currentTrailerUnitId: trailerUnit?.id ?? null,
+      currentTrailerUnitNumber: trailerUnit?.unitNumber ?? null,
+      currentTrailerAt: trailer ? new Date(start - combination.minutesAgo * 60_000).toISOString() : null,
+      lastPmFrom: fromRecord(pmRecord, `Read off the receipt from ${pmRecord?.vendor ?? 'the shop'}.`),
+      annualInspectionFrom: null,
+      accruedMilesSince: unit.type === 'trailer' && unit.accruedMiles !== null ? '2025-06-01' : null,
+    },
+    drivers: service.users.filter((user) => user.active !== false && user.assignedUnitNumbers.includes(unit.unitNumber)).map((user) => person(user, 'driver')),
+    owners: service.users.filter((user) => (user.ownedUnitNumbers ?? []).includes(unit.unitNumber)).map((user) => person(user, 'owner')),
+    location: position
+      ? {
+          lat: position.lat,
+          lon: position.lon,
+          description: position.address ?? position.description ?? null,
+          locatedAt: new Date(start - (combination.minutesAgo + (position.fixMinutesBefore ?? 0)) * 60_000).toISOString(),
+          source: position.source === 'truck' ? 'motive_cached' : 'motive',
+        }
+      : null,
+    alerts: structuredClone(service.alerts.page.filter((alert) => alert.unitId === unit.id)),
+    faultCodes: structuredClone(service.units.faultCodes.filter((code) => code.unitNumber === unit.unitNumber)),
+    inspectionReports: reportsOf(service, unit).slice(0, MOST_RECENT_REPORTS).map(reportSummary),
+    records: {
+      approvedCost: Math.round(approved.reduce((sum, record) => sum + (record.cost ?? 0), 0) * 100) / 100,
+      total: records.length,
+      approved: approved.length,
+      pendingReview: records.filter((record) => record.reviewStatus === 'pending_review').length,
+    },
+  });
+}
+
+function unitReports({ service, params, me }) {
+  const { unit, refusal } = seenUnit(service, me, params.id);
+  if (refusal) return refusal;
+  const reports = reportsOf(service, unit);
+  return answer(200, { items: reports.map(reportSummary), total: reports.length });
+}
+
+function reportOf(service, me, id) {
+  const report = service.units.reports.find((one) => one.id === id);
+  if (!report) return { refusal: notFound('No such inspection report.') };
+  const unit = service.units.byNumber(report.unitNumber);
+  if (!unit || !maySee(me, unit)) return { refusal: forbidden() };
+  return { report };
+}
+
+function fullReport({ service, params, me }) {
+  const { report, refusal } = reportOf(service, me, params.id);
+  if (refusal) return refusal;
+  const { unitNumber, ...shown } = report;
+  return answer(200, { ...reportSummary(report), ...structuredClone(shown) });
+}
+
+const pngAnswer = (name) => ({ status: 200, body: samplePng(240, 120), contentType: 'image/png', headers: { 'Content-Disposition': `inline; filename="${name}"` } });
+
+function defectPhoto({ service, params, me }) {
+  const { report, refusal } = reportOf(service, me, params.id);
+  if (refusal) return refusal;
+  const item = report.items.find((one) => one.motiveId === params.motiveId);
+  return item?.photo.available ? pngAnswer(`${params.motiveId}.jpg`) : notFound('No photo of this item.');
+}
+
+const SIGNATURES = { 'driver-signature': 'driverSignature', 'mechanic-signature': 'mechanicSignature', 'reviewer-signature': 'reviewerSignature' };
+
+function signature({ service, params, me }) {
+  const { report, refusal } = reportOf(service, me, params.id);
+  if (refusal) return refusal;
+  const key = SIGNATURES[params.which];
+  return key && report[key]?.available ? pngAnswer(`${params.which}.png`) : notFound('No such signature.');
+}
+
+// Managers and above, and the unit's owners; the maintenance file also for the auditor.
+function mayHaveFiles(me, unit, { auditor }) {
+  const owned = Array.isArray(me.ownedUnitNumbers) ? me.ownedUnitNumbers : [];
+  return MANAGERS.includes(me.role) || owned.includes(unit.unitNumber) || (auditor && me.role === 'auditor');
+}
+
+function maintenanceFile({ service, params, me }) {
+  const unit = service.units.byId(params.id);
+  if (!unit) return notFound('Unit not found');
+  if (!mayHaveFiles(me, unit, { auditor: true })) return forbidden();
+  return { status: 200, body: samplePdf(2), contentType: 'application/pdf', headers: { 'Content-Disposition': `attachment; filename="maintenance-file-unit-${unit.unitNumber}.pdf"` } };
+}
+
+// A ZIP of stored entries, one a receipt file, as any unzip reads it.
+function zipOf(files) {
+  const locals = [];
+  const centrals = [];
+  let offset = 0;
+  for (const { name, data } of files) {
+    const bytes = Buffer.from(data);
+    const fileName = Buffer.from(name, 'utf8');
+    const crc = crc32(bytes);
+    const local = Buffer.alloc(30);
+    local.writeUInt32LE(0x04034b50, 0);
+    local.writeUInt16LE(20, 4);
+    local.writeUInt16LE(0x0800, 6);
+    local.writeUInt32LE(crc, 14);
+    local.writeUInt32LE(bytes.length, 18);
+    local.writeUInt32LE(bytes.length, 22);
+    local.writeUInt16LE(fileName.length, 26);
+    const central = Buffer.alloc(46);
+    central.writeUInt32LE(0x02014b50, 0);
+    central.writeUInt16LE(20, 4);
+    central.writeUInt16LE(20, 6);
+    central.writeUInt16LE(0x0800, 8);
+    central.writeUInt32LE(crc, 16);
+    central.writeUInt32LE(bytes.length, 20);
+    central.writeUInt32LE(bytes.length, 24);
+    central.writeUInt16LE(fileName.length, 28);
+    central.writeUInt32LE(offset, 42);
+    locals.push(local, fileName, bytes);
+    centrals.push(central, fileName);
+    offset += local.length + fileName.length + bytes.length;
+  }
+  const directory = Buffer.concat(centrals);
+  const end = Buffer.alloc(22);
+  end.writeUInt32LE(0x06054b50, 0);
+  end.writeUInt16LE(files.length, 8);
+  end.writeUInt16LE(files.length, 10);
+  end.writeUInt32LE(directory.length, 12);
+  end.writeUInt32LE(offset, 16);
+  return Buffer.concat([...locals, directory, end]);
+}
+
+function receiptsZip({ service, params, me }) {
+  const unit = service.units.byId(params.id);
+  if (!unit) return notFound('Unit not found');
+  if (!mayHaveFiles(me, unit, { auditor: false })) return forbidden();
+  const records = service.records.records.filter((record) => record.unitId === unit.id && record.reviewStatus !== 'voided');
+  const files = records.map((record) => ({ name: `${record.id}.pdf`, data: samplePdf(1) }));
+  return { status: 200, body: zipOf(files), contentType: 'application/zip', headers: { 'Content-Disposition': `attachment; filename="receipts-unit-${unit.unitNumber}.zip"` } };
+}
+
 export const routes = [
   { method: 'GET', path: '/units', readOnlyView: true, handler: list },
   { method: 'POST', path: '/units', roles: MANAGERS, readOnlyView: false, handler: add },
   { method: 'PATCH', path: '/units/:id', roles: OFFICE, readOnlyView: false, handler: edit },
   { method: 'GET', path: '/reports/maintenance-files.pdf', readOnlyView: false, handler: maintenanceFiles },
+  { method: 'GET', path: '/units/:id/detail', readOnlyView: true, handler: detail },
+  { method: 'GET', path: '/units/:id/inspection-reports', readOnlyView: true, handler: unitReports },
+  { method: 'GET', path: '/inspection-reports/:id', readOnlyView: true, handler: fullReport },
+  { method: 'GET', path: '/inspection-reports/:id/items/:motiveId/photo', readOnlyView: true, handler: defectPhoto },
+  { method: 'GET', path: '/inspection-reports/:id/signatures/:which', readOnlyView: true, handler: signature },
+  { method: 'GET', path: '/reports/units/:id/maintenance-file.pdf', readOnlyView: false, handler: maintenanceFile },
+  { method: 'GET', path: '/reports/units/:id/receipts.zip', readOnlyView: false, handler: receiptsZip },
 ];

@@ -16,6 +16,7 @@ import {
   unlockApp,
   type LockStatus,
 } from "./desktop-bridge";
+import { useReleaseFocusOnRemoval } from "./focus-release";
 import { PIN_MIN, PIN_MISMATCH, PinField, refusalText } from "./pin-field";
 import { logout } from "./session";
 import styles from "./lock-gate.module.css";
@@ -104,8 +105,10 @@ export function LockGate({ children }: { children: ReactNode }) {
 }
 
 function Cover({ labelledBy, opaque, children }: { labelledBy: string; opaque?: boolean; children: ReactNode }) {
+  const box = useRef<HTMLDivElement>(null);
+  useReleaseFocusOnRemoval(box);
   return (
-    <div className={opaque ? `${styles.backdrop} ${styles.locked}` : styles.backdrop}>
+    <div ref={box} className={opaque ? `${styles.backdrop} ${styles.locked}` : styles.backdrop}>
       <div className={styles.card} role="dialog" aria-modal="true" aria-labelledby={labelledBy}>
         {children}
       </div>

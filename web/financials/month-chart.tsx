@@ -46,7 +46,7 @@ export interface MonthChartProps {
 const LABEL_REM = 0.75;
 
 /** The box's width, followed as it changes. */
-function useWidth<T extends HTMLElement>(): [RefObject<T | null>, number] {
+export function useWidth<T extends HTMLElement>(): [RefObject<T | null>, number] {
   const box = useRef<T>(null);
   const [width, setWidth] = useState(0);
   useEffect(() => {

@@ -5,6 +5,10 @@
 
 import Link from "next/link";
 import { waitingLine } from "./fuel-check-model";
+import { isManager } from "@/shell/roles";
+import { useShell } from "@/shell/shell-context";
+import { FleetPurchases } from "./fleet-purchases";
+import { FuelTanksCard } from "./fuel-tanks-card";
 import styles from "./fuel.module.css";
 
 export interface PurchasesTabProps {
@@ -14,6 +18,7 @@ export interface PurchasesTabProps {
 }
 
 export function PurchasesTab({ waiting, onOpenCheck }: PurchasesTabProps) {
+  const { role } = useShell();
   const line = waiting !== null && waiting > 0 ? waitingLine(waiting) : null;
   return (
     <div className={styles.tab}>
@@ -25,7 +30,8 @@ export function PurchasesTab({ waiting, onOpenCheck }: PurchasesTabProps) {
           </button>
         </div>
       ) : null}
-      {/* The fuel-and-tanks card and the fleet's purchases go here, between the two lines. */}
+      <FuelTanksCard measure={isManager(role) ? "cost" : "gallons"} />
+      <FleetPurchases onOpenCheck={onOpenCheck} />
       <p className="muted">
         Miles per gallon, truck by truck, are <Link href="/#fuel-economy">on the dashboard</Link>.
       </p>

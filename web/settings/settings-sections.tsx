@@ -7,6 +7,7 @@ import { DeletionPinSection } from "./deletion-pin-section";
 import { DocumentPinSection } from "./document-pin-section";
 import { DvirFormSection } from "./dvir-form-section";
 import { KelvandorCard } from "./kelvandor-card";
+import { MvrcheckSection } from "./mvrcheck-section";
 import { OfficePhoneSection } from "./office-phone-section";
 import { PayPeriodSection } from "./pay-period-section";
 import { QuickBooksCard } from "./quickbooks-card";
@@ -41,7 +42,7 @@ export const SETTINGS_SECTIONS: readonly SectionPlace[] = [
   { key: "office-phone", Section: OfficePhoneSection },
   // The QuickBooks card for administrators, its notice for managers.
   { key: "quickbooks", Section: QuickBooksCard },
-  { key: "mvrcheck", Section: null },
+  { key: "mvrcheck", Section: MvrcheckSection },
   { key: "kelvandor", Section: KelvandorCard },
   // The text-message phone for administrators, its notice for managers.
   { key: "text-messages", Section: null },

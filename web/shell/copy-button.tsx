@@ -1,7 +1,8 @@
 "use client";
 
 // A button that copies a text and says "Copied" for a moment; a clipboard that refuses
-// leaves it as it was.
+// leaves it as it was. And the copying of a text shown once, with the selected box as the
+// way left where the clipboard cannot be reached.
 
 import { useEffect, useRef, useState } from "react";
 
@@ -24,4 +25,21 @@ export function CopyButton({ text, label = "Copy", name, copiedMs = 1500 }: { te
       {copied ? "Copied" : label}
     </button>
   );
+}
+
+/** Puts `text` on the clipboard; where the clipboard cannot be reached, the selected `box` is copied. */
+export async function copyText(text: string, box: HTMLInputElement | null): Promise<boolean> {
+  try {
+    if (!navigator.clipboard) throw new Error("no clipboard");
+    await navigator.clipboard.writeText(text);
+    return true;
+  } catch {
+    if (!box) return false;
+    box.select();
+    try {
+      return document.execCommand("copy");
+    } catch {
+      return false;
+    }
+  }
 }

@@ -5,6 +5,7 @@
 // back where it was when it closes.
 
 import { useEffect, useRef, type CSSProperties, type KeyboardEvent, type PointerEvent, type ReactNode, type RefObject } from "react";
+import { useReleaseFocusOnRemoval } from "@/core/focus-release";
 
 type Name = { label: string; labelledBy?: never } | { labelledBy: string; label?: never };
 
@@ -70,6 +71,7 @@ export function Dialog(props: DialogProps) {
   // Where the focus was before this dialog and any inside it opened.
   const back = useRef<Element | null | undefined>(undefined);
   if (back.current === undefined && typeof document !== "undefined") back.current = document.activeElement;
+  useReleaseFocusOnRemoval(panel);
 
   useEffect(() => {
     const box = panel.current!;

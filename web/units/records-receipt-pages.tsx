@@ -28,7 +28,7 @@ import styles from "./records.module.css";
 const PAGE_NOT_LOADED = "Failed to load this page";
 
 /** True once the element has come within 400 px of the view (at once where nothing can tell). */
-function useNear(): [React.RefObject<HTMLDivElement | null>, boolean] {
+export function useNear(): [React.RefObject<HTMLDivElement | null>, boolean] {
   const box = useRef<HTMLDivElement>(null);
   const [near, setNear] = useState(false);
   useEffect(() => {

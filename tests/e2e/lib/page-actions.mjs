@@ -62,9 +62,19 @@ export async function fieldNamed(page, label, within) {
   return elementOf(page, control(label, within));
 }
 
-/** Types `text` into the field labelled `label`. */
+/**
+ * Types `text` into the field labelled `label`. A field found a moment before its page gave way
+ * to another is gone, and nothing was typed into it: the new page's field is looked up again.
+ */
 export async function type(page, label, text, within) {
-  await page.typeInto(await fieldNamed(page, label, within), text);
+  for (let tries = 1; ; tries += 1) {
+    try {
+      await page.typeInto(await fieldNamed(page, label, within), text);
+      return;
+    } catch (error) {
+      if (error?.error !== 'stale element reference' || tries === 3) throw error;
+    }
+  }
 }
 
 /**
@@ -77,6 +87,17 @@ export async function fill(page, field, value) {
     `const box = ${field};
      Object.getOwnPropertyDescriptor(Object.getPrototypeOf(box), 'value').set.call(box, arguments[0]);
      box.dispatchEvent(new Event('input', { bubbles: true }));`,
+    [value],
+  );
+}
+
+/** Chooses `value` in the select labelled `label`, as a pick in its list would. */
+export async function choose(page, label, value, within) {
+  await page.waitUntil(`!!${control(label, within)}`, { what: `the choice "${label}"` });
+  await page.executeScript(
+    `const select = ${control(label, within)};
+     Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set.call(select, arguments[0]);
+     select.dispatchEvent(new Event('change', { bubbles: true }));`,
     [value],
   );
 }

@@ -89,6 +89,8 @@ export const SCREENS = {
     '/settings/eld/',
     '/fuel/',
     '/fuel/?tab=check',
+    '/units/detail/?id=v1',
+    '/units/detail/?id=v4',
     '/geofences/',
     '/referrals/',
     '/hiring/',
@@ -101,9 +103,9 @@ export const SCREENS = {
     '/hiring/detail/?id=h12',
   ],
   manager: ['/', '/financials/', '/alerts/', '/settings/'],
-  dispatcher: ['/', '/dispatch/', '/hours/', '/records/detail/?id=r4', '/fuel/?park=pk1', '/hiring/settings/', '/mvr/', '/hiring/detail/?id=h4'],
-  driver: ['/', '/dispatch/', '/my-documents/', '/sign/', '/sign/?id=s1', '/my-tutorials/', '/accidents/', '/units/', '/records/', '/records/new/', '/alerts/'],
-  auditor: ['/documents/', '/units/', '/records/', '/drivers/'],
+  dispatcher: ['/', '/dispatch/', '/hours/', '/records/detail/?id=r4', '/fuel/?park=pk1', '/fuel/', '/hiring/settings/', '/mvr/', '/hiring/detail/?id=h4'],
+  driver: ['/', '/dispatch/', '/my-documents/', '/sign/', '/sign/?id=s1', '/my-tutorials/', '/accidents/', '/units/', '/records/', '/records/new/', '/alerts/', '/my-fuel/', '/units/detail/?id=v1'],
+  auditor: ['/documents/', '/units/', '/records/', '/drivers/', '/units/detail/?id=v1'],
 };
 
 export function screensFolder() {

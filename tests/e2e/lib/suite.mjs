@@ -42,11 +42,11 @@ export async function hydratedApp(t, shared, options = {}) {
 export const OFFICE = { email: 'office@stand-in.test', password: 'stand-in-office' };
 
 // One program against its own stand-in, signed in as the office user (or `user`: an
-// email and password), shared by the file's tests: `app.session` and `app.standIn` are
-// set once `before` has run. `extra` gives the program more environment.
+// email and password), shared by the file's tests: `app.session`, `app.standIn` and
+// `app.driver` are set once `before` has run. `extra` gives the program more environment.
 export function signedInApp({ extra = {}, user = OFFICE } = {}) {
   const scope = new Scope();
-  const app = { session: undefined, standIn: undefined };
+  const app = { session: undefined, standIn: undefined, driver: undefined };
   before(async () => {
     const display = await startXvfb(scope);
     app.standIn = await startStandIn(scope);
@@ -54,6 +54,8 @@ export function signedInApp({ extra = {}, user = OFFICE } = {}) {
     const opened = await openApp(scope, display, programPath(), { session });
     await waitForHydration(opened.session);
     app.session = opened.session;
+    // The driver's process carries the program's standard error.
+    app.driver = opened.driver;
     const page = app.session;
     await page.load(`${APP_ORIGIN}/login/`);
     await page.waitUntil("!!document.querySelector('#login-email')", { what: 'the sign-in form' });

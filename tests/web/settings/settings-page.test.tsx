@@ -25,6 +25,7 @@ const ORDER = [
   "settings-pay-period",
   "settings-office-phone",
   "settings-quickbooks",
+  "settings-mvrcheck",
   "settings-kelvandor",
 ];
 

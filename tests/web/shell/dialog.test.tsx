@@ -152,6 +152,23 @@ describe("Dialog", () => {
   });
 });
 
+describe("Dialog leaving the page", () => {
+  // WebKitGTK scrolls the page far down when a focused field leaves with its dialog.
+  it("lets go of the focus inside before it leaves, then gives it back to the opener", async () => {
+    const opener = await openPage();
+    const letGo: boolean[] = [];
+    const blur = HTMLElement.prototype.blur;
+    vi.spyOn(HTMLElement.prototype, "blur").mockImplementation(function (this: HTMLElement) {
+      letGo.push(this.isConnected);
+      blur.call(this);
+    });
+    await press("Escape");
+    expect(dialogs()).toEqual([]);
+    expect(letGo).toEqual([true]);
+    expect(document.activeElement).toBe(opener);
+  });
+});
+
 describe("ConfirmDialog", () => {
   function Confirming({ onConfirm }: { onConfirm: () => Promise<unknown> }) {
     const [open, setOpen] = useState(true);
