@@ -99,15 +99,16 @@ const TAB_ADDRESS_MS = 120_000;
 /**
  * Opens a stored file of the server in a new tab; the tab is opened on the press
  * itself so that it is not taken for a popup, and when it is refused anyway the
- * file is handed over as a download. Rejects with the request's error.
+ * file is handed over as a download; the address is released after `keepMs`. Rejects with
+ * the request's error.
  */
-export async function openApiFileInTab(apiPath: string, fileName: string): Promise<void> {
+export async function openApiFileInTab(apiPath: string, fileName: string, keepMs: number = TAB_ADDRESS_MS): Promise<void> {
   const shown = window.open("", "_blank");
   try {
     const address = objectAddress(await apiBlob(apiPath));
     if (shown) shown.location.href = address;
     else handOverDownload(address, fileName);
-    setTimeout(() => releaseObjectAddress(address), TAB_ADDRESS_MS);
+    setTimeout(() => releaseObjectAddress(address), keepMs);
   } catch (error) {
     shown?.close();
     throw error;
