@@ -144,10 +144,12 @@ function DriverFile({ access, backLink }: { access: Opened; backLink: ReactNode 
   const [sendNotice, setSendNotice] = useState<Notice | null>(null);
   const [viewError, setViewError] = useState<string | null>(null);
 
+  // The checks say whether he is still on the roster, so they are read again with his account.
   const readAgain = useCallback(() => {
     void file.reload();
     if (other) void account.reload();
-  }, [file.reload, account.reload, other]);
+    if (checksRead) void checks.reload();
+  }, [file.reload, account.reload, checks.reload, other, checksRead]);
 
   const label = file.data?.entity.label ?? null;
   const name = nameOfFile(person, label);
@@ -198,9 +200,14 @@ function DriverFile({ access, backLink }: { access: Opened; backLink: ReactNode 
       <div className="page">
         {backLink}
         {file.error ? (
-          <p className="notice notice-error" role="alert">
-            {file.error}
-          </p>
+          <div className="notice notice-error" role="alert">
+            <p>{file.error}</p>
+            <p>
+              <button type="button" className="button button-small" disabled={file.loading} onClick={() => void file.reload()}>
+                Try again
+              </button>
+            </p>
+          </div>
         ) : (
           <p className="muted">Loading…</p>
         )}
@@ -259,7 +266,10 @@ function DriverFile({ access, backLink }: { access: Opened; backLink: ReactNode 
           contact={person ? { phone: person.phone, email: person.email } : null}
           canText={canText.data === true}
           onClose={() => setPanelOpen(false)}
-          onSent={() => void requests.reload()}
+          onSent={() => {
+            readAgain();
+            void requests.reload();
+          }}
         />
       ) : null}
 
