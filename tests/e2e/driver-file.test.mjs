@@ -37,7 +37,7 @@ suite('driver file', () => {
     await page.waitUntil(sectionHas('previous-employers', 'His employment application is out with him (sent'), { what: 'the application out with her' });
     await page.executeScript("document.querySelector('main details').open = true;");
     const details = await page.executeScript("return [...document.querySelectorAll('main details dt')].map((dt) => `${dt.textContent}: ${dt.nextElementSibling.textContent}`);");
-    for (const line of ['Status: Active', 'Phone: +16025550104', 'Email: driver@stand-in.test', 'Assigned unit(s): 101', 'Last seen on unit: 101']) assert.ok(details.includes(line), `${line} in ${details}`);
+    for (const line of ['Status: Active', 'Phone: (602) 555-0104', 'Email: driver@stand-in.test', 'Assigned unit(s): 101', 'Last seen on unit: 101']) assert.ok(details.includes(line), `${line} in ${details}`);
     assert.match(details.find((line) => line.startsWith('Medical card')), /^Medical card: Expires \w{3} \d+, \d{4} — \d+ days left$/);
     assert.equal(await page.executeScript("return document.querySelector('main a[href^=\"tel:\"]')?.getAttribute('href');"), 'tel:+16025550104');
     await picture(page, 'drivers-detail-dora-details');

@@ -96,7 +96,7 @@ export function detailsList(account: DriverAccount | null, items: readonly Readi
   }
   for (const line of licenceMedicalSummary(items)) rows.push([line.label, line.line]);
   if (account) {
-    rows.push(["Phone", account.phone, account.phone ? `tel:${account.phone}` : undefined]);
+    rows.push(["Phone", account.phone ? phoneShown(account.phone) : null, account.phone ? `tel:${account.phone}` : undefined]);
     rows.push(["Email", account.email, account.email ? `mailto:${account.email}` : undefined]);
     rows.push(["Assigned unit(s)", account.assignedUnitNumbers.join(", ") || null]);
     rows.push(["Owned unit(s)", account.ownedUnitNumbers.join(", ") || null]);

@@ -350,16 +350,18 @@ function EmploymentLine({ person, busy, onRun }: { person: DriverAccount; busy: 
   const off = busy !== null;
   if (!person.active) {
     return (
-      <div className={`notice notice-warning ${styles.pastBox}`}>
-        <p>
-          <span className={styles.strong}>Past driver.</span> {stintLine(person)}
-        </p>
-        <button type="button" className="button button-small" disabled={off} onClick={() => onRun("correct")}>
-          {busy === "correct" ? "Correcting…" : "Correct the dates…"}
-        </button>
-        <button type="button" className="button button-small" disabled={off} onClick={() => onRun("back")}>
-          {busy === "back" ? "Bringing back…" : "Bring back"}
-        </button>
+      <div className="notice notice-warning">
+        <div className={styles.pastBox}>
+          <p>
+            <span className={styles.strong}>Past driver.</span> {stintLine(person)}
+          </p>
+          <button type="button" className="button button-small" disabled={off} onClick={() => onRun("correct")}>
+            {busy === "correct" ? "Correcting…" : "Correct the dates…"}
+          </button>
+          <button type="button" className="button button-small" disabled={off} onClick={() => onRun("back")}>
+            {busy === "back" ? "Bringing back…" : "Bring back"}
+          </button>
+        </div>
       </div>
     );
   }

@@ -58,7 +58,7 @@ describe("his account and the details beside his papers", () => {
       { label: "Account", value: "Office staff who also drives", bad: false },
       { label: "Driver license", value: "Expired Jan 2, 2026 — 3 days ago", bad: true },
       { label: "Medical card", value: "Nothing on file", bad: false },
-      { label: "Phone", value: "+16025550104", href: "tel:+16025550104", bad: false },
+      { label: "Phone", value: "(602) 555-0104", href: "tel:+16025550104", bad: false },
       { label: "Email", value: "dora@x.test", href: "mailto:dora@x.test", bad: false },
       { label: "Assigned unit(s)", value: "101, 7", bad: false },
       { label: "Hired on", value: "2024-06-03", bad: false },
