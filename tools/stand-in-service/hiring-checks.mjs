@@ -571,16 +571,22 @@ function requestAll({ service, me }, application) {
   if (CLOSED.includes(application.status) && application.status !== 'filed_to_driver') return answer(409, { message: 'This application is closed. Nothing more is done on it.' });
   if (application.employerRequestsApprovedAt) return answer(409, { message: 'The employer list is approved already.' });
   if (!releaseSigned(application)) return answer(409, { message: 'He has not signed the release to contact previous employers yet.' });
+  const closes = new Set(firstAskCloses(service, application));
   const employerRequests = application.employersToVerify.map((employerId) => {
     const check = checkOf(application, employerId);
     if (check.firstSentAt || check.closedAt) return { employerId, outcome: 'already_sent' };
+    if (closes.has(employerId)) {
+      Object.assign(check, { closedAt: iso(service.now()), closedReason: 'not_required', closedNote: 'Answered already in his driver file, or this company.', closedByName: me.name });
+      return { employerId, outcome: 'closed' };
+    }
     return { employerId, outcome: emailEmployer(service, application, check, me, true).sent ? 'sent' : 'not_sent' };
   });
   Object.assign(application, { employerRequestsApprovedAt: iso(service.now()), employerRequestsApprovedByName: me.name });
   history(service, application, me, 'approved the employer list');
   const sent = employerRequests.filter((one) => one.outcome === 'sent').length;
   const notSent = employerRequests.filter((one) => one.outcome === 'not_sent').length;
-  const notice = `Employer list approved. Requests e-mailed to ${sent} ${sent === 1 ? 'employer' : 'employers'}${notSent ? `; ${notSent} could not be e-mailed — call or fax ${notSent === 1 ? 'it' : 'them'}` : ''}.`;
+  const closed = employerRequests.filter((one) => one.outcome === 'closed').length;
+  const notice = `Employer list approved. Requests e-mailed to ${sent} ${sent === 1 ? 'employer' : 'employers'}${notSent ? `; ${notSent} could not be e-mailed — call or fax ${notSent === 1 ? 'it' : 'them'}` : ''}${closed ? `; ${closed} closed as not required` : ''}.`;
   return answer(200, { notice, employerRequests });
 }
 
@@ -635,11 +641,88 @@ function correctEmail({ service, body, me }, application, check) {
   return answer(200, { ok: true });
 }
 
+// The employers a first ask closes instead of e-mailing: this company itself, and those whose
+// answer is already in his driver file.
+function firstAskCloses(service, application) {
+  const driverId = application.source === 'roster' ? application.candidateUserId : null;
+  const answered = new Set(
+    [...service.documents.records.values()]
+      .filter((record) => !record.voided && record.typeCode === 'PEV' && driverId && record.driverUserId === driverId && record.employerName)
+      .map((record) => record.employerName.trim().toLowerCase()),
+  );
+  return application.employersToVerify.filter((id) => {
+    const name = (application.applicant.employers.find((one) => one.id === id)?.name ?? '').trim().toLowerCase();
+    return name !== '' && (name === COMPANY.name.toLowerCase() || answered.has(name));
+  });
+}
+
+// The previous-employer checks of a driver on the roster: the application that holds them (his
+// filed employment application, else the hiring application he was hired from), and where he
+// stands without one.
+function employerChecksOf({ service, query }) {
+  const driver = service.userById(query.get('driverUserId') ?? '');
+  if (!driver || driver.candidate || !(driver.role === 'driver' || driver.alsoDrives)) return notFound('No such driver.');
+  const his = service.hiring.applications.filter((one) => one.candidateUserId === driver.id);
+  const newest = (list) => [...list].sort((a, b) => (a.createdAt < b.createdAt ? 1 : -1))[0] ?? null;
+  const roster = newest(his.filter((one) => one.source === 'roster' && one.status === 'filed_to_driver'));
+  const hired = newest(his.filter((one) => one.source !== 'roster' && one.status === 'hired'));
+  const open = newest(his.filter((one) => one.source === 'roster' && ['invited', 'in_progress'].includes(one.status)));
+  const holder = roster ?? hired;
+  const release = holder?.employerRelease ?? null;
+  const context = {
+    holder: holder ? (holder === roster ? 'roster' : 'hired') : null,
+    driver: { id: driver.id, active: driver.active },
+    release: release ? { ...release } : null,
+    openRosterApplication: open ? { id: open.id, createdAt: open.createdAt } : null,
+    window: driver.hiredOn ? { endsOn: driver.hiredOn, source: 'hire_date' } : null,
+    firstAskCloses: holder ? firstAskCloses(service, holder).length : 0,
+  };
+  if (!holder) return answer(200, { context });
+  const { employerRequestsApprovedAt, employersToVerify, employerChecks, employerWindowEndsOn, employerWindowSource, drugAlcoholAskedOf, submittedAt, createdAt, applicant } = holder;
+  return answer(200, {
+    id: holder.id,
+    context,
+    ...structuredClone({ employerRequestsApprovedAt, employersToVerify, employerChecks, employerWindowEndsOn, employerWindowSource, drugAlcoholAskedOf, submittedAt, createdAt }),
+    applicant: { employers: structuredClone(applicant.employers) },
+  });
+}
+
+// The driver sends back the employment application asked of him from his driver file, listing
+// `employers` and signing the release to contact them.
+export function sendBackRosterApplication(service, { driverUserId, employers } = {}) {
+  const application = service.hiring.applications.find((one) => one.source === 'roster' && one.candidateUserId === driverUserId && ['invited', 'in_progress'].includes(one.status));
+  if (!application) return 'He has no employment application open.';
+  if (!Array.isArray(employers) || employers.some((one) => typeof one?.name !== 'string')) return 'employers is a list of { name, email? }.';
+  const now = iso(service.now());
+  const listed = employers.map((one, n) => ({
+    street: null, city: one.city ?? null, state: one.state ?? null, zip: null, contactName: null, phone: null, email: one.email ?? null, fax: null, position: 'Driver',
+    from: one.from ?? '2020-01', to: one.to ?? '2024-01', reasonForLeaving: null, droveCmv: true, subjectToFmcsrs: true, dotTested: true, testedUnder: null,
+    ...one, id: `e${n + 1}`,
+  }));
+  const driver = service.userById(driverUserId);
+  Object.assign(application, {
+    status: 'filed_to_driver',
+    submittedAt: now,
+    updatedAt: now,
+    applicant: { ...application.applicant, employers: listed },
+    signatures: [...application.signatures, { id: `sig-${application.id}-${application.signatures.length + 1}`, kind: 'application', signedAt: now, typedName: application.name, formVersion: '2026-01', policyVersion: null }],
+    formsOutstanding: [],
+    employersToVerify: listed.map((one) => one.id),
+    employerChecks: [],
+    employerRelease: { title: 'Release to contact previous employers', signedAt: now, usable: true, problem: null },
+    employerWindowEndsOn: driver?.hiredOn ?? null,
+    employerWindowSource: driver?.hiredOn ? 'hire_date' : null,
+  });
+  application.audit.push({ at: now, byName: application.name, action: 'sent the application', note: null });
+  return { id: application.id, status: application.status };
+}
+
 const office = { readOnlyView: false, roles: OFFICE };
 const managers = { readOnlyView: false, roles: MANAGERS };
 const FILE_BODY_LIMIT = MOST_FILE_BYTES + 64 * 1024;
 
 export const routes = [
+  { method: 'GET', path: '/hiring/employer-checks', ...office, handler: employerChecksOf },
   { method: 'GET', path: '/hiring/:id', ...office, handler: withApplication(({ service }, application) => view(service, application)) },
   { method: 'PATCH', path: '/hiring/:id/steps/:step', ...office, handler: withApplication(recordStep, { open: true }) },
   { method: 'POST', path: '/hiring/:id/link', ...office, handler: withApplication(sendLink) },

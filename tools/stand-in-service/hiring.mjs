@@ -153,6 +153,47 @@ export class HiringStore {
     return { ...this.summary(application), phone: application.phone, email: application.email, candidateUserId: application.candidateUserId, closedReason: application.closedReason, licenseStates: [...application.licenseStates], applicant: structuredClone(application.applicant) };
   }
 
+  askRoster(driver, send, me) {
+    const now = this.now();
+    let application = this.applications.find((one) => one.source === 'roster' && one.candidateUserId === driver.id && ['invited', 'in_progress'].includes(one.status));
+    const reused = application !== undefined;
+    if (!application) {
+      const items = CAN_DRIVE_ITEMS.map((item) => ({ ...item, state: 'missing', need: 'Not recorded yet.' }));
+      application = {
+        id: `h${HIRING_APPLICATIONS.length + ++this.count}`, name: driver.name, status: 'invited', source: 'roster', position: null,
+        phone: driver.phone ?? null, email: driver.email ?? null, candidateUserId: driver.id,
+        linkSentAt: null, linkSharedAt: null, linkOpenedAt: null, linkExpiresAt: null, linkBounced: null, submittedAt: null, hiredOn: null, closedAt: null, closedReason: null,
+        createdAt: iso(now), updatedAt: iso(now), createdByName: me.name, licenseStates: [], applicant: { firstName: null, lastName: null, dateOfBirth: null },
+        canDrive: { ready: false, items }, thirty: null,
+      };
+      seedDetail(application, items, now);
+      this.applications.unshift(application);
+    }
+    const delivery = {};
+    for (const channel of send) {
+      if (channel === 'sms') delivery.sms = this.settings.canText ? (driver.phone.endsWith('0000') ? { sent: false, problem: 'The number is not a mobile phone.' } : { sent: true, problem: null }) : { sent: false, problem: 'This carrier cannot send text messages.' };
+      else delivery.email = driver.email.endsWith('@reject.test') ? { sent: false, problem: 'The mail server refused the address.' } : { sent: true, problem: null };
+    }
+    const failed = Object.values(delivery).find((one) => !one.sent);
+    const sent = Object.values(delivery).some((one) => one.sent);
+    Object.assign(application, {
+      linkSentAt: sent ? iso(now) : application.linkSentAt,
+      linkSharedAt: iso(now),
+      linkOpenedAt: null,
+      linkExpiresAt: iso(now + LINK_DAYS * DAY_MS),
+      updatedAt: iso(now),
+      lastSendProblem: failed?.problem ?? null,
+    });
+    return {
+      id: application.id,
+      reused,
+      notice: reused ? `${driver.name} already had an employment application open; it has a new link.` : null,
+      ...(send.length ? { delivery } : {}),
+      lastSendProblem: failed?.problem ?? null,
+      link: { url: `https://apply.stand-in.test/apply/${randomBytes(12).toString('hex')}`, expiresAt: application.linkExpiresAt, carrierName: COMPANY.name },
+    };
+  }
+
   activePolicies() {
     return this.companyPolicies.filter((policy) => policy.retiredAt === null);
   }
@@ -234,6 +275,20 @@ export class HiringStore {
   }
 }
 
+// The employment application asked of a driver already on the roster: the one still open
+// with him gets a new link, else a new one is made.
+function askRoster({ service, body, me }) {
+  const driver = typeof body.driverUserId === 'string' ? service.userById(body.driverUserId) : null;
+  const problems = [];
+  if (!driver || !(driver.role === 'driver' || driver.alsoDrives)) problems.push('driverUserId must name a driver');
+  if (!Array.isArray(body.send) || body.send.some((one) => one !== 'sms' && one !== 'email') || new Set(body.send).size !== body.send.length) problems.push('send must list sms and email at most once each');
+  if (problems.length) return badRequest(problems);
+  if (!driver.active || driver.candidate) return answer(409, { message: `${driver.name} is not on the roster.` });
+  if (body.send.includes('sms') && !driver.phone) return badRequest('There is no phone number on his account to text.');
+  if (body.send.includes('email') && !driver.email) return badRequest('There is no e-mail address on his account.');
+  return answer(200, service.hiring.askRoster(driver, body.send, me));
+}
+
 function createApplication({ service, body, me }) {
   const name = text(body.name);
   const problems = [];
@@ -251,7 +306,8 @@ function createApplication({ service, body, me }) {
 
 function listApplications({ service, query }) {
   const roster = query.get('source') === 'roster';
-  const rows = service.hiring.applications.filter((one) => (one.source === 'roster') === roster);
+  const driver = query.get('driverUserId');
+  const rows = service.hiring.applications.filter((one) => (one.source === 'roster') === roster && (!driver || one.candidateUserId === driver));
   return answer(200, { items: rows.map((one) => service.hiring.summary(one)) });
 }
 
@@ -420,6 +476,7 @@ const managers = { readOnlyView: false, roles: MANAGERS };
 export const routes = [
   { method: 'GET', path: '/hiring', ...read, handler: listApplications },
   { method: 'POST', path: '/hiring', ...read, handler: createApplication },
+  { method: 'POST', path: '/hiring/roster', ...read, handler: askRoster },
   { method: 'GET', path: '/hiring/by-driver', ...read, handler: applicationIndex },
   { method: 'GET', path: '/hiring/by-driver/:userId', ...read, handler: byDriver },
   { method: 'GET', path: '/hiring/settings', ...read, handler: ({ service }) => answer(200, service.hiring.settingsView()) },
