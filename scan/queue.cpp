@@ -37,10 +37,18 @@ void trim_sent(Stored& stored) {
   for (std::size_t i = 0; i < surplus; ++i) stored.sent.erase(entries[i]);
 }
 
+// Whether the service may hold the file of a failed item already: it took the whole file and
+// named no batch, or the program closed while the file was going up.
+bool service_may_hold(const QueueItem& item) {
+  return item.state == ItemState::failed && !item.retryAt && item.reason &&
+         (*item.reason == kTakenWithoutBatch || *item.reason == kInterruptedReason);
+}
+
 // The finished items that stand first in the queue go until kMaxFinishedItems remain. A file
-// whose failure is final is remembered as a landed one is: once its item goes, the folder would
-// offer the same bytes again, and a file the service may already hold would go up twice with
-// nobody having looked. One that waits for a retry is offered again, which is its retry.
+// the service may already hold is remembered as a landed one is: once its item goes, the folder
+// would offer the same bytes again, and it would go up twice with nobody having looked. Any
+// other failure is offered again, whether it waits for a retry (that is its retry) or the
+// service refused it (it does not hold it, and remembering it would lose it).
 void trim_finished(Stored& stored) {
   const auto count = static_cast<std::size_t>(std::count_if(stored.items.begin(), stored.items.end(), finished));
   if (count <= kMaxFinishedItems) return;
@@ -48,7 +56,7 @@ void trim_finished(Stored& stored) {
   std::erase_if(stored.items, [&](const QueueItem& item) {
     if (surplus == 0 || !finished(item)) return false;
     --surplus;
-    if (item.state == ItemState::failed && !item.retryAt && !item.path.empty()) {
+    if (service_may_hold(item) && !item.path.empty()) {
       stored.sent.insert_or_assign(item.path, SentFile{item.digest, item.finishedAt.value_or(item.addedAt)});
     }
     return true;

@@ -16,6 +16,9 @@ inline constexpr std::uint64_t kOpenBatchWindowMs = 600'000;
 inline constexpr std::string_view kInterruptedReason =
     "The app closed while this was going up. It may already be in the batch — open the batch and look before "
     "sending it again.";
+inline constexpr std::string_view kTakenWithoutBatch =
+    "The server took the file but did not say which batch it went into. Open the batches screen and look before "
+    "sending it again.";
 
 // The retry delay after the attempts-th retryable failure; none from the 5th on.
 std::optional<std::uint64_t> retry_delay_ms(std::uint32_t attempts);

@@ -17,9 +17,6 @@ constexpr std::string_view kCutOff = "The answer was cut off: ";
 constexpr std::string_view kNeedsRenewing =
     "The sign-in on this computer needed renewing. This will go up at the next try.";
 constexpr std::string_view kRunOut = "The sign-in saved on this computer has run out. Sign in again and press Retry.";
-constexpr std::string_view kNoBatch =
-    "The server took the file but did not say which batch it went into. Open the batches screen and look before "
-    "sending it again.";
 
 // A batch id comes from the server: anything but the unreserved characters could change the
 // path it lands in, so it goes in as exactly one segment.
@@ -117,7 +114,7 @@ ScanFailed unanswered(const platform::HttpFailure& failure) {
   // time ran out or the connection went.
   const bool taken = failure.answer_started && failure.status >= 200 && failure.status <= 299;
   const bool maybe_taken = !failure.answer_started && failure.request_sent;
-  if (taken || maybe_taken) return ScanFailed{std::string(kNoBatch), false};
+  if (taken || maybe_taken) return ScanFailed{std::string(kTakenWithoutBatch), false};
   // The client reads the body inside the request: a failure after the answer began is a body
   // that was cut off, not a server that could not be reached.
   if (failure.answer_started) return ScanFailed{std::string(kCutOff) + failure.message, true};
@@ -155,7 +152,7 @@ SendOutcome send_scan(ShellLink& link, const QueueState& queue, std::string_view
   const auto& response = result.response();
   if (response.success()) {
     if (auto id = read_batch_answer(response.body)) return ScanLanded{std::move(*id)};
-    return ScanFailed{std::string(kNoBatch), false};
+    return ScanFailed{std::string(kTakenWithoutBatch), false};
   }
   return ScanFailed{platform::refusal_sentence(response.status, response.body, "file"),
                     refusal_retryable(response.status)};

@@ -279,10 +279,16 @@ INSTANTIATE_TEST_SUITE_P(
                 }}),
     [](const auto& named_case) { return std::string(named_case.param.name); });
 
-TEST_F(ScanQueue, AFinalFailureTheListLetsGoIsNotOfferedAgainButOneAwaitingItsRetryIs) {
-  // The service took the first but gave no batch: it may hold it already.
-  mark_failed(queue, send("/scans/taken.pdf", 'a'), "no batch id", false);
+TEST_F(ScanQueue, AFileTheServiceMayHoldIsNotOfferedAgainOnceTheListLetsItGoButAnyOtherFailureIs) {
+  // The service took these whole and named no batch, or the program closed while they went up.
+  mark_failed(queue, send("/scans/taken.pdf", 'a'), std::string(kTakenWithoutBatch), false);
+  mark_failed(queue, send("/scans/interrupted.pdf", 'e'), std::string(kInterruptedReason), false);
+  // These it does not hold: one waits for its retry, one it refused, one ran out of retries.
   mark_failed(queue, send("/scans/busy.pdf", 'b'), "503", true);
+  mark_failed(queue, send("/scans/refused.pdf", 'f'), "This batch is being reviewed; add files once it is done.", false);
+  const auto exhausted = send("/scans/exhausted.pdf", 'g');
+  for (int attempt = 0; attempt < 5; ++attempt) mark_failed(queue, exhausted, "500", true);
+  ASSERT_EQ(stored().items.back().retryAt, std::nullopt) << "no retry is left after the fifth";
   queue.stored.with([](Stored& s) {
     for (int i = 0; i < 200; ++i) {
       QueueItem done;
@@ -293,10 +299,13 @@ TEST_F(ScanQueue, AFinalFailureTheListLetsGoIsNotOfferedAgainButOneAwaitingItsRe
   });
   mark_landed(queue, send("/scans/last.pdf", 'c'), "b", std::nullopt);
   ASSERT_EQ(stored().items.size(), 200u);
-  ASSERT_EQ(stored().items.at(0).id, "done-1") << "both failures and the first landing went";
+  ASSERT_EQ(stored().items.at(0).id, "done-1") << "the five failures and the first landing went";
 
   EXPECT_FALSE(enqueue_scan(queue, "/scans/taken.pdf", "taken.pdf", digest('a'), 10));
+  EXPECT_FALSE(enqueue_scan(queue, "/scans/interrupted.pdf", "interrupted.pdf", digest('e'), 10));
   EXPECT_TRUE(enqueue_scan(queue, "/scans/busy.pdf", "busy.pdf", digest('b'), 10));
+  EXPECT_TRUE(enqueue_scan(queue, "/scans/refused.pdf", "refused.pdf", digest('f'), 10));
+  EXPECT_TRUE(enqueue_scan(queue, "/scans/exhausted.pdf", "exhausted.pdf", digest('g'), 10));
   EXPECT_TRUE(enqueue_scan(queue, "/scans/taken.pdf", "taken.pdf", digest('d'), 10)) << "new bytes under its name are new";
 }
 
