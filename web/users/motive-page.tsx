@@ -8,7 +8,7 @@ import Link from "next/link";
 import { Fragment, useEffect, useState } from "react";
 import { apiFetch } from "@/core/api-client";
 import { ExpandableHint } from "@/shell/expandable-hint";
-import { errorText, apiErrorText } from "@/shell/error-text";
+import { refusalText } from "@/shell/error-text";
 import { useShell } from "@/shell/shell-context";
 import { phoneShown } from "@/hiring/phone-number";
 import { usePageRead } from "@/shell/page-read";
@@ -61,7 +61,7 @@ interface Read {
 
 async function readBoth(): Promise<Read> {
   const [motive, accounts] = await Promise.all([
-    apiFetch("/users/motive-drivers").then(readMotiveAnswer, (failure: unknown) => ({ error: apiErrorText(failure, MOTIVE_TEXTS.readFailed) })),
+    apiFetch("/users/motive-drivers").then(readMotiveAnswer, (failure: unknown) => ({ error: refusalText(failure, MOTIVE_TEXTS.readFailed) })),
     readDriverAccounts(apiFetch, (answer) => readUserAccounts(answer)),
   ]);
   return { motive, accounts };
@@ -131,7 +131,7 @@ function MotiveDrivers() {
       setSuccess(null);
       reload();
     } catch (failure) {
-      setBulkError(apiErrorText(failure, MOTIVE_TEXTS.bulkFailed));
+      setBulkError(refusalText(failure, MOTIVE_TEXTS.bulkFailed));
     } finally {
       setBulkBusy(false);
     }
@@ -150,7 +150,7 @@ function MotiveDrivers() {
       setPane(null);
       reload();
     } catch (failure) {
-      setRowError(row.key, errorText(failure, method === "POST" ? MOTIVE_TEXTS.linkFailed : MOTIVE_TEXTS.undoFailed));
+      setRowError(row.key, refusalText(failure, method === "POST" ? MOTIVE_TEXTS.linkFailed : MOTIVE_TEXTS.undoFailed));
     } finally {
       setLinkBusy(false);
     }

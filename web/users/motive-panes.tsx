@@ -5,7 +5,7 @@
 
 import { useState, type FormEvent } from "react";
 import { apiFetch } from "@/core/api-client";
-import { apiErrorText } from "@/shell/error-text";
+import { refusalText } from "@/shell/error-text";
 import { ExpandableHint } from "@/shell/expandable-hint";
 import { Field } from "@/shell/form-kit";
 import {
@@ -147,7 +147,7 @@ export function CreatePane({ row, onProblem, onCreated }: CreatePaneProps) {
       const answer = await apiFetch("/users/motive-drivers/create", { method: "POST", body: JSON.stringify(built.body) });
       onCreated(readCreated(answer));
     } catch (failure) {
-      onProblem(apiErrorText(failure, MOTIVE_TEXTS.createFailed));
+      onProblem(refusalText(failure, MOTIVE_TEXTS.createFailed));
     } finally {
       setBusy(false);
     }

@@ -4,9 +4,9 @@
 // visiting auditor. Nothing of either is e-mailed.
 
 import { useId, useRef, useState, type FormEvent } from "react";
-import { apiFetch } from "@/core/api-client";
 import { pinDigits, PIN_MIN_DIGITS } from "@/shell/document-pin-rules";
 import { Field, SubmitButton, useAction } from "@/shell/form-kit";
+import { sendOr } from "./requests";
 import type { UserAccount } from "./user-account";
 import { USERS_TEXTS, answerMessage, pinSetText, pinText, resetText } from "./users-model";
 import styles from "./users.module.css";
@@ -25,7 +25,7 @@ export function PasswordResetPanel({ row, onDone, onCancel }: PanelProps) {
   const [password, setPassword] = useState("");
   const answer = useRef<unknown>(null);
   const reset = useAction(async () => {
-    answer.current = await apiFetch(`/users/${encodeURIComponent(row.id)}/password`, { method: "POST", body: JSON.stringify({ password }) });
+    answer.current = await sendOr(USERS_TEXTS.resetFailed, `/users/${encodeURIComponent(row.id)}/password`, { method: "POST", body: JSON.stringify({ password }) });
   }, USERS_TEXTS.resetFailed);
   const submit = async (event: FormEvent) => {
     event.preventDefault();
@@ -74,7 +74,7 @@ export function DocumentPinPanel({ row, onDone, onCancel }: PanelProps) {
   const name = nameOf(row);
   const answer = useRef<unknown>(null);
   const send = useAction(async () => {
-    answer.current = await apiFetch(`/users/${encodeURIComponent(row.id)}/document-pin`, { method: "POST", body: JSON.stringify({ pin }) });
+    answer.current = await sendOr(USERS_TEXTS.pinFailed, `/users/${encodeURIComponent(row.id)}/document-pin`, { method: "POST", body: JSON.stringify({ pin }) });
   }, USERS_TEXTS.pinFailed);
   const submit = async (event: FormEvent) => {
     event.preventDefault();

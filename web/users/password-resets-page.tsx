@@ -9,14 +9,15 @@ import { cleanServerDetail, deliveryResult, linkUsedLine } from "@/account/passw
 import { DataTable, type Column } from "@/shell/data-table";
 import { ExpandableHint } from "@/shell/expandable-hint";
 import { formatFleetDateTime } from "@/shell/formats";
-import { readAnswer, usePageRead } from "@/shell/page-read";
+import { usePageRead } from "@/shell/page-read";
 import { Pager } from "@/shell/pager";
 import { RESETS_TEXTS, pageCount, readResetPage, requestCount, resetsPath, type ResetRequest } from "./password-resets-model";
+import { sendOr } from "./requests";
 import styles from "./users.module.css";
 
 export function PasswordResetsPage() {
   const [page, setPage] = useState(1);
-  const read = usePageRead(() => readAnswer(resetsPath(page), readResetPage, RESETS_TEXTS.loadFailed), [page], RESETS_TEXTS.loadFailed, { keep: true });
+  const read = usePageRead(() => sendOr(RESETS_TEXTS.loadFailed, resetsPath(page)).then(readResetPage), [page], RESETS_TEXTS.loadFailed, { keep: true });
   // A failed read empties the table.
   const rows = read.error ? [] : (read.data?.items ?? []);
   const total = read.error ? 0 : (read.data?.total ?? 0);

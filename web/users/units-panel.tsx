@@ -4,10 +4,10 @@
 // where each of his came from) or the trucks he owns.
 
 import { useId, useState } from "react";
-import { apiFetch } from "@/core/api-client";
 import { ExpandableHint } from "@/shell/expandable-hint";
 import { useAction } from "@/shell/form-kit";
 import type { Unit } from "@/units/unit-model";
+import { sendOr } from "./requests";
 import type { UserAccount } from "./user-account";
 import { USERS_TEXTS, assignmentSource, changeLine, otherDrivers, sameUnits, unitsHeading, type SourceTone, type UnitsKind } from "./users-model";
 import styles from "./users.module.css";
@@ -35,7 +35,7 @@ export function UnitsPanel({ kind, row, accounts, units, onSaved, onCancel }: Un
   const change = changeLine(kind, row);
   const save = useAction(async () => {
     const path = `/users/${encodeURIComponent(row.id)}/${kind === "drives" ? "assigned-units" : "owned-units"}`;
-    await apiFetch(path, { method: "PATCH", body: JSON.stringify({ unitNumbers: numbers.filter((unit) => held.has(unit)) }) });
+    await sendOr(USERS_TEXTS.unitsFailed, path, { method: "PATCH", body: JSON.stringify({ unitNumbers: numbers.filter((unit) => held.has(unit)) }) });
   }, USERS_TEXTS.unitsFailed);
 
   return (

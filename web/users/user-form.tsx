@@ -4,13 +4,13 @@
 // on, and a driver's weigh-station warnings).
 
 import { useId, useState, type FormEvent } from "react";
-import { apiFetch } from "@/core/api-client";
 import { ExpandableHint } from "@/shell/expandable-hint";
 import { Field, SubmitButton, useAction } from "@/shell/form-kit";
 import { formatLocalDate } from "@/shell/formats";
 import { ZONE_WARNING_METHOD_EXPLANATIONS, zoneWarningMethodLabel } from "@/shell/statuses";
 import type { Unit } from "@/units/unit-model";
 import { phoneLine, phoneWarningStatus } from "./phone-warning";
+import { sendOr } from "./requests";
 import { WARNING_METHODS, roleWord, type AccountRole, type UserAccount, type WarningMethod } from "./user-account";
 import {
   NEW_DEVICE_DRIVER,
@@ -40,8 +40,8 @@ export function UserFormCard({ row, viewerRole, units, onSaved, onCancel }: User
   const [form, setForm] = useState<UserForm>(() => (row ? editForm(row) : NEW_USER_FORM));
   const set = <K extends keyof UserForm>(key: K, value: UserForm[K]) => setForm((held) => ({ ...held, [key]: value }));
   const save = useAction(async () => {
-    if (row) await apiFetch(`/users/${encodeURIComponent(row.id)}`, { method: "PATCH", body: JSON.stringify(editUserBody(form)) });
-    else await apiFetch("/users", { method: "POST", body: JSON.stringify(newUserBody(form)) });
+    if (row) await sendOr(USERS_TEXTS.saveFailed, `/users/${encodeURIComponent(row.id)}`, { method: "PATCH", body: JSON.stringify(editUserBody(form)) });
+    else await sendOr(USERS_TEXTS.saveFailed, "/users", { method: "POST", body: JSON.stringify(newUserBody(form)) });
   }, USERS_TEXTS.saveFailed);
   const submit = async (event: FormEvent) => {
     event.preventDefault();

@@ -12,13 +12,14 @@ import { DataTable, type Column } from "@/shell/data-table";
 import { driverFileHref } from "@/shell/driver-file";
 import { ExpandableHint } from "@/shell/expandable-hint";
 import { useAction } from "@/shell/form-kit";
-import { readAnswer, usePageRead } from "@/shell/page-read";
+import { usePageRead } from "@/shell/page-read";
 import { useShell } from "@/shell/shell-context";
 import { readUnits, type Unit } from "@/units/unit-model";
 import { DocumentPinPanel, PasswordResetPanel } from "./password-panels";
 import { phoneWarningStatus } from "./phone-warning";
 import { UnitChip, UnitChips } from "./unit-chips";
 import { UnitsPanel } from "./units-panel";
+import { sendOr } from "./requests";
 import { readUserAccounts, roleWord, type UserAccount } from "./user-account";
 import { UserFormCard } from "./user-form";
 import {
@@ -63,7 +64,11 @@ export function UsersPage() {
 
 function UsersList({ viewer }: { viewer: Viewer }) {
   const manager = managesUsers(viewer.role);
-  const accounts = usePageRead(() => readAnswer(`/users?limit=${MOST_ACCOUNTS}`, (answer) => readUserAccounts(answer, MOST_ACCOUNTS), USERS_TEXTS.loadFailed), [], USERS_TEXTS.loadFailed);
+  const accounts = usePageRead(
+    () => sendOr(USERS_TEXTS.loadFailed, `/users?limit=${MOST_ACCOUNTS}`).then((answer) => readUserAccounts(answer, MOST_ACCOUNTS)),
+    [],
+    USERS_TEXTS.loadFailed,
+  );
   const units = usePageRead(() => apiFetch("/units").then(readUnits, noUnits), [], "");
   const [success, setSuccess] = useState<string | null>(null);
   const [pinRow, setPinRow] = useState<Opened<UserAccount> | null>(null);
@@ -331,7 +336,7 @@ interface ToggleProps {
 /** A check box whose change is saved on the account at once and read back. */
 function useToggle(row: UserAccount, field: "alsoDrives" | "maySeeRestrictedDocuments", reload: () => void) {
   return useAction(async (value: boolean) => {
-    await apiFetch(`/users/${encodeURIComponent(row.id)}`, { method: "PATCH", body: JSON.stringify({ [field]: value }) });
+    await sendOr(USERS_TEXTS.toggleFailed, `/users/${encodeURIComponent(row.id)}`, { method: "PATCH", body: JSON.stringify({ [field]: value }) });
     reload();
   }, USERS_TEXTS.toggleFailed);
 }
