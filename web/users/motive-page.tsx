@@ -37,6 +37,7 @@ import {
 } from "./motive-model";
 import { CreatePane, KnowsPane, LinkPane, UndoPane } from "./motive-panes";
 import { CreationCard } from "./creation-card";
+import { SuccessNotice } from "./success-notice";
 import { UnitChips } from "./unit-chips";
 import { readUserAccounts, type UserAccount } from "./user-account";
 import { managesUsers } from "./users-model";
@@ -247,14 +248,7 @@ function MotiveDrivers() {
           {bulkError ? <p>{bulkError}</p> : null}
         </div>
       ) : null}
-      {success ? (
-        <div className={`notice notice-success ${styles.success}`} role="status">
-          <p>{success}</p>
-          <button type="button" className="button button-small" onClick={() => setSuccess(null)}>
-            Dismiss
-          </button>
-        </div>
-      ) : null}
+      <SuccessNotice text={success} onDismiss={() => setSuccess(null)} />
       {result ? <CreationCard result={result} onDone={() => setResult(null)} /> : null}
 
       {motive ? (

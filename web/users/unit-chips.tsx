@@ -7,7 +7,7 @@ import { UnitLink } from "@/shell/unit-link";
 import { USERS_TEXTS, type ChipTone } from "./users-model";
 import styles from "./users.module.css";
 
-const TONE_CLASS: Record<ChipTone, string> = { motive: "tone-sky", owned: "tone-brand", plain: "tone-grey" };
+const TONE_CLASS: Record<ChipTone, string> = { motive: "tone-sky", owned: styles.ownedChip, plain: "tone-grey" };
 
 export function UnitChip({ unitNumber, tone }: { unitNumber: string; tone: ChipTone }) {
   return (

@@ -35,7 +35,9 @@ export function UnitsPanel({ kind, row, accounts, units, onSaved, onCancel }: Un
   const change = changeLine(kind, row);
   const save = useAction(async () => {
     const path = `/users/${encodeURIComponent(row.id)}/${kind === "drives" ? "assigned-units" : "owned-units"}`;
-    await sendOr(USERS_TEXTS.unitsFailed, path, { method: "PATCH", body: JSON.stringify({ unitNumbers: numbers.filter((unit) => held.has(unit)) }) });
+    // A unit of his that the fleet's list does not show cannot be unticked, so it stays.
+    const unitNumbers = [...numbers.filter((unit) => held.has(unit)), ...ticked.filter((unit) => !numbers.includes(unit))];
+    await sendOr(USERS_TEXTS.unitsFailed, path, { method: "PATCH", body: JSON.stringify({ unitNumbers }) });
   }, USERS_TEXTS.unitsFailed);
 
   return (

@@ -20,6 +20,7 @@ import { phoneWarningStatus } from "./phone-warning";
 import { UnitChip, UnitChips } from "./unit-chips";
 import { UnitsPanel } from "./units-panel";
 import { sendOr } from "./requests";
+import { SuccessNotice } from "./success-notice";
 import { readUserAccounts, roleWord, type UserAccount } from "./user-account";
 import { UserFormCard } from "./user-form";
 import {
@@ -127,14 +128,7 @@ function UsersList({ viewer }: { viewer: Viewer }) {
           </button>
         </div>
       ) : null}
-      {success ? (
-        <div className={`notice notice-success ${styles.success}`} role="status">
-          <p>{success}</p>
-          <button type="button" className="button button-small" onClick={() => setSuccess(null)}>
-            Dismiss
-          </button>
-        </div>
-      ) : null}
+      <SuccessNotice text={success} onDismiss={() => setSuccess(null)} />
 
       {pinRow ? (
         <DocumentPinPanel
