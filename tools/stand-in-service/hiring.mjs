@@ -8,6 +8,7 @@ import { formParts } from './multipart.mjs';
 import { OFFICE, answer, badRequest, notFound } from './routes.mjs';
 import { samplePdf, samplePng } from './sample-files.mjs';
 import { policyFile as templatePolicyFile } from './templates.mjs';
+import { routes as checkRoutes, seedDetail, thirtyDayItems } from './hiring-checks.mjs';
 
 const DAY_MS = 86_400_000;
 const MANAGERS = ['manager', 'admin'];
@@ -96,7 +97,7 @@ export class HiringStore {
     });
     const hiredOn = hiredDaysAgo === null ? null : dayOf(start - hiredDaysAgo * DAY_MS);
     const sentAt = ago(start, sentDaysAgo);
-    return {
+    const application = {
       ...fields,
       linkSentAt: sentAt,
       linkSharedAt: ago(start, sharedDaysAgo),
@@ -112,6 +113,8 @@ export class HiringStore {
       canDrive: { ready: items.every((item) => item.state === 'ok'), items },
       thirty,
     };
+    seedDetail(application, items, start);
+    return application;
   }
 
   application(id) {
@@ -120,6 +123,7 @@ export class HiringStore {
 
   // The 30-day checks: counted from the first day once he is hired.
   thirtyDay(application) {
+    if (application.detailed || !application.thirty) return this.countedThirtyDay(application, thirtyDayItems(application));
     const labels = [...application.licenseStates.map((state) => `MVR — ${state.toUpperCase()}`), 'Previous employer: Swift Lines', 'Previous employer: Knight Carriers', 'PSP report'];
     const thirty = application.thirty ?? { done: 0, of: Math.min(labels.length, 3) };
     const items = labels.slice(0, thirty.of).map((label, at) => ({ key: label.startsWith('MVR') ? `mvr:${label.slice(6)}` : `item-${at}`, label, state: thirty.complete || at < thirty.done ? 'ok' : 'missing', need: null }));
@@ -129,8 +133,18 @@ export class HiringStore {
     return { complete: thirty.complete === true, deadline: dayOf(deadlineMs), daysLeft, overdue: !thirty.complete && daysLeft <= 0, items };
   }
 
+  // The deadline and the days left of the 30-day items, counted from his first day.
+  countedThirtyDay(application, items) {
+    if (!application.hiredOn) return { complete: false, deadline: null, daysLeft: null, overdue: false, items };
+    const complete = items.every((item) => item.state === 'ok');
+    const deadlineMs = Date.parse(`${application.hiredOn}T00:00:00Z`) + 30 * DAY_MS;
+    const daysLeft = Math.round((deadlineMs - Date.parse(`${dayOf(this.now())}T00:00:00Z`)) / DAY_MS);
+    return { complete, deadline: dayOf(deadlineMs), daysLeft, overdue: !complete && daysLeft <= 0, items };
+  }
+
   summary(application) {
-    const { thirty, applicant, closedReason, phone, email, candidateUserId, licenseStates, ...fields } = application;
+    const { id, name, position, source, status, linkSentAt, linkSharedAt, linkOpenedAt, linkExpiresAt, linkBounced, hiredOn, submittedAt, closedAt, createdAt, updatedAt, canDrive } = application;
+    const fields = { id, name, position, source, status, linkSentAt, linkSharedAt, linkOpenedAt, linkExpiresAt, linkBounced, hiredOn, submittedAt, closedAt, createdAt, updatedAt, canDrive };
     return { ...structuredClone(fields), thirtyDay: this.thirtyDay(application) };
   }
 
@@ -208,6 +222,7 @@ export class HiringStore {
       canDrive: { ready: false, items },
       thirty: null,
     };
+    seedDetail(application, items, now);
     this.applications.unshift(application);
     return {
       id,
@@ -421,4 +436,5 @@ export const routes = [
   { method: 'GET', path: '/hiring/paper-forms/:key', ...read, handler: paperForm },
   { method: 'GET', path: '/candidates/:userId/files', ...read, handler: candidateFiles },
   { method: 'GET', path: '/candidates/files/:fileId/file', ...read, handler: candidateFile },
+  ...checkRoutes,
 ];

@@ -383,6 +383,13 @@ export class StandIn {
         if (refused) return sendJson(res, 400, { message: refused });
         return sendJson(res, 200, this.service.dispatch.board(this.service.hours));
       }
+      case 'GET /text-phone':
+      case 'PUT /text-phone': {
+        // The fleet's phone: scanning the code, going offline, Corvessa refusing, sending.
+        const refused = req.method === 'PUT' ? this.service.textPhone.set(body) : null;
+        if (refused) return sendJson(res, 400, { message: refused });
+        return sendJson(res, 200, this.service.textPhone.view());
+      }
       case 'GET /quarro':
         return sendJson(res, 200, this.service.quarro.view());
       case 'PUT /quarro': {

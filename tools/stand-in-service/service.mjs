@@ -41,6 +41,8 @@ import { SignupStore, routes as signupRoutes } from './signup.mjs';
 import { HiringStore, routes as hiringRoutes } from './hiring.mjs';
 import { MvrStore, routes as mvrRoutes } from './mvr.mjs';
 import { MvrcheckAccount, routes as mvrcheckRoutes } from './mvrcheck.mjs';
+import { AlertRuleStore, routes as catalogRoutes } from './catalogs.mjs';
+import { TextPhone, routes as textMessageRoutes } from './text-messages.mjs';
 import { RouteTable, forbidden, noRoute, readOnlyView, unauthorized } from './routes.mjs';
 
 export const ROUTES = new RouteTable([
@@ -82,6 +84,8 @@ export const ROUTES = new RouteTable([
   ...hiringRoutes,
   ...mvrRoutes,
   ...mvrcheckRoutes,
+  ...catalogRoutes,
+  ...textMessageRoutes,
 ]);
 
 export class Service {
@@ -131,6 +135,8 @@ export class Service {
     this.signing.papers.generated = generatedSigning;
     this.quickbooks = new QuickBooksConnection(now);
     this.carrierSettings = new CarrierSettings(now);
+    this.alertRules = new AlertRuleStore();
+    this.textPhone = new TextPhone(now);
     // A POD's photos go out through the outbox.
     this.outbox.pods = this.pods;
     this.outbox.register('pod', (photoId) => {
