@@ -158,7 +158,7 @@ function MotiveDrivers() {
   };
 
   let body;
-  if (read.loading && !read.data) body = <EmptyLine text="Asking Motive…" />;
+  if (read.loading) body = <EmptyLine text="Asking Motive…" />;
   else if (shown.length === 0) {
     body = <EmptyLine text={loadError ? "Motive could not be read — see above." : filter === "all" ? "Motive has no drivers on this account." : "Nobody is in that state right now."} />;
   } else {

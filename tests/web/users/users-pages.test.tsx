@@ -86,8 +86,12 @@ describe("the users page", () => {
     expect(text()).not.toContain("The roster is being moved.");
   });
 
-  it("keeps the units dialog open with its ticks when the save is refused", async () => {
-    const server = serve({ "PATCH /users/u4/assigned-units": () => json({}, 500) });
+  it("keeps the units dialog open with its ticks when the save is refused, and a unit the list does not show on his list", async () => {
+    const dora = { ...ACCOUNTS[2], assignedUnitNumbers: ["101", "999"] };
+    const server = serve({
+      "GET /users?limit=100": () => json({ items: [ACCOUNTS[0], dora] }),
+      "PATCH /users/u4/assigned-units": () => json({}, 500),
+    });
     await open(<UsersPage />, ADMIN);
     await until(() => expect(rowOf("Dora Driver")).toBeTruthy());
     await click(rowOf("Dora Driver").querySelector<HTMLButtonElement>('button[aria-label="Trucks Dora Driver drives"]')!);
@@ -97,7 +101,7 @@ describe("the users page", () => {
     await click(box102);
     await click(button("Save"));
     await until(() => expect(text()).toContain("Failed to save"));
-    expect(server.seen.find((one) => one.method === "PATCH")?.body).toEqual({ unitNumbers: ["101", "102"] });
+    expect(server.seen.find((one) => one.method === "PATCH")?.body).toEqual({ unitNumbers: ["101", "102", "999"] });
     expect(box102.checked).toBe(true);
     expect(text()).toContain("Trucks Dora Driver drives");
   });
