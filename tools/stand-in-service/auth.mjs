@@ -1,13 +1,15 @@
-// Signing in and the account: sign-in, renewal and sign-out, the forgotten password and
-// its reset link, the office hand-off to a phone, and an administrator's read-only view
-// of a driver.
+// Signing in and the account: sign-in, renewal and sign-out, the forgotten password, its
+// reset link and the office's list of who asked for one, the office hand-off to a phone,
+// and an administrator's read-only view of a driver.
 import { newSecret } from './sessions.mjs';
-import { drivesNow } from './fixture.mjs';
-import { ADMIN, answer, badRequest, notFound, unauthorized } from './routes.mjs';
+import { RESET_REQUESTS, USERS, drivesNow } from './fixture.mjs';
+import { ADMIN, answer, badRequest, notFound, paged, unauthorized } from './routes.mjs';
 
 const RESET_LINK_MS = 60 * 60 * 1000;
 const HANDOFF_CODE_MS = 60 * 1000;
 const VIEW_MS = 15 * 60 * 1000;
+const MINUTE_MS = 60 * 1000;
+const WEEK_MS = 7 * 24 * 60 * MINUTE_MS;
 
 const nonEmptyText = (value) => typeof value === 'string' && value.trim() !== '';
 const shortPassword = (value) => typeof value !== 'string' || value.length < 8;
@@ -19,6 +21,31 @@ export class AuthStore {
     this.handoffCodes = new Map(); // secret → { userId, expiresAt }
     this.views = []; // the read-only views opened, oldest first
     this.mail = []; // the reset "e-mails"
+    // Every use of "Forgotten password", oldest first, and what became of its e-mail.
+    const start = now();
+    const iso = (minutes) => (minutes === undefined ? null : new Date(start - minutes * MINUTE_MS).toISOString());
+    this.resetRequests = RESET_REQUESTS.map(({ userId, minutesAgo, usedMinutesAgo, ...request }, n) => ({
+      id: `pr${n + 1}`,
+      requestedAt: iso(minutesAgo),
+      userName: USERS.find((user) => user.id === userId)?.name ?? null,
+      usedAt: iso(usedMinutesAgo),
+      ...request,
+    })).reverse();
+  }
+
+  noteResetRequest(email, user, deliveryStatus) {
+    const request = {
+      id: `pr${this.resetRequests.length + 1}`,
+      requestedAt: new Date(this.now()).toISOString(),
+      requestedEmail: email,
+      userName: user?.name ?? null,
+      deliveryStatus,
+      deliveryDetail: null,
+      usedAt: null,
+      linkIssued: deliveryStatus === 'sent',
+    };
+    this.resetRequests.push(request);
+    return request;
   }
 
   usableResetLink(secret) {
@@ -92,9 +119,11 @@ export const routes = [
     handler: ({ service, body }) => {
       if (!nonEmptyText(body.email)) return badRequest(['email must be an email']);
       const user = service.userByEmail(body.email);
-      if (user && service.passwords.has(user.email)) {
+      const sends = user?.active && service.passwords.has(user.email);
+      const request = service.auth.noteResetRequest(body.email.trim(), user, sends ? 'sent' : user ? 'inactive_account' : 'no_account');
+      if (sends) {
         const token = newSecret();
-        service.auth.resetLinks.set(token, { userId: user.id, expiresAt: service.now() + RESET_LINK_MS, used: false });
+        service.auth.resetLinks.set(token, { userId: user.id, expiresAt: service.now() + RESET_LINK_MS, used: false, requestId: request.id });
         service.auth.mail.push({ at: service.now(), to: user.email, link: `/reset-password?token=${token}`, token });
       }
       // The same answer for every address: nobody learns which ones have accounts.
@@ -117,6 +146,8 @@ export const routes = [
       if (shortPassword(body.newPassword)) return badRequest('Use at least 8 characters.');
       link.used = true;
       service.passwords.set(service.userById(link.userId).email, body.newPassword);
+      const request = service.auth.resetRequests.find((one) => one.id === link.requestId);
+      if (request) request.usedAt = new Date(service.now()).toISOString();
       return answer(200, {});
     },
   },
@@ -156,6 +187,18 @@ export const routes = [
       const code = newSecret();
       service.auth.handoffCodes.set(code, { userId: me.id, expiresAt: service.now() + HANDOFF_CODE_MS });
       return answer(200, { code });
+    },
+  },
+  {
+    method: 'GET',
+    path: '/auth/password-resets',
+    roles: ['manager', 'admin'],
+    readOnlyView: false,
+    handler: ({ service, query }) => {
+      // The last seven days, newest first.
+      const since = service.now() - WEEK_MS;
+      const recent = service.auth.resetRequests.filter((request) => Date.parse(request.requestedAt) >= since).reverse();
+      return answer(200, paged(recent, query));
     },
   },
   {

@@ -1,17 +1,15 @@
-// The drivers' roster: adding an account, what Motive and the fuel cards hold of a driver
+// The drivers' roster: what Motive and the fuel cards hold of a driver
 // (his duty span) and bringing a past driver back; and the forms of a driver's file, printed
 // or e-mailed to be signed. Which recruit has an application is Hiring's (hiring.mjs).
-import { COMPANY, USERS } from './fixture.mjs';
+import { COMPANY } from './fixture.mjs';
 import { answer, badRequest, notFound } from './routes.mjs';
 import { samplePdf } from './sample-files.mjs';
 
 const MANAGERS = ['manager', 'admin'];
 const OFFICE = ['dispatcher', 'manager', 'admin'];
-const ROLES = ['driver', 'dispatcher', 'manager', 'admin'];
 const DAY_MS = 24 * 60 * 60 * 1000;
 const DATE = /^\d{4}-\d{2}-\d{2}$/;
 const EMAIL = /^[^\s@]+@[^\s@]+\.[^\s@]+$/;
-const E164 = /^\+[1-9]\d{6,14}$/;
 // A driver who comes back more than this many days after leaving is a new hire.
 const REHIRE_DAYS = 30;
 
@@ -32,41 +30,6 @@ function dutySpan(service, user) {
     return { firstDvirAt: '2024-06-03T13:00:00Z', lastDvirAt: yesterday, lastFuelAt: yesterday };
   }
   return { firstDvirAt: null, lastDvirAt: null, lastFuelAt: null };
-}
-
-function addUser({ service, body, me }) {
-  const problems = [];
-  const name = text(body.name);
-  const email = text(body.email).toLowerCase();
-  if (!name) problems.push('name should not be empty');
-  if (!EMAIL.test(email) || email.length > 254) problems.push('email must be an email address');
-  if (!ROLES.includes(body.role)) problems.push(`role must be one of ${ROLES.join(', ')}`);
-  if (typeof body.password !== 'string' || body.password.length < 8) problems.push('password must be at least 8 characters');
-  if (body.phone !== undefined && !(typeof body.phone === 'string' && E164.test(body.phone))) problems.push('phone must be a number in E.164 form');
-  if (body.alsoDrives !== undefined && typeof body.alsoDrives !== 'boolean') problems.push('alsoDrives must be true or false');
-  if (problems.length) return badRequest(problems);
-  if (body.role === 'admin' && me.role !== 'admin') return answer(403, { message: 'Only an administrator can make another administrator.' });
-  if (service.userByEmail(email)) return answer(409, { message: 'That email address is already in use.' });
-  const user = {
-    id: `u${101 + service.users.length - USERS.length}`,
-    companyId: COMPANY.id,
-    name,
-    email,
-    role: body.role,
-    phone: body.phone ?? null,
-    assignedUnitNumbers: [],
-    driverViewAvailable: body.role !== 'driver' && body.alsoDrives === true,
-    ownerViewAvailable: false,
-    alsoDrives: body.role !== 'driver' && body.alsoDrives === true,
-    active: true,
-    candidate: false,
-    hiredOn: fleetDay(service.now()),
-    createdAt: new Date(service.now()).toISOString(),
-  };
-  service.users.push(user);
-  service.passwords.set(email, body.password);
-  const { companyId, ...shown } = user;
-  return answer(201, shown);
 }
 
 function giveBack({ service, params, body }) {
@@ -229,7 +192,6 @@ export const routes = [
   { method: 'GET', path: '/documents/driver-forms/:userId/pdf', roles: OFFICE, readOnlyView: false, handler: formsPdf },
   { method: 'GET', path: '/documents/driver-forms/:userId/:typeCode/pdf', roles: OFFICE, readOnlyView: false, handler: formPdf },
   { method: 'POST', path: '/documents/email-signing', roles: OFFICE, readOnlyView: false, handler: emailSigning },
-  { method: 'POST', path: '/users', roles: MANAGERS, readOnlyView: false, handler: addUser },
   {
     method: 'GET',
     path: '/users/:id/duty-span',

@@ -34,7 +34,11 @@ export const USERS = [
     phone: '+16025550101',
     ownerViewAvailable: true,
     ownedUnitNumbers: ['101', '106'],
+    ownedUnitsChangedBy: 'Olive Office',
+    ownedUnitsChangedAt: '2025-06-02T16:20:00Z',
+    createdAt: '2023-01-09T15:00:00Z',
   }),
+  // Linked by hand to a Motive driver Motive no longer lists.
   person({
     id: 'u2',
     name: 'Mona Manager',
@@ -44,8 +48,13 @@ export const USERS = [
     driverViewAvailable: true,
     alsoDrives: true,
     assignedUnitNumbers: ['102'],
+    motiveDriverId: 'm-1998',
+    motiveLinkedAt: '2025-02-11T17:05:00Z',
+    motiveLinkedBy: 'Olive Office',
+    createdAt: '2023-01-09T15:30:00Z',
   }),
-  person({ id: 'u3', name: 'Dale Dispatcher', email: 'dispatcher@stand-in.test', role: 'dispatcher', phone: '+16025550103' }),
+  person({ id: 'u3', name: 'Dale Dispatcher', email: 'dispatcher@stand-in.test', role: 'dispatcher', phone: '+16025550103', maySeeRestrictedDocuments: true, createdAt: '2023-05-15T16:00:00Z' }),
+  // Paired with Motive on her e-mail; her phone watches for scales only while the app is open.
   person({
     id: 'u4',
     name: 'Dora Driver',
@@ -53,8 +62,25 @@ export const USERS = [
     role: 'driver',
     phone: '+16025550104',
     assignedUnitNumbers: ['101'],
+    motiveDriverId: 'm-2001',
+    motiveAssignedUnitNumbers: ['101'],
+    motiveAssignedAt: '2026-01-05T13:40:00Z',
+    geofenceAlertSource: 'device',
+    geofenceDeviceStatus: {
+      stale: false,
+      locationServicesEnabled: true,
+      locationPermission: 'while_in_use',
+      notificationsAllowed: true,
+      ready: true,
+      zoneCount: 14,
+      unreadableZoneCount: 0,
+      platform: 'android',
+      appVersion: '3.8.1',
+      reportedMinutesAgo: 130,
+    },
+    createdAt: '2024-06-03T14:00:00Z',
   }),
-  person({ id: 'u5', name: 'Abe Auditor', email: 'auditor@stand-in.test', role: 'auditor', phone: '+16025550105' }),
+  person({ id: 'u5', name: 'Abe Auditor', email: 'auditor@stand-in.test', role: 'auditor', phone: '+16025550105', createdAt: '2025-09-01T15:00:00Z' }),
   person({ id: 'u6', name: 'Rita Retired', email: 'rita@stand-in.test', role: 'driver', active: false, hiredOn: '2023-04-03', leftOn: '2025-11-30', fileKeptUntil: '2028-11-30' }),
   person({ id: 'u7', name: 'Cody Candidate', email: 'cody@stand-in.test', role: 'driver', active: false, candidate: true }),
 ];
@@ -175,6 +201,42 @@ export const CAMERAS = [
   { unitNumber: '104', onMotive: true, camera: 'no', pictureMinutesAgo: null },
   { unitNumber: '105', onMotive: false, camera: 'no', pictureMinutesAgo: null },
   { unitNumber: '106', onMotive: true, camera: 'yes', pictureMinutesAgo: null, failed: 'The camera did not answer.', failsAgain: true },
+];
+
+// The drivers the fleet's Motive account knows. Times are minutes before the stand-in starts.
+const motiveProfile = (fields) => ({
+  companyId: null,
+  username: null,
+  status: 'active',
+  carrierName: 'Stand-in Freight LLC',
+  cycle: '70_8',
+  timeZone: 'America/Phoenix',
+  terminalStreet: '2200 S 43rd Ave',
+  terminalCity: 'Phoenix',
+  terminalState: 'AZ',
+  terminalZip: '85009',
+  joinedAt: null,
+  mobileLastActiveMinutesAgo: null,
+  refreshedMinutesAgo: 12,
+  ...fields,
+});
+
+export const MOTIVE_DRIVERS = [
+  { id: 'm-2001', name: 'Dora Driver', email: 'driver@stand-in.test', phone: '+16025550104', unitNumbers: ['101'], profile: motiveProfile({ companyId: 'DD-14', username: 'ddriver', joinedAt: '2024-06-03', mobileLastActiveMinutesAgo: 35 }) },
+  { id: 'm-2002', name: 'Sam Reyes', email: 'sam.reyes@example.test', phone: '+16235550111', unitNumbers: ['106'], profile: motiveProfile({ username: 'sreyes', joinedAt: '2025-10-20', mobileLastActiveMinutesAgo: 300 }) },
+  // No e-mail in Motive: the office supplies one.
+  { id: 'm-2003', name: 'ORTEGA, RAY', email: null, phone: '+15205550143', unitNumbers: ['104'], profile: motiveProfile({ companyId: 'RO-104', username: 'rortega', cycle: '60_7', terminalStreet: ' 88 E Benson Hwy ', terminalCity: 'Tucson', terminalZip: '85706' }) },
+  { id: 'm-2004', name: 'Luis Ortiz', email: 'luis.ortiz@example.test', phone: null, unitNumbers: [], profile: null },
+  { id: 'm-2005', name: 'Rita Retired', email: 'rita@stand-in.test', phone: null, unitNumbers: [], status: 'deactivated', profile: motiveProfile({ status: 'deactivated', username: 'rretired', joinedAt: '2023-04-03' }) },
+];
+
+// "Forgotten password" asked for before the stand-in started; the last is older than a week.
+export const RESET_REQUESTS = [
+  { requestedEmail: 'driver@stand-in.test', userId: 'u4', deliveryStatus: 'rejected', minutesAgo: 3 * 60, linkIssued: true,
+    deliveryDetail: 'Email address is not verified. The following identities failed the check in region US-WEST-2: arn:aws:ses:us-west-2:123456789012:identity/driver@stand-in.test' },
+  { requestedEmail: 'dale.dispatch@stand-in.test', userId: null, deliveryStatus: 'no_account', minutesAgo: 26 * 60, linkIssued: false, deliveryDetail: null },
+  { requestedEmail: 'manager@stand-in.test', userId: 'u2', deliveryStatus: 'sent', minutesAgo: 50 * 60, usedMinutesAgo: 49 * 60, linkIssued: true, deliveryDetail: null },
+  { requestedEmail: 'rita@stand-in.test', userId: 'u6', deliveryStatus: 'inactive_account', minutesAgo: 9 * 24 * 60, linkIssued: false, deliveryDetail: null },
 ];
 
 // Who drives: the drivers and the users who also drive, active ones only.

@@ -8,7 +8,7 @@ import { routes as configRoutes } from './config.mjs';
 import { UnitStore, routes as unitRoutes } from './units.mjs';
 import { CombinationStore, routes as combinationRoutes } from './combinations.mjs';
 import { CameraStore, routes as cameraRoutes } from './cameras.mjs';
-import { routes as userRoutes } from './users.mjs';
+import { AccountStore, routes as userRoutes } from './users.mjs';
 import { routes as driverRoutes } from './drivers.mjs';
 import { DocumentStore, routes as documentRoutes } from './documents.mjs';
 import { BatchStore, routes as batchRoutes } from './batches.mjs';
@@ -95,6 +95,7 @@ export class Service {
     this.passwords = new Map(Object.entries({ ...PASSWORDS, 'office@stand-in.test': password }));
     this.sessions = new Sessions({ accessTtlMs: accessTtlSeconds * 1000, now });
     this.auth = new AuthStore(now);
+    this.accounts = new AccountStore(now, this.users);
     this.documents = new DocumentStore(now);
     this.batches = new BatchStore(now);
     this.templates = new TemplateStore(now);

@@ -1,0 +1,5 @@
+import { MotiveDriversPage } from "@/users/motive-page";
+
+export default function Page() {
+  return <MotiveDriversPage />;
+}

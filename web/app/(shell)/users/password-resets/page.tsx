@@ -1,0 +1,5 @@
+import { PasswordResetsPage } from "@/users/password-resets-page";
+
+export default function Page() {
+  return <PasswordResetsPage />;
+}
