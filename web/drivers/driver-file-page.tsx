@@ -13,6 +13,7 @@ import { DrivingRecordsPanel } from "@/hiring/driving-records-panel";
 import { readEmployerCheckAnswer } from "@/hiring/employer-checks";
 import { fetchCanText } from "@/hiring/hiring-settings";
 import { viewLogPath } from "@/shell/authenticate-as";
+import { AuthenticateAsButton } from "@/shell/authenticate-as-button";
 import { fleetToday } from "@/shell/calendar";
 import { driverFileAccess, driverFileBackLink, driverFileRefusal, type DriverFileAccess } from "@/shell/driver-file";
 import { refusalText } from "@/shell/error-text";
@@ -23,7 +24,6 @@ import { useQueryParam } from "@/shell/query";
 import { takeViewNotice } from "@/shell/read-only-view";
 import { isOffice } from "@/shell/roles";
 import { useShell } from "@/shell/shell-context";
-import { AuthenticateAsPlaceholder } from "./authenticate-as-placeholder";
 import {
   SEND_TEMPLATE_FAILED,
   readOutstandingRequests,
@@ -234,9 +234,8 @@ function DriverFile({ access, backLink }: { access: Opened; backLink: ReactNode 
               Send employment application
             </button>
           ) : null}
-          {/* The shell's shared "Authenticate as" button goes here. */}
           {other && admin && person ? (
-            <AuthenticateAsPlaceholder me={user ? { id: user.id, role } : null} target={person} onError={setViewError} />
+            <AuthenticateAsButton me={user ? { id: user.id, role } : null} target={person} className="button" onError={setViewError} />
           ) : null}
         </div>
         {viewError ? (
