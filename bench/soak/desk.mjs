@@ -262,9 +262,11 @@ export class Desk {
     return answer;
   }
 
+  // Before a press the user unlocks the program, and signs in again when the window says the
+  // sign-in has run out.
   startUnlocked = async (command, args = {}) => {
     const status = await this.invoke('lock_status');
-    if (status.ok && status.value.locked) await this.makeUsable();
+    if (status.ok && (status.value.locked || !status.value.signedIn)) await this.makeUsable();
     return this.start(command, args);
   };
 

@@ -397,6 +397,14 @@ export function figures({ day, records, steps, seed, endAt: end }) {
   for (const f of found) short(stepAt(endAt).n, `the secret ${f.secret} is in ${f.path}`);
 
   // ---- resources ----
+  // "gdbus +1, pool −2": the kinds whose counts differ between two tallies.
+  const kindChanges = (before, after) =>
+    [...new Set([...Object.keys(before), ...Object.keys(after)])]
+      .map((kind) => [kind, (after[kind] ?? 0) - (before[kind] ?? 0)])
+      .filter(([, change]) => change !== 0)
+      .sort((a, b) => Math.abs(b[1]) - Math.abs(a[1]))
+      .map(([kind, change]) => `${kind} ${change > 0 ? '+' : '−'}${Math.abs(change)}`)
+      .join(', ');
   say();
   say('Resources (sampled each minute; a run is compared from its 10th minute on)');
   const queueSizes = day.resources.filter((r) => r.queueBytes !== null);
@@ -407,13 +415,22 @@ export function figures({ day, records, steps, seed, endAt: end }) {
     const growth = (last.queueBytes - tenth.queueBytes) / tenth.queueBytes;
     say(`  queue file: ${tenth.queueBytes} bytes at minute 10, ${last.queueBytes} at the end (most ${most}), growth ${(100 * growth).toFixed(1)}%; it holds at most 200 finished items and 5000 remembered files, so it grows until those are full`);
   }
+  // A figure is the median of five samples: one at a busy moment (a garbage collection's
+  // helper threads, a connection about to close) is not a growth.
+  const WINDOW = 5;
+  const median = (values) => {
+    const sorted = values.slice().sort((a, b) => a - b);
+    return sorted[Math.floor((sorted.length - 1) / 2)];
+  };
   let compared = 0;
   for (const run of day.launches) {
     const samples = day.resources.filter((r) => r.run === run.n && r.processes.length);
     if (!samples.length) continue;
-    const from = samples.find((r) => r.at - run.startedAt >= 10 * MINUTE);
+    const fromAt = samples.find((r) => r.at - run.startedAt >= 10 * MINUTE)?.at;
     const lasted = ((run.endedAt ?? samples.at(-1).at) - run.startedAt) / MINUTE;
-    if (!from || samples.at(-1).at - from.at < 5 * MINUTE) {
+    const early = samples.filter((r) => fromAt !== undefined && r.at >= fromAt).slice(0, WINDOW);
+    const late = samples.slice(-WINDOW);
+    if (early.length < WINDOW || late[0].at <= early.at(-1).at) {
       say(`  run ${run.n}: ${lasted.toFixed(0)} minutes, too short to compare`);
       continue;
     }
@@ -430,7 +447,7 @@ export function figures({ day, records, steps, seed, endAt: end }) {
           return { ...p, label: `${p.kind} ${seen[p.kind]}` };
         });
     };
-    const start = new Map(label(from).map((p) => [p.label, p]));
+    const start = new Map(label(early[0]).map((p) => [p.label, p]));
     const parts = [];
     for (const p of label(last)) {
       const was = start.get(p.label);
@@ -438,19 +455,33 @@ export function figures({ day, records, steps, seed, endAt: end }) {
         parts.push(`${p.label}: a new process (pid ${p.pid})`);
         continue;
       }
-      const series = samples.filter((s) => s.at >= from.at).map((s) => s.processes.find((q) => q.pid === p.pid)).filter(Boolean);
-      for (const [field, show] of [['rssBytes', mib], ['fds', String], ['threads', String]]) {
-        const most = Math.max(...series.map((s) => s[field]));
-        const growth = (p[field] - was[field]) / Math.max(1, was[field]);
-        const text = `${p.label} ${field === 'rssBytes' ? 'RSS' : field} ${show(was[field])} → ${show(p[field])} (most ${show(most)}, ${growth >= 0 ? '+' : ''}${(100 * growth).toFixed(1)}%)`;
+      const of = (window) => window.map((s) => s.processes.find((q) => q.pid === p.pid)).filter(Boolean);
+      const [before, after] = [of(early), of(late)];
+      const series = of(samples.filter((s) => s.at >= early[0].at));
+      for (const [field, show, name] of [['rssBytes', mib, 'RSS'], ['anonBytes', mib, 'anonymous'], ['fds', String, 'fds'], ['threads', String, 'threads']]) {
+        if (before.some((q) => q[field] === undefined) || after.some((q) => q[field] === undefined)) continue; // sampled before this figure was
+        const [a, b] = [median(before.map((q) => q[field])), median(after.map((q) => q[field]))];
+        const most = Math.max(...series.map((q) => q[field]));
+        const growth = (b - a) / Math.max(1, a);
+        let text = `${p.label} ${name} ${show(a)} → ${show(b)} (most ${show(most)}, ${growth >= 0 ? '+' : ''}${(100 * growth).toFixed(1)}%)`;
+        // Which threads or descriptors came or went, by name or kind, between the samples at
+        // the two medians.
+        const byKind = { fds: 'fdKinds', threads: 'threadNames' }[field];
+        const at = (window, value) => window.find((q) => q[field] === value);
+        if (byKind && at(before, a)?.[byKind] && at(after, b)?.[byKind]) {
+          const changed = kindChanges(at(before, a)[byKind], at(after, b)[byKind]);
+          if (changed) text += `: ${changed}`;
+        }
         parts.push(text);
-        if (growth >= 0.1 && (field !== 'fds' && field !== 'threads' ? true : p[field] - was[field] > 3)) short(stepAt(last.at).n, `run ${run.n}: ${text}`);
+        // The anonymous share is a figure for telling a growth apart, not a goal of its own.
+        if (field === 'anonBytes') continue;
+        if (growth >= 0.1 && (field !== 'fds' && field !== 'threads' ? true : b - a > 3)) short(stepAt(last.at).n, `run ${run.n}: ${text}`);
       }
     }
-    say(`  run ${run.n} (${lasted.toFixed(0)} minutes), minute 10 → its last sample:`);
+    say(`  run ${run.n} (${lasted.toFixed(0)} minutes), median of minutes 10–14 → median of its last ${WINDOW} samples:`);
     for (const part of parts) say(`    ${part}`);
   }
-  if (!compared) say('  no run lasted long enough to compare from its 10th minute (15 minutes or more)');
+  if (!compared) say('  no run lasted long enough to compare from its 10th minute (20 minutes or more)');
 
   // ---- the window's thread ----
   say();

@@ -1,6 +1,8 @@
-// What the program holds, sampled once a minute: each process's resident memory, open
-// descriptors and threads (the program's own and WebKit's), and the queue file's size.
-import { readdirSync, readFileSync, statSync } from 'node:fs';
+// What the program holds, sampled once a minute: each process's resident memory (and how much
+// of it is anonymous, the heap's share), open descriptors and threads (the program's own and
+// WebKit's), the queue file's size, and, so that a growth can be told apart, its threads by
+// name and its descriptors by kind.
+import { readdirSync, readFileSync, readlinkSync, statSync } from 'node:fs';
 import { processTree } from '../../tests/e2e/lib/processes.mjs';
 import { processKind } from '../startup/process-kinds.mjs';
 
@@ -12,27 +14,74 @@ function read(file) {
   }
 }
 
-function count(folder) {
+function list(folder) {
   try {
-    return readdirSync(folder).length;
+    return readdirSync(folder);
   } catch {
     return null;
   }
 }
 
-// { processes: [{ pid, kind, rssBytes, fds, threads }], queueBytes }
+function tally(names) {
+  const counts = {};
+  for (const name of names) counts[name] = (counts[name] ?? 0) + 1;
+  return counts;
+}
+
+// A thread's name with its number left out ("pool-spawner", "gdbus", "pommeray-pool"), so a
+// pool's workers count as one kind.
+function threadNames(pid) {
+  const names = [];
+  for (const tid of list(`/proc/${pid}/task`) ?? []) {
+    const comm = read(`/proc/${pid}/task/${tid}/comm`);
+    if (comm !== null) names.push(comm.trim().replace(/[\s:#-]*\d+$/, ''));
+  }
+  return tally(names);
+}
+
+// What a descriptor is: "socket", "pipe", "anon_inode:[eventfd]", "memfd", "/dev/…", or a file
+// by its folder (a file of one folder opened again and again shows as that folder growing).
+function descriptorKind(target) {
+  if (target.startsWith('socket:')) return 'socket';
+  if (target.startsWith('pipe:')) return 'pipe';
+  if (target.startsWith('anon_inode:')) return target;
+  if (target.startsWith('/memfd:')) return 'memfd';
+  if (target.startsWith('/dev/')) return target.replace(/\d+$/, '');
+  const slash = target.lastIndexOf('/');
+  return slash > 0 ? `${target.slice(0, slash)}/` : target;
+}
+
+function descriptors(pid) {
+  const fds = list(`/proc/${pid}/fd`);
+  if (fds === null) return { count: null, kinds: {} };
+  const kinds = [];
+  for (const fd of fds) {
+    try {
+      kinds.push(descriptorKind(readlinkSync(`/proc/${pid}/fd/${fd}`)));
+    } catch {
+      // closed meanwhile
+    }
+  }
+  return { count: fds.length, kinds: tally(kinds) };
+}
+
+// { processes: [{ pid, kind, rssBytes, anonBytes, fds, threads, threadNames, fdKinds }], queueBytes }
 export async function sampleResources(rootPid, queueFile) {
   const processes = [];
   if (rootPid) {
     for (const pid of processTree(rootPid)) {
       const status = read(`/proc/${pid}/status`);
       if (!status) continue;
+      const { count, kinds } = descriptors(pid);
       processes.push({
         pid,
         kind: processKind(pid, rootPid),
         rssBytes: Number(/^VmRSS:\s+(\d+) kB/m.exec(status)?.[1] ?? 0) * 1024,
+        anonBytes: Number(/^RssAnon:\s+(\d+) kB/m.exec(status)?.[1] ?? 0) * 1024,
         threads: Number(/^Threads:\s+(\d+)/m.exec(status)?.[1] ?? 0),
-        fds: count(`/proc/${pid}/fd`),
+        fds: count,
+        threadNames: threadNames(pid),
+        fdKinds: kinds,
       });
     }
   }

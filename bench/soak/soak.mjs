@@ -36,6 +36,9 @@ const { values: options } = parseArgs({
     pace: { type: 'string', default: '1' },
     // Prints the figures of a day already run, from its folder, and runs nothing.
     figures: { type: 'string' },
+    // Actors left out of the day, by name ("kill,keyring"): without "kill", one run lasts the
+    // whole day, which is how a slow growth of what the program holds shows.
+    without: { type: 'string', default: '' },
   },
 });
 if (options.figures) {
@@ -48,6 +51,7 @@ if (options.figures) {
   process.exit(report.short ? 1 : 0);
 }
 const minutes = Number(options.minutes);
+const without = new Set(options.without.split(',').map((name) => name.trim()).filter(Boolean));
 const pace = Number(options.pace);
 const seed = options.seed !== undefined ? Number(options.seed) : randomInt(1, 2 ** 31);
 if (!(minutes > 0) || !Number.isSafeInteger(seed)) throw new Error('--minutes must be above 0 and --seed a whole number');
@@ -105,8 +109,9 @@ function step(actor, what) {
   return entry;
 }
 
-console.log(`soak: seed ${seed}, ${minutes} minutes${pace !== 1 ? `, pace ${pace}` : ''}, records in ${out}`);
-log(`seed ${seed}, ${minutes} minutes, pace ${pace}`);
+const leftOut = without.size ? `, without ${[...without].join(', ')}` : '';
+console.log(`soak: seed ${seed}, ${minutes} minutes${pace !== 1 ? `, pace ${pace}` : ''}${leftOut}, records in ${out}`);
+log(`seed ${seed}, ${minutes} minutes, pace ${pace}${leftOut}`);
 
 const scope = new Scope();
 let ending = false;
@@ -263,10 +268,13 @@ if (!saved.ok) throw new Error(`the settings were not saved: ${JSON.stringify(sa
 let restarting = false; // the program is down on purpose; nobody else starts it
 let closed = false; // the records are in: nobody starts the program any more
 
+const actorNames = new Set();
 // Runs `body` at random moments `meanMs` apart until the day ends.
 function actor(name, meanMs, body, { first } = {}) {
   const random = root.fork(name);
   meanMs *= pace;
+  actorNames.add(name);
+  if (without.has(name)) return Promise.resolve();
   return (async () => {
     let wait = first ?? random.exponential(meanMs);
     for (;;) {
@@ -437,6 +445,9 @@ const actors = [
     }
   }),
 ];
+for (const name of without) {
+  if (!actorNames.has(name)) throw new Error(`--without: no actor is called "${name}"; the actors are ${[...actorNames].join(', ')}`);
+}
 
 // The program said its credential store would not answer (the keyring came back, and the
 // program still talks to the one that went): it cannot unlock or keep a PIN. The user quits
@@ -672,7 +683,8 @@ for (const name of (await readdir(out)).filter((n) => /^core(\.\d+)?$/.test(n)))
 const report = figures({ day: dayRecord(), records, steps, seed, endAt });
 writeFileSync(path.join(out, 'report.txt'), report.text);
 console.log(report.text);
+// The helpers write into the logs until they are stopped.
+await scope.close().catch(() => {});
 logStream.end();
 probeLog.end();
-await scope.close().catch(() => {});
 process.exit(report.short ? 1 : 0);
