@@ -41,6 +41,7 @@ import { SignupStore, routes as signupRoutes } from './signup.mjs';
 import { HiringStore, routes as hiringRoutes } from './hiring.mjs';
 import { MvrStore, routes as mvrRoutes } from './mvr.mjs';
 import { MvrcheckAccount, routes as mvrcheckRoutes } from './mvrcheck.mjs';
+import { DashboardStore, routes as dashboardRoutes } from './dashboard.mjs';
 import { RouteTable, forbidden, noRoute, readOnlyView, unauthorized } from './routes.mjs';
 
 export const ROUTES = new RouteTable([
@@ -82,6 +83,7 @@ export const ROUTES = new RouteTable([
   ...hiringRoutes,
   ...mvrRoutes,
   ...mvrcheckRoutes,
+  ...dashboardRoutes,
 ]);
 
 export class Service {
@@ -130,6 +132,7 @@ export class Service {
     this.signing.papers.generated = generatedSigning;
     this.quickbooks = new QuickBooksConnection(now);
     this.carrierSettings = new CarrierSettings(now);
+    this.dashboard = new DashboardStore();
     // A POD's photos go out through the outbox.
     this.outbox.pods = this.pods;
     this.outbox.register('pod', (photoId) => {
