@@ -123,7 +123,7 @@ describe("the manager's dashboard", () => {
     await until(() => expect(text()).toContain("Everything on your dashboard is hidden. Press Customize to choose what to show."));
     expect(text()).toContain("DO NOT DISPATCH");
     expect(puts(server.seen)[0]).toHaveLength(8);
-    expect(document.activeElement?.textContent).toBe("Customize");
+    await until(() => expect(document.activeElement?.textContent).toBe("Customize"));
 
     await click(button("Customize"));
     await click(button("Back to the default"));

@@ -61,6 +61,14 @@ test('the fleet cost summary, the readiness blockers and the record counts the d
   assert.equal((await driver('GET', '/records?mine=true&page=1&limit=1&awaitingDriverConfirmation=true')).body.total, 1);
 });
 
+test('a driver’s own alerts: his messages and what is about him or his truck', async (t) => {
+  const s = await fleet(t);
+  const { items } = (await s.as('driver')('GET', '/alerts?mine=true')).body;
+  assert.ok(items.length > 0);
+  assert.ok(items.every((alert) => alert.messageId || alert.driverUserId === 'u4' || alert.unitId === 'v1'), JSON.stringify(items.map((alert) => alert.message)));
+  assert.ok((await s.as('driver')('GET', '/alerts')).body.items.some((alert) => alert.unitId === 'v2'));
+});
+
 test('a driver’s hours, and his truck’s last position', async (t) => {
   const s = await fleet(t);
   const mine = (await s.as('driver')('GET', '/hours/mine')).body;
