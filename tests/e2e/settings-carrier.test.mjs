@@ -7,24 +7,9 @@ import assert from 'node:assert/strict';
 import { signedInApp } from './lib/suite.mjs';
 import { open, signInAs, signOut } from './lib/sign-in.mjs';
 import { STAND_IN_USERS } from './lib/stand-in.mjs';
-import { control, fieldNamed, fill, mainHas, mainText, press } from './lib/page-actions.mjs';
+import { choose, control, fieldNamed, fill, mainHas, mainText, press, sectionHas, sectionText, within } from './lib/page-actions.mjs';
 
 const app = signedInApp();
-
-const sectionText = (id) => `(document.getElementById(${JSON.stringify(id)})?.innerText ?? '')`;
-const sectionHas = (id, ...words) => words.map((one) => `${sectionText(id)}.includes(${JSON.stringify(one)})`).join(' && ');
-const within = (id) => ({ within: `#${id}` });
-
-// Chooses `value` in the select labelled `label`, as a pick in its list would.
-async function choose(page, label, value, where) {
-  await page.waitUntil(`!!${control(label, where)}`, { what: `the choice "${label}"` });
-  await page.executeScript(
-    `const select = ${control(label, where)};
-     Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set.call(select, arguments[0]);
-     select.dispatchEvent(new Event('change', { bubbles: true }));`,
-    [value],
-  );
-}
 
 // Replaces what the field labelled `label` holds with `text`: emptied as a deletion would
 // (the driver's clear passes a controlled field by), then typed.

@@ -72,7 +72,7 @@ TEST(EmbeddedAssets, ServesTheExportedRoutesAndPdfJsData) {
       {"/pdfjs/6.3.289/wasm/openjpeg.wasm", "/pdfjs/6.3.289/wasm/openjpeg.wasm", "application/wasm"},
       {"/og-image.png", "/og-image.png", "image/png"},
       {"/favicon.ico", "/favicon.ico", "image/vnd.microsoft.icon"},
-      {"/units/detail/", "/index.html", "text/html; charset=utf-8"},
+      {"/no-such-page/", "/index.html", "text/html; charset=utf-8"},  // a route the export does not hold
   };
   for (const auto& c : cases) {
     const auto answer = pommeray::web::lookup(table, c.request);

@@ -40,7 +40,9 @@ function openView({ service, me, params }) {
   }
   const expiresAt = service.now() + VIEW_MS;
   const accessToken = service.sessions.issueView(target.id, me.id, expiresAt);
-  service.auth.views.push({ at: new Date(service.now()).toISOString(), driverUserId: target.id, byUserId: me.id, byName: me.name });
+  // The stand-in listens on loopback only, so every view comes from there.
+  const n = service.auth.views.length + 1;
+  service.auth.views.push({ id: `view-${n}`, at: new Date(service.now()).toISOString(), driverUserId: target.id, byUserId: me.id, byName: me.name, by: { name: me.name }, ip: '127.0.0.1' });
   return answer(200, { accessToken, expiresAt: new Date(expiresAt).toISOString(), viewing: { id: target.id, name: target.name } });
 }
 

@@ -501,70 +501,84 @@ function legal({ service }) {
   return answer(200, { cleared });
 }
 
-// A driver's own checklist: one item per driver paper of the catalogue.
-function readinessMine({ service, me }) {
-  const documents = service.documents;
-  const now = service.now();
-  const items = documents.types
-    .filter((type) => type.active && type.scope === 'driver')
-    .map((type) => {
-      const mine = [...documents.records.values()].find((record) => !record.voided && record.typeCode === type.code && record.driverUserId === me.id);
-      const current = mine ? documents.currentOf(mine) : null;
-      if (type.dueFromHire && !current) {
-        return { typeCode: type.code, label: type.label, state: 'ok', stops: type.stops, order: type.order, dueDate: daysFrom(now, 120), daysLeft: 120, dueFromHire: true };
-      }
-      const { status, daysLeft } = current ? stateOf(type, current.expiryDate, now) : { status: 'missing', daysLeft: null };
-      return {
-        typeCode: type.code,
-        label: type.label,
-        state: status,
-        stops: type.stops,
-        order: type.order,
-        dueDate: current?.expiryDate ?? null,
-        daysLeft,
-        undated: Boolean(current && !current.expiryDate && type.dated !== false),
-        dueFromHire: false,
-      };
-    });
-  return answer(200, { entity: { scope: 'driver', key: me.id, label: me.name }, items });
-}
+const filedDocument = (record) =>
+  record
+    ? { id: record.id, title: record.title, expiryDate: record.expiryDate, issueDate: record.issueDate, uploadedAt: record.uploadedAt, chosenAsCurrentAt: record.chosenAsCurrentAt, chosenAsCurrentByName: record.chosenAsCurrentByName }
+    : null;
 
-// A vehicle's file: one item per vehicle paper of the catalogue, with its copies.
-function readinessUnit({ service, params }) {
-  const unit = service.units.byNumber(params.unitNumber);
-  if (!unit) return notFound('Unit not found');
+const listedCopies = (copies, current) => (copies.length > 1 ? copies.map((copy) => ({ ...otherCopy(copy), current: copy === current, reviewStatus: copy.reviewStatus ?? null })) : []);
+
+// One file requirement by requirement: an item per active paper of `scope`, with the copy
+// that counts and the others. What `me` may not open shows only its state. A paper owed a
+// year after the hire day (`dueFromHire`) is not owed before then.
+function fileItems(service, scope, owns, me, { hiredOn = null } = {}) {
   const documents = service.documents;
   const now = service.now();
   const summary = { total: 0, expired: 0, warn: 0, urgent: 0, missing: 0 };
   const items = documents.types
-    .filter((type) => type.active && type.scope === 'unit')
+    .filter((type) => type.active && type.scope === scope)
     .map((type) => {
-      const copies = [...documents.records.values()].filter((record) => !record.voided && record.typeCode === type.code && record.unitNumber === unit.unitNumber);
+      const copies = [...documents.records.values()].filter((record) => !record.voided && record.typeCode === type.code && owns(record));
+      const shown = copies.filter((record) => documents.opens(record, me));
+      const base = { typeCode: type.code, label: type.label, scope, order: type.order, requiredForAll: type.requiredForAll === true, stops: type.stops, restricted: type.restricted, renewal: null, renewalStands: false };
+      summary.total += 1;
+      if (type.dueFromHire && copies.length === 0) {
+        const due = hiredOn ? `${Number(hiredOn.slice(0, 4)) + 1}${hiredOn.slice(4)}` : daysFrom(now, 120);
+        const daysLeft = Math.round((Date.parse(due) - Date.parse(day(now))) / DAY_MS);
+        return { ...base, state: 'ok', document: null, dueDate: due, daysLeft, undated: false, dueFromHire: true, copies: [], supersededCount: 0 };
+      }
+      if (type.oneCopyPer === 'employer') {
+        const byEmployer = new Map();
+        for (const record of shown) {
+          const key = employerKey(record.employerName);
+          byEmployer.set(key, [...(byEmployer.get(key) ?? []), record]);
+        }
+        const employers = [...byEmployer.values()].map((group) => {
+          const current = documents.currentOf(group[0]);
+          return { employerName: current.employerName, outcome: current.verificationOutcome ?? null, document: filedDocument(current), copies: listedCopies(group, current), supersededCount: group.length - 1 };
+        });
+        const state = copies.length ? 'ok' : 'missing';
+        if (state === 'missing') summary.missing += 1;
+        return { ...base, state, document: null, dueDate: null, daysLeft: null, undated: false, dueFromHire: false, copies: [], supersededCount: 0, employers };
+      }
       const current = copies.length ? documents.currentOf(copies[0]) : null;
       const { status, daysLeft } = current ? stateOf(type, current.expiryDate, now) : { status: 'missing', daysLeft: null };
-      summary.total += 1;
       if (Object.hasOwn(summary, status)) summary[status] += 1;
+      const opened = current && documents.opens(current, me);
       return {
-        typeCode: type.code,
-        label: type.label,
-        scope: 'unit',
+        ...base,
         state: status,
-        document: current
-          ? { id: current.id, title: current.title, expiryDate: current.expiryDate, issueDate: current.issueDate, uploadedAt: current.uploadedAt, chosenAsCurrentAt: current.chosenAsCurrentAt, chosenAsCurrentByName: current.chosenAsCurrentByName }
-          : null,
+        document: opened ? filedDocument(current) : null,
         dueDate: current?.expiryDate ?? null,
         daysLeft,
         undated: Boolean(current && !current.expiryDate && type.dated !== false),
         dueFromHire: false,
-        requiredForAll: type.stops,
-        stops: type.stops,
-        restricted: type.restricted,
-        renewal: null,
-        renewalStands: false,
-        copies: copies.length > 1 ? copies.map((copy) => ({ ...otherCopy(copy), current: copy === current, reviewStatus: copy.reviewStatus ?? null })) : [],
+        copies: opened ? listedCopies(shown, current) : [],
         supersededCount: Math.max(0, copies.length - 1),
       };
     });
+  return { items, summary };
+}
+
+// A driver's own checklist: one item per driver paper of the catalogue.
+function readinessMine({ service, me }) {
+  const { items, summary } = fileItems(service, 'driver', (record) => record.driverUserId === me.id, me, { hiredOn: me.hiredOn ?? null });
+  return answer(200, { entity: { scope: 'driver', key: me.id, label: me.name }, items, summary, unfiled: [] });
+}
+
+// Another driver's file, for the office and the auditor.
+function readinessDriver({ service, params, me }) {
+  const user = service.userById(params.userId);
+  if (!user || !(user.role === 'driver' || user.alsoDrives)) return notFound('No such driver.');
+  const { items, summary } = fileItems(service, 'driver', (record) => record.driverUserId === user.id, me, { hiredOn: user.hiredOn ?? null });
+  return answer(200, { entity: { scope: 'driver', key: user.id, label: user.name }, items, summary, unfiled: [] });
+}
+
+// A vehicle's file: one item per vehicle paper of the catalogue, with its copies.
+function readinessUnit({ service, params, me }) {
+  const unit = service.units.byNumber(params.unitNumber);
+  if (!unit) return notFound('Unit not found');
+  const { items, summary } = fileItems(service, 'unit', (record) => record.unitNumber === unit.unitNumber, me);
   return answer(200, { entity: { scope: 'unit', key: unit.unitNumber, label: `Unit ${unit.unitNumber}` }, items, summary, unfiled: [] });
 }
 
@@ -621,6 +635,7 @@ export const routes = [
   },
   { method: 'GET', path: '/documents/readiness/mine', readOnlyView: true, handler: readinessMine },
   { method: 'GET', path: '/documents/readiness/unit/:unitNumber', roles: OFFICE, readOnlyView: true, handler: readinessUnit },
+  { method: 'GET', path: '/documents/readiness/driver/:userId', roles: OFFICE_AND_AUDITOR, readOnlyView: true, handler: readinessDriver },
   { method: 'POST', path: '/documents', roles: OFFICE, readOnlyView: false, bodyLimit: MAX_UPLOAD_BYTES, handler: upload },
   { method: 'POST', path: '/documents/archive', roles: MANAGERS, readOnlyView: false, handler: archive },
   { method: 'POST', path: '/documents/auditor-access/legal', roles: ADMIN, readOnlyView: false, handler: legal },

@@ -86,6 +86,56 @@ function giveBack({ service, params, body }) {
   return answer(200, { rehired });
 }
 
+const addYears = (day, years) => `${Number(day.slice(0, 4)) + years}${day.slice(4)}`;
+const FILE_KEPT_YEARS = 3;
+const REASON_MOST = 300;
+const onRoster = (user) => user && !user.candidate && (user.role === 'driver' || user.alsoDrives);
+
+// He leaves on a day not ahead of today; his file is kept three years from it.
+function leave({ service, params, body }) {
+  const user = service.userById(params.id);
+  if (!onRoster(user)) return notFound('No such driver.');
+  if (!user.active) return answer(409, { message: `${user.name} is already a past driver.` });
+  if (!realDay(body.on)) return badRequest('on must be a date (YYYY-MM-DD)');
+  if (body.on > fleetDay(service.now())) return badRequest('The day he left cannot be in the future.');
+  if (user.hiredOn && body.on < user.hiredOn) return badRequest('He cannot have left before he was hired.');
+  Object.assign(user, { active: false, leftOn: body.on, fileKeptUntil: addYears(body.on, FILE_KEPT_YEARS) });
+  return answer(200, { leftOn: user.leftOn, fileKeptUntil: user.fileKeptUntil });
+}
+
+// A past driver's days corrected, with the reason kept on his file.
+function correctDates({ service, params, body, me }) {
+  const user = service.userById(params.id);
+  if (!onRoster(user)) return notFound('No such driver.');
+  const today = fleetDay(service.now());
+  const problems = [];
+  for (const key of ['leftOn', 'hiredOn']) {
+    if (body[key] === undefined) continue;
+    if (!realDay(body[key])) problems.push(`${key} must be a date (YYYY-MM-DD)`);
+    else if (body[key] > today) problems.push(`${key} cannot be in the future`);
+  }
+  const reason = text(body.reason);
+  if (!reason || reason.length > REASON_MOST) problems.push('reason must have 1 to 300 characters');
+  if (body.leftOn === undefined && body.hiredOn === undefined) problems.push('Give leftOn, hiredOn or both.');
+  if (problems.length) return badRequest(problems);
+  const leftOn = body.leftOn ?? user.leftOn ?? null;
+  const hiredOn = body.hiredOn ?? user.hiredOn ?? null;
+  if (!leftOn) return badRequest('The day he left is not recorded. Say when he left.');
+  if (hiredOn && hiredOn > leftOn) return badRequest('He cannot have left before he started.');
+  Object.assign(user, { leftOn, hiredOn, fileKeptUntil: user.active ? user.fileKeptUntil ?? null : addYears(leftOn, FILE_KEPT_YEARS) });
+  (user.dateCorrections ??= []).push({ at: new Date(service.now()).toISOString(), byName: me.name, reason, leftOn: body.leftOn ?? null, hiredOn: body.hiredOn ?? null });
+  return answer(200, { hiredOn: user.hiredOn, leftOn: user.leftOn, fileKeptUntil: user.fileKeptUntil });
+}
+
+// The day he started; a day ahead is allowed, for a driver entered before his first day.
+function setHiredOn({ service, params, body }) {
+  const user = service.userById(params.id);
+  if (!onRoster(user)) return notFound('No such driver.');
+  if (!realDay(body.on)) return badRequest('on must be a date (YYYY-MM-DD)');
+  user.hiredOn = body.on;
+  return answer(200, { hiredOn: user.hiredOn });
+}
+
 // The forms of a driver's file, one per driver paper of the catalogue.
 export const DRIVER_FORMS = [
   { typeCode: 'CDL', label: 'CDL licence', source: { kind: 'outside', note: 'A copy of his licence, front and back.', title: 'CDL licence' } },
@@ -191,4 +241,7 @@ export const routes = [
     },
   },
   { method: 'POST', path: '/users/:id/return', roles: MANAGERS, readOnlyView: false, handler: giveBack },
+  { method: 'POST', path: '/users/:id/leave', roles: MANAGERS, readOnlyView: false, handler: leave },
+  { method: 'POST', path: '/users/:id/employment-dates', roles: MANAGERS, readOnlyView: false, handler: correctDates },
+  { method: 'POST', path: '/users/:id/hired-on', roles: MANAGERS, readOnlyView: false, handler: setHiredOn },
 ];

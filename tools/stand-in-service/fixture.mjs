@@ -189,17 +189,17 @@ export function drivesNow(user) {
 // new driver owes only some time after hire.
 
 export const DOCUMENT_TYPES = [
-  { code: 'CDL', label: 'CDL licence', scope: 'driver', active: true, order: 1, restricted: false, stops: true },
-  { code: 'MEC', label: 'Medical examiner’s certificate', scope: 'driver', active: true, order: 2, restricted: true, stops: true },
-  { code: 'MVR', label: 'Driving record (MVR)', scope: 'driver', active: true, order: 3, restricted: false, stops: false },
-  { code: 'PEV', label: 'Previous employer verification', scope: 'driver', active: true, order: 4, restricted: true, stops: false, oneCopyPer: 'employer', dated: false },
-  { code: 'ARV', label: 'Annual review of the driving record', scope: 'driver', active: true, order: 5, restricted: false, stops: false, dueFromHire: true },
-  { code: 'REG', label: 'Registration', scope: 'unit', active: true, order: 1, restricted: false, stops: true },
-  { code: 'ANNUAL', label: 'Annual inspection (396.17)', scope: 'unit', active: true, order: 2, restricted: false, stops: true },
-  { code: 'INS', label: 'Insurance card', scope: 'unit', active: true, order: 3, restricted: false, stops: false },
-  { code: 'W9', label: 'W-9', scope: 'company', active: true, order: 1, restricted: false, stops: false, dated: false },
-  { code: 'AUTH', label: 'Operating authority (MC)', scope: 'company', active: true, order: 2, restricted: false, stops: false },
-  { code: 'HAZ', label: 'Hazmat permit', scope: 'company', active: false, order: 3, restricted: false, stops: false },
+  { code: 'CDL', label: 'CDL licence', scope: 'driver', active: true, order: 1, restricted: false, stops: true, rule: 'expires', warnDays: 90, urgentDays: 30, requiredForAll: true },
+  { code: 'MEC', label: 'Medical examiner’s certificate', scope: 'driver', active: true, order: 2, restricted: true, stops: true, rule: 'expires', warnDays: 45, urgentDays: 14, requiredForAll: true, renamedFrom: ['MEDCARD'] },
+  { code: 'MVR', label: 'Driving record (MVR)', scope: 'driver', active: true, order: 3, restricted: false, stops: false, rule: 'periodic', periodMonths: 12, warnDays: 30, urgentDays: 14, requiredForAll: true },
+  { code: 'PEV', label: 'Previous employer verification', scope: 'driver', active: true, order: 4, restricted: true, stops: false, oneCopyPer: 'employer', dated: false, rule: 'once', requiredForAll: true },
+  { code: 'ARV', label: 'Annual review of the driving record', scope: 'driver', active: true, order: 5, restricted: false, stops: false, dueFromHire: true, rule: 'periodic', periodMonths: 12, warnDays: 30, urgentDays: 7, requiredForAll: true, excludes: ['MVR'] },
+  { code: 'REG', label: 'Registration', scope: 'unit', active: true, order: 1, restricted: false, stops: true, rule: 'expires', warnDays: 30, urgentDays: 7, requiredForAll: true },
+  { code: 'ANNUAL', label: 'Annual inspection (396.17)', scope: 'unit', active: true, order: 2, restricted: false, stops: true, rule: 'periodic', periodMonths: 12, warnDays: 30, urgentDays: 14, requiredForAll: true },
+  { code: 'INS', label: 'Insurance card', scope: 'unit', active: true, order: 3, restricted: false, stops: false, rule: 'expires', warnDays: 30, urgentDays: 10, requiredForAll: true, unitTypes: ['truck'] },
+  { code: 'W9', label: 'W-9', scope: 'company', active: true, order: 1, restricted: false, stops: false, dated: false, rule: 'none' },
+  { code: 'AUTH', label: 'Operating authority (MC)', scope: 'company', active: true, order: 2, restricted: false, stops: false, rule: 'expires', warnDays: 60, urgentDays: 30 },
+  { code: 'HAZ', label: 'Hazmat permit', scope: 'company', active: false, order: 3, restricted: false, stops: false, rule: 'expires', warnDays: 30, urgentDays: 14 },
 ];
 
 // The firm's PIN that taking a document out of the file asks for.
@@ -464,13 +464,13 @@ export const SIGNATURES = [
 // contents: 'photo' a picture, 'pdf' a one-page PDF, 'heic' an iPhone photograph.
 
 export const SERVICE_CATEGORIES = [
-  { id: 'sc1', slug: 'pm_service', label: 'PM service', active: true, sortOrder: 1 },
-  { id: 'sc2', slug: 'tires', label: 'Tires', active: true, sortOrder: 2 },
-  { id: 'sc3', slug: 'brakes', label: 'Brakes', active: true, sortOrder: 3 },
-  { id: 'sc4', slug: 'engine', label: 'Engine & drivetrain', active: true, sortOrder: 4 },
-  { id: 'sc5', slug: 'electrical', label: 'Electrical', active: true, sortOrder: 5 },
-  { id: 'sc6', slug: 'annual_inspection', label: 'Annual inspection', active: true, sortOrder: 6 },
-  { id: 'sc7', slug: 'body_glass', label: 'Body & glass', active: false, sortOrder: 7 },
+  { id: 'sc1', slug: 'pm_service', label: 'PM service', active: true, sortOrder: 1, hint: 'Oil changes, filters, lube — the scheduled service interval.' },
+  { id: 'sc2', slug: 'tires', label: 'Tires', active: true, sortOrder: 2, hint: 'New or recapped tires, repairs, mounting and balancing.' },
+  { id: 'sc3', slug: 'brakes', label: 'Brakes', active: true, sortOrder: 3, hint: 'Pads, shoes, drums, rotors, slack adjusters and air lines.' },
+  { id: 'sc4', slug: 'engine', label: 'Engine & drivetrain', active: true, sortOrder: 4, hint: '' },
+  { id: 'sc5', slug: 'electrical', label: 'Electrical', active: true, sortOrder: 5, hint: 'Batteries, alternators, starters, lights and wiring.' },
+  { id: 'sc6', slug: 'annual_inspection', label: 'Annual inspection', active: true, sortOrder: 6, hint: 'The yearly DOT inspection (49 CFR 396.17) and its sticker.' },
+  { id: 'sc7', slug: 'body_glass', label: 'Body & glass', active: false, sortOrder: 7, hint: '' },
 ];
 
 // The PIN asked before a maintenance record is removed from the file.
@@ -656,7 +656,7 @@ export const HIRING_APPLICATIONS = [
     id: 'h3', name: 'Jamal Brooks', status: 'submitted', position: 'Regional reefer', phone: '+16025550133', email: 'jamal.brooks@example.test', candidateUserId: 'uc3',
     sentDaysAgo: 10, openedDaysAgo: 9, expiresInDays: -1, submittedDaysAgo: 3, done: 5, waiting: ['medical'], licenseStates: ['AZ', 'NV', 'ca'], dateOfBirth: null,
   }),
-  application({ id: 'h4', name: 'Ana Torres', status: 'submitted', phone: '+16025550134', email: 'ana.torres@example.test', sentDaysAgo: 14, openedDaysAgo: 14, submittedDaysAgo: 6, done: 7, licenseStates: ['AZ'] }),
+  application({ id: 'h4', name: 'Ana Torres', status: 'submitted', source: 'careers_page', phone: '+16025550134', email: 'ana.torres@example.test', sentDaysAgo: 14, openedDaysAgo: 14, submittedDaysAgo: 6, done: 7, licenseStates: ['AZ'] }),
   application({ id: 'h5', name: 'Dmitri Volkov', status: 'hired', phone: '+16025550135', sentDaysAgo: 40, openedDaysAgo: 39, submittedDaysAgo: 30, hiredDaysAgo: 22, done: 7, thirty: { daysLeft: 8, done: 2, of: 4 } }),
   application({ id: 'h6', name: 'Ben Ortiz', status: 'hired', phone: '+16025550136', sentDaysAgo: 90, openedDaysAgo: 90, submittedDaysAgo: 80, hiredDaysAgo: 70, done: 7, thirty: { complete: true, done: 4, of: 4 } }),
   application({ id: 'h7', name: 'Lee Chang', status: 'rejected', email: 'lee.chang@example.test', sentDaysAgo: 20, openedDaysAgo: 19, submittedDaysAgo: 15, closedDaysAgo: 5, closedReason: 'Two preventable accidents in the last year.', done: 6, blocked: ['clearinghouse'] }),
@@ -667,6 +667,183 @@ export const HIRING_APPLICATIONS = [
   application({ id: 'h11', name: 'Dora Driver', status: 'in_progress', source: 'roster', phone: '+16025550104', email: 'driver@stand-in.test', candidateUserId: 'u4', sentDaysAgo: 4, openedDaysAgo: 3, expiresInDays: 3 }),
   application({ id: 'h12', name: 'Mona Manager', status: 'filed_to_driver', source: 'roster', email: 'manager@stand-in.test', candidateUserId: 'u2', sentDaysAgo: 25, openedDaysAgo: 24, submittedDaysAgo: 20 }),
 ];
+
+// What the application page reads beyond the board's summary, for the applications that
+// show it whole: what he filled in (`applicant`), the steps recorded (`steps`, days before
+// the start as `…DaysAgo`, an expiry as `expiresInDays`), his signatures and files, the
+// office's notes and history, and the previous employers with their checks. The others
+// get plain defaults from their summary.
+const employer = (fields) => ({ street: null, city: null, state: null, zip: null, contactName: null, phone: null, email: null, fax: null, position: 'Driver', to: null, reasonForLeaving: null, droveCmv: true, subjectToFmcsrs: true, dotTested: true, testedUnder: null, ...fields });
+const HIRING_FORMS = ['application', 'rights_notice', 'employer_release', 'fcra_disclosure_authorization', 'clearinghouse_limited_consent', 'drug_alcohol_policy'];
+
+export const HIRING_DETAILS = {
+  h2: {
+    applicant: {
+      firstName: 'Priya', lastName: 'Nair', phone: '+16025550132', email: null, dateOfBirth: '1990-11-02', ssnOnFile: false,
+      addresses: [{ street: '88 Palm Ln', city: 'Mesa', state: 'AZ', zip: '85201', from: '2022-01', to: null }],
+      licenses: [{ state: 'AZ', number: 'D55501234', class: 'A', endorsements: [], expiresOn: '2029-11-02', commercial: true }],
+      allLicensesListed: false,
+      employers: [
+        employer({ id: 'e1', name: 'Sonoran Logistics', city: 'Chandler', state: 'AZ', email: 'safety@sonoran.test', from: '2021-02', to: '2025-12' }),
+      ],
+    },
+    applicationProblems: ['Licenses: confirm that every license held in the last 3 years is listed.', 'Employers: the reason for leaving Sonoran Logistics is missing.'],
+    signed: { application: 7, 'company_policy:cp2': { daysAgo: 7, version: 'old' } },
+    formsOutstanding: ['rights_notice', 'employer_release', 'fcra_disclosure_authorization', 'clearinghouse_limited_consent', 'drug_alcohol_policy'],
+    employersToVerify: ['e1'],
+    employerChecks: [{ employerId: 'e1', nextAutomatic: { kind: 'office_approval', on: null } }],
+    esignConsentDaysAgo: 7,
+  },
+  h3: {
+    applicant: {
+      firstName: 'Jamal', middleName: 'R.', lastName: 'Brooks', phone: '+16025550133', email: 'jamal.brooks@example.test', dateOfBirth: null, ssnOnFile: true, ssnLast4: '4471',
+      addresses: [
+        { street: '1420 W Roosevelt St', city: 'Phoenix', state: 'AZ', zip: '85007', from: '2024-07', to: null },
+        { street: '77 Sierra Vista Dr', city: 'Las Vegas', state: 'NV', zip: '89102', from: '2022-02', to: '2024-06' },
+      ],
+      licenses: [
+        { state: 'AZ', number: 'D08812345', class: 'A', endorsements: ['N', 'T'], expiresOn: '2030-05-14', commercial: true },
+        { state: 'NV', number: '1204417789', class: 'A', endorsements: [], expiresOn: '2024-07-30', commercial: true },
+        { state: 'CA', number: 'B7712044', class: 'C', endorsements: [], expiresOn: '2023-02-01', commercial: false },
+      ],
+      allLicensesListed: true,
+      experience: [
+        { equipment: 'tractor_semitrailer', from: '2019-04', to: null, miles: 410000 },
+        { equipment: 'reefer', from: '2021-03', to: '2024-06', miles: 260000 },
+      ],
+      accidents: [],
+      noAccidents: true,
+      violations: [{ date: '2024-09-18', location: 'Flagstaff, AZ', charge: 'Speeding 11–15 over the limit', penalty: '$180 fine' }],
+      noViolations: false,
+      licenseDenied: false,
+      preEmploymentPositiveOrRefusal: false,
+      employers: [
+        employer({ id: 'e1', name: 'Swift Lines', street: '2200 S 75th Ave', city: 'Phoenix', state: 'AZ', zip: '85043', contactName: 'Karen Liu', phone: '+16025550190', email: 'safety@swiftlines.test', position: 'OTR driver', from: '2021-03', to: '2024-06', reasonForLeaving: 'Moved home to Phoenix.' }),
+        employer({ id: 'e2', name: 'Desert Haulers', city: 'Tucson', state: 'AZ', contactName: 'Bo Grant', email: 'hr@deserthaulers.bounce.test', fax: '520-555-0133', from: '2024-07', to: '2025-11', reasonForLeaving: 'Seasonal work ended.' }),
+        employer({ id: 'e3', name: 'Cactus Cafe', city: 'Phoenix', state: 'AZ', position: 'Cook', from: '2018-01', to: '2019-03', droveCmv: false, subjectToFmcsrs: false, dotTested: false }),
+      ],
+      employmentGaps: 'Drove for my uncle’s farm between jobs.',
+    },
+    employmentCoverageGaps: [{ scope: 'cmv_history', from: '2019-04', to: '2021-02' }],
+    steps: {
+      drugAlcoholPolicy: { materialsGivenDaysAgo: 9, receiptSignedDaysAgo: 9, recordedByName: 'Olive Office' },
+      clearinghouse: { consentRequestedDaysAgo: 4, consentGivenDaysAgo: 3, queriedDaysAgo: 2, result: 'clear' },
+      drugTest: { orderedDaysAgo: 3, clinic: 'Concentra Phoenix Sky Harbor', collectedDaysAgo: 3, result: 'negative', resultDaysAgo: 1 },
+      medical: { expiresInDays: -1, examinerName: 'Dr. Ellen Park', registryNumber: '3344556677' },
+    },
+    canDriveNeeds: { medical: 'The certificate on file expired yesterday; waiting on his new one.', road_test: 'Give him a road test, or accept his CDL.' },
+    signed: { ...Object.fromEntries(HIRING_FORMS.map((kind) => [kind, 3])), 'company_policy:cp1': 3, 'company_policy:cp2': 3 },
+    files: [
+      { id: 'hf3a', kind: 'cdl_front', originalName: 'cdl-front.jpg', daysAgo: 9, addedByName: 'Jamal Brooks' },
+      { id: 'hf3b', kind: 'cdl_back', originalName: 'cdl-back.jpg', daysAgo: 9, addedByName: 'Jamal Brooks' },
+      { id: 'hf3c', kind: 'medical_card', originalName: 'medical-card.jpg', daysAgo: 9, addedByName: 'Jamal Brooks' },
+      { id: 'hf3d', kind: 'drug_test_result', originalName: 'ccf-negative.pdf', daysAgo: 1, addedByName: 'Olive Office', withheld: true },
+    ],
+    notes: [{ byName: 'Olive Office', daysAgo: 2, text: 'Called him about the medical; his exam is booked for Friday.' }],
+    employersToVerify: ['e1', 'e2'],
+    employerChecks: [
+      { employerId: 'e1', sentTo: 'safety@swiftlines.test', firstSentDaysAgo: 3, attempts: [{ method: 'email', daysAgo: 3, automatic: true, delivery: 'delivered' }], nextAutomatic: { kind: 'reminder', inDays: 4 } },
+      { employerId: 'e2', sentTo: 'hr@deserthaulers.bounce.test', firstSentDaysAgo: 3, attempts: [{ method: 'email', daysAgo: 3, automatic: true, delivery: 'bounced', deliveryDetail: 'mailbox unavailable' }], nextAutomatic: { kind: 'bounced', on: null } },
+    ],
+    esignConsentDaysAgo: 9,
+  },
+  h4: {
+    applicant: {
+      firstName: 'Ana', lastName: 'Torres', phone: '+16025550134', email: 'ana.torres@example.test', dateOfBirth: '1987-06-21', ssnOnFile: true, ssnLast4: '0912',
+      addresses: [{ street: '300 E Camelback Rd', city: 'Phoenix', state: 'AZ', zip: '85012', from: '2020-05', to: null }],
+      licenses: [{ state: 'AZ', number: 'D04455667', class: 'A', endorsements: ['H'], expiresOn: '2031-06-21', commercial: true }],
+      allLicensesListed: true,
+      employers: [
+        employer({ id: 'e1', name: 'Mesa Freightways', city: 'Mesa', state: 'AZ', contactName: 'Tom Alvarez', email: 'records@mesafreight.test', from: '2022-01', to: '2026-01' }),
+        employer({ id: 'e2', name: 'Valley Tank Lines', city: 'Glendale', state: 'AZ', phone: '+16235550150', from: '2020-03', to: '2021-12' }),
+      ],
+    },
+    signed: Object.fromEntries(HIRING_FORMS.map((kind) => [kind, 6])),
+    employersToVerify: ['e1', 'e2'],
+    employerChecks: [
+      { employerId: 'e1', nextAutomatic: { kind: 'office_approval', on: null } },
+      { employerId: 'e2', nextAutomatic: { kind: 'office_approval', on: null } },
+    ],
+    esignConsentDaysAgo: 14,
+  },
+  h5: {
+    applicant: {
+      firstName: 'Dmitri', lastName: 'Volkov', phone: '+16025550135', email: null, dateOfBirth: '1979-02-08', ssnOnFile: true, ssnLast4: '5520',
+      addresses: [{ street: '12 Oak St', city: 'Tempe', state: 'AZ', zip: '85281', from: '2019-08', to: null }],
+      licenses: [
+        { state: 'AZ', number: 'D01239876', class: 'A', endorsements: ['X'], expiresOn: '2028-02-08', commercial: true },
+        { state: 'TX', number: '44120987', class: 'A', endorsements: [], expiresOn: '2024-03-01', commercial: true },
+      ],
+      allLicensesListed: true,
+      employers: [
+        employer({ id: 'e1', name: 'Knight Carriers', city: 'Phoenix', state: 'AZ', contactName: 'Lena Ortiz', email: 'verify@knight.test', from: '2022-04', to: '2025-12' }),
+        employer({ id: 'e2', name: 'Red Rock Freight', city: 'Sedona', state: 'AZ', email: 'office@redrock.test', phone: '+19285550112', from: '2020-01', to: '2022-03' }),
+        employer({ id: 'e3', name: 'Sunbelt Express', city: 'El Paso', state: 'TX', email: 'hr@sunbelt.bounce.test', from: '2019-01', to: '2019-12', testedUnder: 'FTA' }),
+      ],
+    },
+    mvrStates: ['AZ', 'TX'],
+    steps: {
+      mvr: [
+        { state: 'AZ', requestedDaysAgo: 21, receivedDaysAgo: 18, recordedByName: 'Olive Office' },
+        { state: 'TX', requestedDaysAgo: 10, recordedByName: 'Olive Office' },
+      ],
+      psp: { wanted: true, orderedDaysAgo: 20 },
+    },
+    signed: { ...Object.fromEntries(HIRING_FORMS.map((kind) => [kind, 30])), psp_authorization: 30 },
+    files: [{ id: 'hf5a', kind: 'mvr', state: 'AZ', originalName: 'mvr-az.pdf', daysAgo: 18, addedByName: 'Olive Office' }],
+    employersToVerify: ['e1', 'e2', 'e3'],
+    drugAlcoholAskedOf: ['e3'],
+    employerChecks: [
+      {
+        employerId: 'e1', sentTo: 'verify@knight.test', firstSentDaysAgo: 29, respondedDaysAgo: 12,
+        attempts: [{ method: 'email', daysAgo: 29, automatic: true, delivery: 'delivered' }],
+        response: {
+          respondentName: 'Lena Ortiz', respondentTitle: 'Safety manager', respondentPhone: '+16025550160', respondentEmail: 'verify@knight.test',
+          employmentConfirmed: true, nameOnRecords: 'Dmitri Volkov', employedFrom: '2022-04', employedTo: '2025-12', position: 'Company driver',
+          droveCmv: true, subjectToFmcsrs: true, safetySensitive: true, reasonForLeaving: 'Resigned', driverClass: 'company_driver', driverType: 'solo',
+          eligibleForRehire: 'upon_review', equipmentDriven: ['tractor_semitrailer'], trailerDriven: ['dry_van', 'reefer'], milesPerWeek: 2500,
+          alcoholTest04: false, positiveDrugTest: true, refusedTest: false, returnToDutyCompleted: true, followUpCompleted: false,
+          noAccidents: false, accidents: [{ date: '2024-02-11', location: 'Kingman, AZ', injuries: 0, fatalities: 0, hazmatReleased: false, dotRecordable: false, preventable: true, vehicle: 'tractor_semitrailer', description: 'Backed into a pole at a dock.' }],
+          comments: 'Good driver; follow-up testing was still running when he left.',
+        },
+      },
+      {
+        employerId: 'e2', sentTo: 'office@redrock.test', firstSentDaysAgo: 27,
+        attempts: [
+          { method: 'email', daysAgo: 27, automatic: true, delivery: 'delivered' },
+          { method: 'phone', daysAgo: 15, byName: 'Olive Office', note: 'Left a message with the front desk.' },
+        ],
+        nextAutomatic: { kind: 'reminder', inDays: 1 },
+      },
+      {
+        employerId: 'e3', sentTo: 'hr@sunbelt.bounce.test', firstSentDaysAgo: 20,
+        attempts: [
+          { method: 'email', daysAgo: 20, automatic: true, delivery: 'bounced', deliveryDetail: 'no such user' },
+          { method: 'email', daysAgo: 13, automatic: false, byName: 'Olive Office', delivery: 'bounced', deliveryDetail: 'no such user' },
+        ],
+        nextAutomatic: { kind: 'bounced', on: null },
+      },
+    ],
+    hiredByName: 'Mona Manager',
+    filed: 9,
+    esignConsentDaysAgo: 39,
+  },
+  h12: {
+    applicant: {
+      firstName: 'Mona', lastName: 'Manager', email: 'manager@stand-in.test',
+      employers: [
+        employer({ id: 'e1', name: 'Copper State Transport', city: 'Tucson', state: 'AZ', email: 'safety@copperstate.test', from: '2018-05', to: '2023-01' }),
+      ],
+    },
+    signed: { application: 20 },
+    employersToVerify: ['e1'],
+    employerChecks: [{ employerId: 'e1', sentTo: 'safety@copperstate.test', firstSentDaysAgo: 15, attempts: [{ method: 'email', daysAgo: 15, automatic: true, delivery: 'delivered' }], nextAutomatic: { kind: 'reminder', inDays: 0 } }],
+    employerRequestsApprovedDaysAgo: 15,
+    employerRequestsApprovedByName: 'Olive Office',
+    employerRelease: { title: 'Release to contact previous employers', signedDaysAgo: 400, usable: true, problem: null },
+    employerWindow: { endsOn: '2023-02-01', source: 'hire_date' },
+  },
+};
 
 // Papers kept for a recruited person who has no application yet (Cody Candidate).
 export const CANDIDATE_PAPERS = {
@@ -2128,4 +2305,10 @@ export const ZONE_PLACES = [
   { name: 'Ehrenberg Port of Entry', address: 'I-10, Ehrenberg, La Paz County, Arizona, United States', lat: 33.6047, lon: -114.5036 },
   { name: 'Sanders Port of Entry', address: 'I-40, Sanders, Apache County, Arizona, United States', lat: 35.2144, lon: -109.3343 },
   { name: 'St. George Port of Entry', address: 'I-15, St. George, Washington County, Utah, United States', lat: 37.0113, lon: -113.6402 },
+];
+
+// The fleet's own alert rules on its vehicles, beside the built-in ones.
+export const ALERT_RULES = [
+  { id: 'ar1', name: 'Oil change', kind: 'mileage', categorySlug: 'pm_service', intervalMiles: 25000, warnWithinMiles: 2000, appliesTo: 'trucks', unitNumbers: [], active: true },
+  { id: 'ar2', name: 'Insurance of the leased trucks', kind: 'date', dateField: 'insuranceExpiry', warnWithinDays: 45, appliesTo: 'units', unitNumbers: ['102', '104'], active: true },
 ];

@@ -8,6 +8,7 @@ import { formParts } from './multipart.mjs';
 import { OFFICE, answer, badRequest, notFound } from './routes.mjs';
 import { samplePdf, samplePng } from './sample-files.mjs';
 import { policyFile as templatePolicyFile } from './templates.mjs';
+import { routes as checkRoutes, seedDetail, thirtyDayItems } from './hiring-checks.mjs';
 
 const DAY_MS = 86_400_000;
 const MANAGERS = ['manager', 'admin'];
@@ -96,7 +97,7 @@ export class HiringStore {
     });
     const hiredOn = hiredDaysAgo === null ? null : dayOf(start - hiredDaysAgo * DAY_MS);
     const sentAt = ago(start, sentDaysAgo);
-    return {
+    const application = {
       ...fields,
       linkSentAt: sentAt,
       linkSharedAt: ago(start, sharedDaysAgo),
@@ -112,6 +113,8 @@ export class HiringStore {
       canDrive: { ready: items.every((item) => item.state === 'ok'), items },
       thirty,
     };
+    seedDetail(application, items, start);
+    return application;
   }
 
   application(id) {
@@ -120,6 +123,7 @@ export class HiringStore {
 
   // The 30-day checks: counted from the first day once he is hired.
   thirtyDay(application) {
+    if (application.detailed || !application.thirty) return this.countedThirtyDay(application, thirtyDayItems(application));
     const labels = [...application.licenseStates.map((state) => `MVR — ${state.toUpperCase()}`), 'Previous employer: Swift Lines', 'Previous employer: Knight Carriers', 'PSP report'];
     const thirty = application.thirty ?? { done: 0, of: Math.min(labels.length, 3) };
     const items = labels.slice(0, thirty.of).map((label, at) => ({ key: label.startsWith('MVR') ? `mvr:${label.slice(6)}` : `item-${at}`, label, state: thirty.complete || at < thirty.done ? 'ok' : 'missing', need: null }));
@@ -129,14 +133,65 @@ export class HiringStore {
     return { complete: thirty.complete === true, deadline: dayOf(deadlineMs), daysLeft, overdue: !thirty.complete && daysLeft <= 0, items };
   }
 
+  // The deadline and the days left of the 30-day items, counted from his first day.
+  countedThirtyDay(application, items) {
+    if (!application.hiredOn) return { complete: false, deadline: null, daysLeft: null, overdue: false, items };
+    const complete = items.every((item) => item.state === 'ok');
+    const deadlineMs = Date.parse(`${application.hiredOn}T00:00:00Z`) + 30 * DAY_MS;
+    const daysLeft = Math.round((deadlineMs - Date.parse(`${dayOf(this.now())}T00:00:00Z`)) / DAY_MS);
+    return { complete, deadline: dayOf(deadlineMs), daysLeft, overdue: !complete && daysLeft <= 0, items };
+  }
+
   summary(application) {
-    const { thirty, applicant, closedReason, phone, email, candidateUserId, licenseStates, ...fields } = application;
+    const { id, name, position, source, status, linkSentAt, linkSharedAt, linkOpenedAt, linkExpiresAt, linkBounced, hiredOn, submittedAt, closedAt, createdAt, updatedAt, canDrive } = application;
+    const fields = { id, name, position, source, status, linkSentAt, linkSharedAt, linkOpenedAt, linkExpiresAt, linkBounced, hiredOn, submittedAt, closedAt, createdAt, updatedAt, canDrive };
     return { ...structuredClone(fields), thirtyDay: this.thirtyDay(application) };
   }
 
   // The record the application page reads; the summary and what it holds beyond it.
   view(application) {
     return { ...this.summary(application), phone: application.phone, email: application.email, candidateUserId: application.candidateUserId, closedReason: application.closedReason, licenseStates: [...application.licenseStates], applicant: structuredClone(application.applicant) };
+  }
+
+  askRoster(driver, send, me) {
+    const now = this.now();
+    let application = this.applications.find((one) => one.source === 'roster' && one.candidateUserId === driver.id && ['invited', 'in_progress'].includes(one.status));
+    const reused = application !== undefined;
+    if (!application) {
+      const items = CAN_DRIVE_ITEMS.map((item) => ({ ...item, state: 'missing', need: 'Not recorded yet.' }));
+      application = {
+        id: `h${HIRING_APPLICATIONS.length + ++this.count}`, name: driver.name, status: 'invited', source: 'roster', position: null,
+        phone: driver.phone ?? null, email: driver.email ?? null, candidateUserId: driver.id,
+        linkSentAt: null, linkSharedAt: null, linkOpenedAt: null, linkExpiresAt: null, linkBounced: null, submittedAt: null, hiredOn: null, closedAt: null, closedReason: null,
+        createdAt: iso(now), updatedAt: iso(now), createdByName: me.name, licenseStates: [], applicant: { firstName: null, lastName: null, dateOfBirth: null },
+        canDrive: { ready: false, items }, thirty: null,
+      };
+      seedDetail(application, items, now);
+      this.applications.unshift(application);
+    }
+    const delivery = {};
+    for (const channel of send) {
+      if (channel === 'sms') delivery.sms = this.settings.canText ? (driver.phone.endsWith('0000') ? { sent: false, problem: 'The number is not a mobile phone.' } : { sent: true, problem: null }) : { sent: false, problem: 'This carrier cannot send text messages.' };
+      else delivery.email = driver.email.endsWith('@reject.test') ? { sent: false, problem: 'The mail server refused the address.' } : { sent: true, problem: null };
+    }
+    const failed = Object.values(delivery).find((one) => !one.sent);
+    const sent = Object.values(delivery).some((one) => one.sent);
+    Object.assign(application, {
+      linkSentAt: sent ? iso(now) : application.linkSentAt,
+      linkSharedAt: iso(now),
+      linkOpenedAt: null,
+      linkExpiresAt: iso(now + LINK_DAYS * DAY_MS),
+      updatedAt: iso(now),
+      lastSendProblem: failed?.problem ?? null,
+    });
+    return {
+      id: application.id,
+      reused,
+      notice: reused ? `${driver.name} already had an employment application open; it has a new link.` : null,
+      ...(send.length ? { delivery } : {}),
+      lastSendProblem: failed?.problem ?? null,
+      link: { url: `https://apply.stand-in.test/apply/${randomBytes(12).toString('hex')}`, expiresAt: application.linkExpiresAt, carrierName: COMPANY.name },
+    };
   }
 
   activePolicies() {
@@ -208,6 +263,7 @@ export class HiringStore {
       canDrive: { ready: false, items },
       thirty: null,
     };
+    seedDetail(application, items, now);
     this.applications.unshift(application);
     return {
       id,
@@ -217,6 +273,20 @@ export class HiringStore {
       link: { url: `https://apply.stand-in.test/apply/${randomBytes(12).toString('hex')}`, expiresAt: application.linkExpiresAt, carrierName: COMPANY.name },
     };
   }
+}
+
+// The employment application asked of a driver already on the roster: the one still open
+// with him gets a new link, else a new one is made.
+function askRoster({ service, body, me }) {
+  const driver = typeof body.driverUserId === 'string' ? service.userById(body.driverUserId) : null;
+  const problems = [];
+  if (!driver || !(driver.role === 'driver' || driver.alsoDrives)) problems.push('driverUserId must name a driver');
+  if (!Array.isArray(body.send) || body.send.some((one) => one !== 'sms' && one !== 'email') || new Set(body.send).size !== body.send.length) problems.push('send must list sms and email at most once each');
+  if (problems.length) return badRequest(problems);
+  if (!driver.active || driver.candidate) return answer(409, { message: `${driver.name} is not on the roster.` });
+  if (body.send.includes('sms') && !driver.phone) return badRequest('There is no phone number on his account to text.');
+  if (body.send.includes('email') && !driver.email) return badRequest('There is no e-mail address on his account.');
+  return answer(200, service.hiring.askRoster(driver, body.send, me));
 }
 
 function createApplication({ service, body, me }) {
@@ -236,7 +306,8 @@ function createApplication({ service, body, me }) {
 
 function listApplications({ service, query }) {
   const roster = query.get('source') === 'roster';
-  const rows = service.hiring.applications.filter((one) => (one.source === 'roster') === roster);
+  const driver = query.get('driverUserId');
+  const rows = service.hiring.applications.filter((one) => (one.source === 'roster') === roster && (!driver || one.candidateUserId === driver));
   return answer(200, { items: rows.map((one) => service.hiring.summary(one)) });
 }
 
@@ -405,6 +476,7 @@ const managers = { readOnlyView: false, roles: MANAGERS };
 export const routes = [
   { method: 'GET', path: '/hiring', ...read, handler: listApplications },
   { method: 'POST', path: '/hiring', ...read, handler: createApplication },
+  { method: 'POST', path: '/hiring/roster', ...read, handler: askRoster },
   { method: 'GET', path: '/hiring/by-driver', ...read, handler: applicationIndex },
   { method: 'GET', path: '/hiring/by-driver/:userId', ...read, handler: byDriver },
   { method: 'GET', path: '/hiring/settings', ...read, handler: ({ service }) => answer(200, service.hiring.settingsView()) },
@@ -421,4 +493,5 @@ export const routes = [
   { method: 'GET', path: '/hiring/paper-forms/:key', ...read, handler: paperForm },
   { method: 'GET', path: '/candidates/:userId/files', ...read, handler: candidateFiles },
   { method: 'GET', path: '/candidates/files/:fileId/file', ...read, handler: candidateFile },
+  ...checkRoutes,
 ];

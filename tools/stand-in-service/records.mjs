@@ -4,6 +4,7 @@
 // the unfinished receipts; and the service categories they are filed under.
 import { createHash } from 'node:crypto';
 import { PHONE_QUEUES, RECORDS, SERVICE_CATEGORIES } from './fixture.mjs';
+import { filedUnder } from './catalogs.mjs';
 import { boundaryOf, parseMultipart, MultipartError } from './multipart.mjs';
 import { OFFICE, answer, badRequest, forbidden, notFound, paged } from './routes.mjs';
 import { MAX_UPLOAD_BYTES } from './batches.mjs';
@@ -501,7 +502,7 @@ export const routes = [
     readOnlyView: true,
     handler: ({ service, query }) => {
       const categories = service.records.categories.filter((category) => query.get('includeInactive') === 'true' || category.active);
-      return answer(200, categories.map((category) => ({ ...category })));
+      return answer(200, categories.map((category) => ({ ...category, recordCount: filedUnder(service, category.slug) })));
     },
   },
   { method: 'GET', path: '/records', readOnlyView: true, handler: list },

@@ -14,6 +14,7 @@ import { MAX_BODY_BYTES } from './routes.mjs';
 import { TILE_PREFIX, tileAnswer } from './tiles.mjs';
 import { QuarroSite } from './quarro-site.mjs';
 import { StateFolder } from './state-folder.mjs';
+import { sendBackRosterApplication } from './hiring-checks.mjs';
 
 export const API_PREFIX = '/api/v1';
 export const CONTROL_PREFIX = '/__stand-in';
@@ -376,12 +377,25 @@ export class StandIn {
         if (typeof filed === 'string') return sendJson(res, 400, { message: filed });
         return sendJson(res, 201, filed);
       }
+      case 'POST /roster-application': {
+        // A driver sends back the employment application asked from his file: `driverUserId`, `employers`.
+        const filed = sendBackRosterApplication(this.service, body);
+        if (typeof filed === 'string') return sendJson(res, 400, { message: filed });
+        return sendJson(res, 200, filed);
+      }
       case 'POST /dispatch-save': {
         // Somebody else in the office saves a board row: `unitId`, `byName` and the fields.
         const { unitId, byName, ...fields } = body;
         const refused = this.service.dispatch.saveAs(unitId, fields, byName);
         if (refused) return sendJson(res, 400, { message: refused });
         return sendJson(res, 200, this.service.dispatch.board(this.service.hours));
+      }
+      case 'GET /text-phone':
+      case 'PUT /text-phone': {
+        // The fleet's phone: scanning the code, going offline, Corvessa refusing, sending.
+        const refused = req.method === 'PUT' ? this.service.textPhone.set(body) : null;
+        if (refused) return sendJson(res, 400, { message: refused });
+        return sendJson(res, 200, this.service.textPhone.view());
       }
       case 'GET /quarro':
         return sendJson(res, 200, this.service.quarro.view());

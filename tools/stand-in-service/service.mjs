@@ -41,6 +41,8 @@ import { SignupStore, routes as signupRoutes } from './signup.mjs';
 import { HiringStore, routes as hiringRoutes } from './hiring.mjs';
 import { MvrStore, routes as mvrRoutes } from './mvr.mjs';
 import { MvrcheckAccount, routes as mvrcheckRoutes } from './mvrcheck.mjs';
+import { AlertRuleStore, routes as catalogRoutes } from './catalogs.mjs';
+import { TextPhone, routes as textMessageRoutes } from './text-messages.mjs';
 import { DashboardStore, routes as dashboardRoutes } from './dashboard.mjs';
 import { RouteTable, forbidden, noRoute, readOnlyView, unauthorized } from './routes.mjs';
 
@@ -83,6 +85,8 @@ export const ROUTES = new RouteTable([
   ...hiringRoutes,
   ...mvrRoutes,
   ...mvrcheckRoutes,
+  ...catalogRoutes,
+  ...textMessageRoutes,
   ...dashboardRoutes,
 ]);
 
@@ -132,6 +136,8 @@ export class Service {
     this.signing.papers.generated = generatedSigning;
     this.quickbooks = new QuickBooksConnection(now);
     this.carrierSettings = new CarrierSettings(now);
+    this.alertRules = new AlertRuleStore();
+    this.textPhone = new TextPhone(now);
     this.dashboard = new DashboardStore();
     // A POD's photos go out through the outbox.
     this.outbox.pods = this.pods;

@@ -96,9 +96,17 @@ function withdraw({ service, params }) {
   return answer(200, { ...request });
 }
 
+// Every request, or those of one status and one driver.
+function signatureRequests({ service, query }) {
+  const status = query.get('status');
+  const driver = query.get('driverUserId');
+  const rows = service.templates.requests.filter((one) => (!status || one.status === status) && (!driver || one.driverUserId === driver));
+  return answer(200, rows.map((one) => ({ ...one })));
+}
+
 export const routes = [
   { method: 'GET', path: '/documents/templates', roles: OFFICE, readOnlyView: true, handler: ({ service }) => answer(200, service.templates.templates.map((one) => ({ ...one }))) },
-  { method: 'GET', path: '/documents/signatures', roles: OFFICE, readOnlyView: true, handler: ({ service }) => answer(200, service.templates.requests.map((one) => ({ ...one }))) },
+  { method: 'GET', path: '/documents/signatures', roles: OFFICE, readOnlyView: true, handler: signatureRequests },
   { method: 'POST', path: '/documents/templates/:code/send', roles: OFFICE, readOnlyView: false, handler: send },
   { method: 'POST', path: '/documents/signatures/:requestId/cancel', roles: OFFICE, readOnlyView: false, handler: withdraw },
   { method: 'GET', path: '/documents/templates/:code/preview', roles: OFFICE, readOnlyView: true, handler: preview },

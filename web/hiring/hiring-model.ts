@@ -206,6 +206,12 @@ export function timeLine(application: ApplicationSummary, now: number = Date.now
   const { status } = application;
   if (status === "hired") return `Hired ${fleetDate(application.hiredOn)}`;
   if (status === "withdrawn" || status === "rejected") return `Closed ${fleetDate(application.closedAt ?? application.updatedAt)}`;
+  return linkLine(application, now);
+}
+
+/** The life of his link: sent or given to the office, opened, and for one still filled in its expiry. */
+export function linkLine(application: ApplicationSummary, now: number = Date.now()): string {
+  const { status } = application;
   const which = later(application.linkSentAt, application.linkSharedAt);
   if (which === null) return "No link sent yet";
   if (application.linkBounced !== null) {

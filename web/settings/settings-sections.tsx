@@ -3,8 +3,10 @@
 
 import type { ComponentType } from "react";
 import type { Unit } from "@/units/unit-model";
+import { AlertRulesSection } from "./alert-rules-section";
 import { DeletionPinSection } from "./deletion-pin-section";
 import { DocumentPinSection } from "./document-pin-section";
+import { DocumentTypesSection } from "./document-types-section";
 import { DvirFormSection } from "./dvir-form-section";
 import { KelvandorCard } from "./kelvandor-card";
 import { MvrcheckSection } from "./mvrcheck-section";
@@ -13,7 +15,9 @@ import { PayPeriodSection } from "./pay-period-section";
 import { QuickBooksCard } from "./quickbooks-card";
 import { RegistrationSection } from "./registration-section";
 import { RouteProviderSection } from "./route-provider-section";
+import { ServiceCategoriesSection } from "./service-categories-section";
 import { SigningPolicySection } from "./signing-policy-section";
+import { TextMessagesSection } from "./text-messages-section";
 
 /** What the page tells every section. */
 export interface SectionProps {
@@ -45,8 +49,8 @@ export const SETTINGS_SECTIONS: readonly SectionPlace[] = [
   { key: "mvrcheck", Section: MvrcheckSection },
   { key: "kelvandor", Section: KelvandorCard },
   // The text-message phone for administrators, its notice for managers.
-  { key: "text-messages", Section: null },
-  { key: "service-categories", Section: null },
-  { key: "document-types", Section: null },
-  { key: "alert-rules", Section: null, needsUnits: true },
+  { key: "text-messages", Section: TextMessagesSection },
+  { key: "service-categories", Section: ServiceCategoriesSection },
+  { key: "document-types", Section: DocumentTypesSection },
+  { key: "alert-rules", Section: AlertRulesSection, needsUnits: true },
 ];

@@ -96,18 +96,35 @@ export function useApiFile(apiPath: string | null | undefined, { pdf = false }: 
 /** How long an address opened in a new tab stays alive for that tab to read it. */
 const TAB_ADDRESS_MS = 120_000;
 
+// A file of the server opened in a tab is a document of the app's own origin: one that can
+// carry script (a page, a drawing) would run there beside the signed-in app. Only kinds that
+// show without script are opened; the rest arrive as downloads.
+const SHOWN_IN_A_TAB = /^(application\/pdf|image\/(png|jpeg|gif|webp|bmp|avif)|text\/plain|video\/[\w.+-]+|audio\/[\w.+-]+)$/;
+
+/** Whether a file of the type `type` (as the service sent it) may be shown in a tab of its own. */
+export function showableInTab(type: string): boolean {
+  return SHOWN_IN_A_TAB.test(type.split(";")[0].trim().toLowerCase());
+}
+
 /**
  * Opens a stored file of the server in a new tab; the tab is opened on the press
- * itself so that it is not taken for a popup, and when it is refused anyway the
- * file is handed over as a download. Rejects with the request's error.
+ * itself so that it is not taken for a popup, and cut off from this page. When it is refused
+ * anyway, or the file is of a kind that could carry script, the file is handed over as a
+ * download; the address is released after `keepMs`. Rejects with the request's error.
  */
-export async function openApiFileInTab(apiPath: string, fileName: string): Promise<void> {
+export async function openApiFileInTab(apiPath: string, fileName: string, keepMs: number = TAB_ADDRESS_MS): Promise<void> {
   const shown = window.open("", "_blank");
+  // The tab gets no handle on the signed-in page that opened it.
+  if (shown) shown.opener = null;
   try {
-    const address = objectAddress(await apiBlob(apiPath));
-    if (shown) shown.location.href = address;
-    else handOverDownload(address, fileName);
-    setTimeout(() => releaseObjectAddress(address), TAB_ADDRESS_MS);
+    const blob = await apiBlob(apiPath);
+    const address = objectAddress(blob);
+    if (shown && showableInTab(blob.type)) shown.location.href = address;
+    else {
+      shown?.close();
+      handOverDownload(address, fileName);
+    }
+    setTimeout(() => releaseObjectAddress(address), keepMs);
   } catch (error) {
     shown?.close();
     throw error;

@@ -98,10 +98,14 @@ export function plainPath(path: string): string {
   return bare.length > 1 ? bare.replace(/\/+$/, "") || "/" : bare;
 }
 
+/** The driver file: every role opens it, and the page itself decides whose file it shows. */
+const DRIVER_FILE = "/drivers/detail";
+
 /** Whether `role` may open `path`: the longest menu route that covers it decides. */
 export function mayVisit(path: string, role: unknown): boolean {
   const plain = plainPath(path);
   if (isAuditor(role)) return auditorMay(plain);
+  if (plain === DRIVER_FILE) return true;
   let decides: MenuItem | null = null;
   for (const item of MENU_ITEMS) {
     if (item.route === "/" || item.route.includes("?")) continue;

@@ -91,11 +91,20 @@ export async function fill(page, field, value) {
   );
 }
 
-/** Chooses `value` in the select labelled `label`, as a pick in its list would. */
-export async function choose(page, label, value, within) {
-  await page.waitUntil(`!!${control(label, within)}`, { what: `the choice "${label}"` });
+/** The text of the element with `id` (a page's section), as an expression; "" while it is not there. */
+export const sectionText = (id) => `(document.getElementById(${JSON.stringify(id)})?.innerText ?? '')`;
+
+/** An expression that holds once the section with `id` says each of `words`. */
+export const sectionHas = (id, ...words) => words.map((one) => `${sectionText(id)}.includes(${JSON.stringify(one)})`).join(' && ');
+
+/** The options of `press` for a control inside the element with `id`. */
+export const within = (id) => ({ within: `#${id}` });
+
+/** Chooses `value` in the select labelled `label` inside `where`, as a pick in its list would. */
+export async function choose(page, label, value, where) {
+  await page.waitUntil(`!!${control(label, where)}`, { what: `the choice "${label}"` });
   await page.executeScript(
-    `const select = ${control(label, within)};
+    `const select = ${control(label, where)};
      Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set.call(select, arguments[0]);
      select.dispatchEvent(new Event('change', { bubbles: true }));`,
     [value],

@@ -98,11 +98,17 @@ export const SCREENS = {
     '/hiring/paper-forms/',
     '/mvr/',
     '/candidates/detail/?id=u7',
+    '/hiring/detail/?id=h3',
+    '/hiring/detail/?id=h5',
+    '/hiring/detail/?id=h12',
+    '/drivers/detail/?id=u4',
+    '/drivers/detail/?id=u6',
+    '/drivers/detail/?id=u7',
   ],
   manager: ['/', '/financials/', '/alerts/', '/settings/'],
-  dispatcher: ['/', '/dispatch/', '/hours/', '/records/detail/?id=r4', '/fuel/?park=pk1', '/fuel/', '/hiring/settings/', '/mvr/'],
-  driver: ['/', '/dispatch/', '/my-documents/', '/sign/', '/sign/?id=s1', '/my-tutorials/', '/accidents/', '/units/', '/records/', '/records/new/', '/alerts/', '/my-fuel/', '/units/detail/?id=v1'],
-  auditor: ['/documents/', '/units/', '/records/', '/drivers/', '/units/detail/?id=v1'],
+  dispatcher: ['/', '/dispatch/', '/hours/', '/records/detail/?id=r4', '/fuel/?park=pk1', '/fuel/', '/hiring/settings/', '/mvr/', '/hiring/detail/?id=h4'],
+  driver: ['/', '/dispatch/', '/my-documents/', '/sign/', '/sign/?id=s1', '/my-tutorials/', '/accidents/', '/units/', '/records/', '/records/new/', '/alerts/', '/my-fuel/', '/units/detail/?id=v1', '/drivers/detail/'],
+  auditor: ['/documents/', '/units/', '/records/', '/drivers/', '/units/detail/?id=v1', '/drivers/detail/?id=u4'],
 };
 
 export function screensFolder() {

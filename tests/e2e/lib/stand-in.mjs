@@ -72,6 +72,10 @@ export async function startStandIn(scope, { args = [], quarroSite = false } = {}
     filePod: (body) => control('POST', '/pods', body),
     // Somebody else in the office saves a board row: `unitId`, `byName` and the fields.
     saveBoardRow: (body) => control('POST', '/dispatch-save', body),
+    // A driver sends back the employment application asked from his file (`driverUserId`, `employers`).
+    sendBackRosterApplication: (body) => control('POST', '/roster-application', body),
+    // The fleet's phone for texts: `scan`, `online`, `refused`, `deliver`, `available`.
+    textPhone: (body) => control('PUT', '/text-phone', body),
   };
 }
 

@@ -159,6 +159,11 @@ export class Session {
     return this.send('GET', '/alert/text');
   }
 
+  // Types into the webview's own prompt (before it is accepted).
+  sendAlertText(text) {
+    return this.send('POST', '/alert/text', { text });
+  }
+
   acceptAlert() {
     return this.send('POST', '/alert/accept', {});
   }

@@ -27,6 +27,10 @@ const ORDER = [
   "settings-quickbooks",
   "settings-mvrcheck",
   "settings-kelvandor",
+  "settings-text-messages",
+  "settings-service-categories",
+  "settings-document-types",
+  "settings-alert-rules",
 ];
 
 describe("the page frame", () => {
@@ -53,6 +57,8 @@ describe("the page frame", () => {
     await until(() => expect(sectionText("settings-pay-period")).toContain("Pay periods run every two weeks."));
     expect(sectionText("settings-quickbooks")).toBe("QuickBooks — the books against the bankConnecting QuickBooks and choosing its bank account are for an administrator.");
     expect(server.seen.some((request) => request.path.startsWith("/quickbooks"))).toBe(false);
+    expect(sectionText("settings-text-messages")).toContain("Only an administrator can connect the fleet’s phone for text messages.");
+    expect(server.seen.some((request) => request.path.startsWith("/settings/text-messages"))).toBe(false);
     expect(sectionText("settings-deletion-pin")).toContain("Only an administrator can set this.");
     expect(sectionText("settings-document-pin")).toContain("An admin sets this.");
     expect(sectionText("settings-public-registration")).toContain("Only an administrator can change this. Approving the people who ask");

@@ -30,7 +30,8 @@ const VISITS: { path: string; may: readonly string[] }[] = [
   { path: "/units/detail", may: ROLES },
   { path: "/documents", may: ["auditor", "dispatcher", "manager", "admin"] },
   { path: "/documents/upload", may: ["auditor", "dispatcher", "manager", "admin"] },
-  { path: "/drivers/detail", may: ["auditor", "dispatcher", "manager", "admin"] },
+  // A driver opens his own file there; the page refuses him anybody else's.
+  { path: "/drivers/detail", may: ROLES },
   { path: "/candidates/detail", may: ["manager", "admin"] },
   { path: "/hours", may: ["dispatcher", "manager", "admin"] },
   { path: "/dispatch", may: ["dispatcher", "manager", "admin"] },

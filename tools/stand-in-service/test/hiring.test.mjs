@@ -177,3 +177,53 @@ test('a flagged record is reviewed with a note of ten characters; an unassigned 
   assert.equal(report.headers.get('content-type'), 'application/pdf');
   assert.equal((await s.api('GET', '/mvr-orders/m5/report')).status, 404);
 });
+
+test('an application is read whole; its checks are recorded, and he is hired only once every one is done', async (t) => {
+  const s = await signedIn(t);
+  const read = (await s.api('GET', '/hiring/h3')).body;
+  assert.deepEqual([read.applicant.licenses.length, read.employersToVerify, read.signatures.some((one) => one.kind === 'employer_release')], [3, ['e1', 'e2'], true]);
+  assert.equal((await s.api('GET', '/hiring/nobody')).status, 404);
+  const today = new Date().toISOString().slice(0, 10);
+
+  const early = await s.api('POST', '/hiring/h3/hire', { on: today });
+  assert.deepEqual([early.status, early.body.message], [409, 'He cannot be hired yet. Still open: Medical certificate, Road test or CDL.']);
+  assert.equal((await s.api('PATCH', '/hiring/h3/steps/road-test', { mode: 'road_test', testedAt: '2999-01-01', examinerName: 'M' })).status, 400, 'a day in the future');
+  await s.api('PATCH', '/hiring/h3/steps/road-test', { mode: 'road_test', testedAt: today, examinerName: 'Mona Manager' });
+  const medical = await s.api('PATCH', '/hiring/h3/steps/medical', { expiresOn: '2999-01-01', registryVerified: true });
+  assert.ok(medical.body.canDrive.ready);
+  const hired = await s.api('POST', '/hiring/h3/hire', { on: today });
+  assert.equal(hired.status, 200);
+  const after = (await s.api('GET', '/hiring/h3')).body;
+  assert.deepEqual([after.status, after.hiredByName, after.thirtyDay.deadline !== null], ['hired', 'Olive Office', true]);
+  assert.equal((await s.api('POST', '/hiring/h2/close', { status: 'rejected', reason: ' ' })).status, 400);
+  assert.equal((await s.api('POST', '/hiring/h2/close', { status: 'rejected', reason: 'No tanker time.' })).body.status, 'rejected');
+  assert.equal((await s.api('PATCH', '/hiring/h2/steps/medical', { examinerName: 'X' })).status, 409, 'closed');
+});
+
+test("a photograph of his replaces the one before it, and an employer's check closes by the rules of its attempts", async (t) => {
+  const office = await signedIn(t);
+  const dispatcher = await signedIn(t, 'dispatcher@stand-in.test');
+  const photo = { name: 'file', filename: 'cdl.png', type: 'image/png', data: Buffer.from('png') };
+  const first = await office.upload('/hiring/h4/files', [photo, { name: 'kind', data: 'cdl_front' }]);
+  assert.equal(first.status, 201);
+  await office.upload('/hiring/h4/files', [photo, { name: 'kind', data: 'cdl_front' }]);
+  const files = (await office.api('GET', '/hiring/h4')).body.files;
+  assert.deepEqual(files.map((one) => one.replacedAt !== null), [true, false]);
+  const opened = await office.call('GET', `/api/v1/hiring/h4/files/${first.body.id}`, { token: office.token });
+  assert.equal(opened.headers.get('content-type'), 'image/png');
+  assert.equal((await office.upload('/hiring/h4/files', [photo, { name: 'kind', data: 'passport' }])).status, 400);
+
+  // Red Rock Freight has 2 attempts that count; Sunbelt Express only bounced e-mails.
+  const close = (s, employer, body) => s.api('POST', `/hiring/h5/employers/${employer}/close`, body);
+  assert.equal((await close(dispatcher, 'e2', { reason: 'good_faith', note: 'Company closed.' })).status, 403);
+  assert.equal((await close(office, 'e3', { reason: 'good_faith', note: 'Nothing reached them.' })).status, 400);
+  assert.equal((await close(office, 'e2', { reason: 'good_faith', note: 'Company closed.' })).status, 200);
+  assert.equal((await close(office, 'e2', { reason: 'good_faith', note: 'Company closed.' })).status, 409, 'closed already');
+  assert.equal((await dispatcher.api('PATCH', '/hiring/h5/employers/e3/email', { email: 'hr@sunbelt.test' })).status, 403);
+  assert.equal((await office.api('PATCH', '/hiring/h5/employers/e3/email', { email: 'HR@Sunbelt.test' })).status, 200);
+  assert.deepEqual((await office.api('POST', '/hiring/h5/employers/e3/request')).body, { delivery: { email: { sent: true, problem: null } } });
+
+  const approved = await office.api('POST', '/hiring/h4/employers/request-all');
+  assert.deepEqual(approved.body.employerRequests.map((one) => one.outcome), ['sent', 'not_sent']);
+  assert.equal((await office.api('POST', '/hiring/h4/employers/request-all')).status, 409);
+});
