@@ -42,7 +42,10 @@ suite('dashboard', () => {
       ),
       { what: 'the banners, the figures and the cost tables', timeout: 30_000 },
     );
-    const before = await page.executeScript(`return ${widgets};`);
+    // Each widget draws once its own read answers.
+    const before = await page.waitUntil(`(() => { const w = ${widgets}; return w.includes('financials') && w.includes('unfinished-receipts') && w.includes('fuel-live') ? w : null; })()`, {
+      what: 'every widget drawn',
+    });
     assert.deepEqual(before.slice(0, 5), ['financials', 'stats', 'unfinished-receipts', 'quick-links', 'owner-costs']);
     const since = await app.standIn.lastSeq();
 

@@ -102,7 +102,7 @@ export function DriverView() {
   const units = (loaded?.units ?? []).filter((unit): unit is typeof unit & { id: string } => unit.id !== null);
 
   return (
-    <div className={`page ${styles.driver}`}>
+    <div className={`page page-narrow ${styles.dashboard}`}>
       <h1 className="page-title">{greeting(user?.name)}</h1>
       {failed ? (
         <div className="notice notice-error" role="alert">

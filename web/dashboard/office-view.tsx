@@ -109,7 +109,7 @@ export function OfficeDashboard({ view }: { view: View }) {
   const statsFailure = manager ? (wants("stats") || wants("cost-tables") ? stats.error : null) : wants("stats") ? counts.error : null;
 
   return (
-    <div className="page">
+    <div className={`page ${styles.dashboard}`}>
       <DispatchBanner />
       <NextThirtyBanner alerts={alerts ?? []} />
       <header className={`title-row ${styles.officeHead}`}>
