@@ -60,8 +60,17 @@ export class AlertStore {
   answer(query, service, me) {
     const severity = query.get('severity');
     if (severity !== null && severity !== 'error') return badRequest('The stand-in answers severity=error or every alert.');
-    const alerts = structuredClone(severity === 'error' ? this.alerts : [...this.alerts, ...this.page, ...this.messagesFor(service, me)]);
+    let alerts = structuredClone(severity === 'error' ? this.alerts : [...this.alerts, ...this.page, ...this.messagesFor(service, me)]);
+    if (query.get('mine') === 'true' && service && me) alerts = alerts.filter((alert) => this.isMine(alert, service, me));
     return answer(200, this.form === 'wrapped' ? { items: alerts } : alerts);
+  }
+
+  // With `mine`: the user's own messages, and what is about him or a truck assigned to him.
+  isMine(alert, service, me) {
+    if (alert.messageId) return true;
+    if (alert.driverUserId) return alert.driverUserId === me.id;
+    const unit = alert.unitId ? service.units.byId(alert.unitId) : null;
+    return Boolean(unit && me.assignedUnitNumbers.includes(unit.unitNumber));
   }
 
   // The live messages the office sent to `me`, as alerts.

@@ -19,6 +19,6 @@ export const routes = [
     method: 'GET',
     path: '/config',
     readOnlyView: true,
-    handler: () => answer(200, { fleetTimezone: COMPANY.fleetTimezone, eld: { available: true, status: 'ok' }, home: FLEET_HOME, ...phone() }),
+    handler: () => answer(200, { fleetTimezone: COMPANY.fleetTimezone, eld: { available: true, status: 'ok' }, home: FLEET_HOME, trailerButtonEnabled: true, ...phone() }),
   },
 ];

@@ -1,5 +1,6 @@
-// What the approved maintenance of a user's own trucks has cost: the owner's figures.
-import { answer, badRequest } from './routes.mjs';
+// What the approved maintenance has cost: of a user's own trucks (the owner's figures) and
+// of the whole fleet (the office dashboard's).
+import { OFFICE, answer, badRequest } from './routes.mjs';
 
 const DATE = /^\d{4}-\d{2}-\d{2}$/;
 
@@ -13,23 +14,23 @@ function group(records, key) {
   return [...groups.entries()];
 }
 
-function myTrucks({ service, query, me }) {
+// The figures of the records on the trucks `counted` keeps (by unit number) in the period asked.
+function figures({ service, query }, counted, scope, unitNumbers) {
   const from = query.get('from');
   const to = query.get('to');
   for (const [name, value] of [['from', from], ['to', to]]) {
     if (value !== null && !DATE.test(value)) return badRequest([`${name} must be a valid ISO 8601 date string`]);
   }
-  const owned = Array.isArray(me.ownedUnitNumbers) ? me.ownedUnitNumbers : [];
   const records = service.records;
   const mine = records.records
     .map((record) => records.settled(record))
-    .filter((record) => owned.includes(service.units.byId(record.unitId)?.unitNumber))
+    .filter((record) => record.reviewStatus !== 'voided' && counted(service.units.byId(record.unitId)?.unitNumber))
     .filter((record) => (!from || record.date.slice(0, 10) >= from) && (!to || record.date.slice(0, 10) <= to));
   const approved = mine.filter((record) => record.reviewStatus === 'approved').sort((a, b) => (a.date < b.date ? -1 : 1));
   const round = (value) => Math.round(value * 100) / 100;
   return answer(200, {
-    scope: 'owned',
-    unitNumbers: owned,
+    scope,
+    unitNumbers,
     from,
     to,
     totalCost: round(approved.reduce((sum, record) => sum + (record.cost ?? 0), 0)),
@@ -41,4 +42,17 @@ function myTrucks({ service, query, me }) {
   });
 }
 
-export const routes = [{ method: 'GET', path: '/stats/my-trucks', readOnlyView: true, handler: myTrucks }];
+function myTrucks(request) {
+  const owned = Array.isArray(request.me.ownedUnitNumbers) ? request.me.ownedUnitNumbers : [];
+  return figures(request, (unitNumber) => owned.includes(unitNumber), 'owned', owned);
+}
+
+// The whole fleet's, for the office dashboard.
+function fleet(request) {
+  return figures(request, (unitNumber) => unitNumber !== undefined, 'fleet', undefined);
+}
+
+export const routes = [
+  { method: 'GET', path: '/stats/my-trucks', readOnlyView: true, handler: myTrucks },
+  { method: 'GET', path: '/stats/summary', roles: OFFICE, readOnlyView: true, handler: fleet },
+];

@@ -1,7 +1,7 @@
 // Stored documents as files, the per-user document PIN that keeps some of them closed
 // until it is entered, and the drivers' readiness.
 import { samplePdf, samplePng, sampleVideo } from './sample-files.mjs';
-import { DOCUMENTS, DOCUMENT_TYPES, FIRM_PIN, drivesNow } from './fixture.mjs';
+import { COMPANY, DOCUMENTS, DOCUMENT_TYPES, FIRM_PIN, drivesNow } from './fixture.mjs';
 import { formParts } from './multipart.mjs';
 import { ADMIN, OFFICE, OFFICE_AND_AUDITOR, answer, badRequest, notFound, paged } from './routes.mjs';
 import { MAX_UPLOAD_BYTES } from './batches.mjs';
@@ -280,6 +280,31 @@ function readiness(users, types) {
     const { worst, missing } = known[user.id] ?? { worst: 'missing', missing: papers };
     return { entity: { scope: 'driver', key: user.id, label: user.name }, worst, summary: { missing, expired: 0 } };
   });
+}
+
+// The drivers, trucks and the company whose counting copy of a paper that stops them has
+// expired: what may not be dispatched today.
+function blockers(service) {
+  const documents = service.documents;
+  const now = service.now();
+  const counting = new Set([...documents.records.values()].filter((record) => !record.voided).map((record) => documents.currentOf(record)));
+  const found = new Map();
+  for (const record of counting) {
+    const type = record ? documents.type(record.typeCode) : null;
+    if (!type?.stops) continue;
+    const { status, daysLeft } = stateOf(type, record.expiryDate, now);
+    if (status !== 'expired') continue;
+    const driver = record.driverUserId ? service.users.find((user) => user.id === record.driverUserId) : null;
+    const entity = driver
+      ? { scope: 'driver', key: driver.id, label: driver.name }
+      : record.unitNumber
+        ? { scope: 'unit', key: record.unitNumber, label: record.unitNumber }
+        : { scope: 'company', key: COMPANY.id, label: COMPANY.name };
+    const key = `${entity.scope}:${entity.key}`;
+    if (!found.has(key)) found.set(key, { entity, items: [] });
+    found.get(key).items.push({ typeCode: type.code, label: type.label, state: status, stops: true, dueDate: record.expiryDate, daysLeft });
+  }
+  return [...found.values()];
 }
 
 function file({ service, params, query, me }) {
@@ -674,6 +699,6 @@ export const routes = [
     path: '/documents/readiness',
     roles: OFFICE_AND_AUDITOR,
     readOnlyView: true,
-    handler: ({ service }) => answer(200, { drivers: readiness(service.users, service.documents.types), blockers: [] }),
+    handler: ({ service }) => answer(200, { drivers: readiness(service.users, service.documents.types), blockers: blockers(service) }),
   },
 ];

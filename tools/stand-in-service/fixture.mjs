@@ -2290,6 +2290,15 @@ export const FUEL_TANKS = [
   { unitNumber: '106', tankPercent: null, readMinutesAgo: null, moving: null, place: null, unread: 'dead_gauge' },
 ];
 
+// Miles per gallon over the last days, as the service works it out from the ELD: two
+// trucks with a figure, one Motive gave nothing for, one with too few fill-ups yet.
+export const FUEL_ECONOMY = [
+  { unitNumber: '101', mpg: 6.84 },
+  { unitNumber: '102', mpg: 7.36, windowDays: 14 },
+  { unitNumber: '104', refusal: 'no_fuel_readings', message: ' Motive reported no fuel used by this truck in these days. ' },
+  { unitNumber: '106' },
+];
+
 // What a truck's ELD reports of it: open fault codes (`firstDaysAgo`, `lastMinutesAgo`) and
 // the driver vehicle inspection reports pulled from it (`daysAgo`), newest first. Truck 101's
 // report of three days ago has two defects no mechanic has certified repaired.

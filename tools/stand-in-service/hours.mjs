@@ -160,6 +160,15 @@ export class HoursStore {
     });
   }
 
+  // The signed-in driver's own hours; a user Motive does not know has no link.
+  mine(me) {
+    const driver = this.drivers.find((one) => one.userId === me.id);
+    if (!driver) return { ...this.head(), refusal: 'no_motive_link', message: 'Your account is not linked to a Motive driver.' };
+    const row = this.row(driver);
+    const today = row.refusal ? null : Math.min(row.driveSec, row.shiftSec, row.cycleSec);
+    return { ...this.head(), driver: row, headline: today === null ? null : `You can drive ${hoursText(today)} more today.` };
+  }
+
   places(query) {
     const text = (query.get('q') ?? '').trim().toLowerCase();
     if (text.length < 3) return badRequest('Type at least 3 letters.');
@@ -171,6 +180,7 @@ export class HoursStore {
 
 export const routes = [
   { method: 'GET', path: '/hours', roles: OFFICE, readOnlyView: true, handler: ({ service }) => answer(200, service.hours.fleet()) },
+  { method: 'GET', path: '/hours/mine', readOnlyView: true, handler: ({ service, me }) => answer(200, service.hours.mine(me)) },
   { method: 'GET', path: '/hours/check', roles: OFFICE, readOnlyView: true, handler: ({ service, query }) => service.hours.check(query) },
   { method: 'GET', path: '/hours/run', roles: OFFICE, readOnlyView: true, handler: ({ service, query }) => service.hours.run(query) },
   { method: 'GET', path: '/hours/places', roles: OFFICE, readOnlyView: true, handler: ({ service, query }) => service.hours.places(query) },

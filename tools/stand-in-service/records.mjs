@@ -205,6 +205,8 @@ function list({ service, query, me }) {
     .filter((record) => !mine || sentBy(record, me) || me.assignedUnitNumbers.includes(service.units.byId(record.unitId)?.unitNumber))
     .filter((record) => (status ? record.reviewStatus === status : record.reviewStatus !== 'voided'))
     .filter((record) => !query.get('unitId') || record.unitId === query.get('unitId'))
+    .filter((record) => query.get('awaitingPages') !== 'true' || record.awaitingPages)
+    .filter((record) => query.get('awaitingDriverConfirmation') !== 'true' || (record.awaitingDriverConfirmation && !record.awaitingPages))
     .filter((record) => !query.get('category') || record.serviceCategories.includes(query.get('category')))
     .filter((record) => !query.get('from') || (record.date ?? '').slice(0, 10) >= query.get('from'))
     .filter((record) => !query.get('to') || (record.date ?? '').slice(0, 10) <= query.get('to'))

@@ -43,6 +43,7 @@ import { MvrStore, routes as mvrRoutes } from './mvr.mjs';
 import { MvrcheckAccount, routes as mvrcheckRoutes } from './mvrcheck.mjs';
 import { AlertRuleStore, routes as catalogRoutes } from './catalogs.mjs';
 import { TextPhone, routes as textMessageRoutes } from './text-messages.mjs';
+import { DashboardStore, routes as dashboardRoutes } from './dashboard.mjs';
 import { RouteTable, forbidden, noRoute, readOnlyView, unauthorized } from './routes.mjs';
 
 export const ROUTES = new RouteTable([
@@ -86,6 +87,7 @@ export const ROUTES = new RouteTable([
   ...mvrcheckRoutes,
   ...catalogRoutes,
   ...textMessageRoutes,
+  ...dashboardRoutes,
 ]);
 
 export class Service {
@@ -137,6 +139,7 @@ export class Service {
     this.carrierSettings = new CarrierSettings(now);
     this.alertRules = new AlertRuleStore();
     this.textPhone = new TextPhone(now);
+    this.dashboard = new DashboardStore();
     // A POD's photos go out through the outbox.
     this.outbox.pods = this.pods;
     this.outbox.register('pod', (photoId) => {

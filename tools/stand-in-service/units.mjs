@@ -204,6 +204,27 @@ function person(user, role) {
   return { id: user.id, name: user.name, role, phone: user.phone ?? null, email: user.email ?? null };
 }
 
+// Where the truck last reported it was: the position of its combination, when it has coordinates.
+function locationOf(service, unit) {
+  const combination = COMBINATIONS.find((row) => row.unitNumber === unit.unitNumber) ?? null;
+  const position = combination?.position && typeof combination.position.lat === 'number' ? combination.position : null;
+  if (!position) return null;
+  return {
+    lat: position.lat,
+    lon: position.lon,
+    description: position.address ?? position.description ?? null,
+    locatedAt: new Date(service.combinations.start - (combination.minutesAgo + (position.fixMinutesBefore ?? 0)) * 60_000).toISOString(),
+    source: position.source === 'truck' ? 'motive_cached' : 'motive',
+  };
+}
+
+function location({ service, params, me }) {
+  const { unit, refusal } = seenUnit(service, me, params.id);
+  if (refusal) return refusal;
+  // A truck that never reported answers without coordinates.
+  return answer(200, locationOf(service, unit) ?? { lat: null, lon: null, description: null, locatedAt: null, source: null });
+}
+
 function detail({ service, params, me }) {
   const { unit, refusal } = seenUnit(service, me, params.id);
   if (refusal) return refusal;
@@ -211,7 +232,6 @@ function detail({ service, params, me }) {
   const trailer = combination?.trailer ?? null;
   const trailerUnit = trailer ? service.units.units.find((other) => other.type === 'trailer' && sameTrailer(other.unitNumber, trailer.number)) ?? null : null;
   const lastDriver = unit.lastDriverName ? service.users.find((user) => user.name === unit.lastDriverName) ?? null : null;
-  const position = combination?.position && typeof combination.position.lat === 'number' ? combination.position : null;
   const start = service.combinations.start;
   const records = service.records.records.filter((record) => record.unitId === unit.id && record.reviewStatus !== 'voided');
   const approved = records.filter((record) => record.reviewStatus === 'approved');
@@ -234,15 +254,7 @@ function detail({ service, params, me }) {
     },
     drivers: service.users.filter((user) => user.active !== false && user.assignedUnitNumbers.includes(unit.unitNumber)).map((user) => person(user, 'driver')),
     owners: service.users.filter((user) => (user.ownedUnitNumbers ?? []).includes(unit.unitNumber)).map((user) => person(user, 'owner')),
-    location: position
-      ? {
-          lat: position.lat,
-          lon: position.lon,
-          description: position.address ?? position.description ?? null,
-          locatedAt: new Date(start - (combination.minutesAgo + (position.fixMinutesBefore ?? 0)) * 60_000).toISOString(),
-          source: position.source === 'truck' ? 'motive_cached' : 'motive',
-        }
-      : null,
+    location: locationOf(service, unit),
     alerts: structuredClone(service.alerts.page.filter((alert) => alert.unitId === unit.id)),
     faultCodes: structuredClone(service.units.faultCodes.filter((code) => code.unitNumber === unit.unitNumber)),
     inspectionReports: reportsOf(service, unit).slice(0, MOST_RECENT_REPORTS).map(reportSummary),
@@ -364,6 +376,7 @@ export const routes = [
   { method: 'PATCH', path: '/units/:id', roles: OFFICE, readOnlyView: false, handler: edit },
   { method: 'GET', path: '/reports/maintenance-files.pdf', readOnlyView: false, handler: maintenanceFiles },
   { method: 'GET', path: '/units/:id/detail', readOnlyView: true, handler: detail },
+  { method: 'GET', path: '/units/:id/location', readOnlyView: true, handler: location },
   { method: 'GET', path: '/units/:id/inspection-reports', readOnlyView: true, handler: unitReports },
   { method: 'GET', path: '/inspection-reports/:id', readOnlyView: true, handler: fullReport },
   { method: 'GET', path: '/inspection-reports/:id/items/:motiveId/photo', readOnlyView: true, handler: defectPhoto },

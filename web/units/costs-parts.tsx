@@ -2,22 +2,41 @@
 // with: a figure card, and a list of costs drawn as bars.
 
 import Link from "next/link";
+import type { ReactNode } from "react";
 import { formatUsd } from "@/shell/formats";
 import { barShares, type BarRow } from "./costs-model";
 import styles from "./costs.module.css";
 
-export function FigureCard({ label, value, hint }: { label: string; value: string; hint?: string | null }) {
-  return (
-    <div className={`card ${styles.figure}`}>
+export interface FigureCardProps {
+  label: string;
+  value: string;
+  hint?: string | null;
+  /** The whole card links there. */
+  href?: string;
+  /** Under the hint: a link of its own, say. */
+  children?: ReactNode;
+}
+
+export function FigureCard({ label, value, hint, href, children }: FigureCardProps) {
+  const content = (
+    <>
       <span className={styles.figureLabel}>{label}</span>
       <span className={styles.figureValue}>{value}</span>
       {hint ? <span className={styles.figureHint}>{hint}</span> : null}
-    </div>
+      {children}
+    </>
+  );
+  return href ? (
+    <Link href={href} className={`card ${styles.figure} ${styles.figureLink}`}>
+      {content}
+    </Link>
+  ) : (
+    <div className={`card ${styles.figure}`}>{content}</div>
   );
 }
 
 /** Cards in a grid of columns at least 13.5rem wide. */
-export function FigureGrid({ children }: { children: React.ReactNode }) {
+export function FigureGrid({ children }: { children: ReactNode }) {
   return <div className={styles.figures}>{children}</div>;
 }
 

@@ -128,15 +128,21 @@ export function readDvirSummary(value: unknown): DvirSummary | null {
   };
 }
 
+/** Where a truck last reported it was; null unless it gives numeric coordinates. */
+export function readUnitLocation(value: unknown): UnitLocation | null {
+  const location = asRecord(value);
+  const lat = numberOf(location?.lat);
+  const lon = numberOf(location?.lon);
+  if (lat === null || lon === null) return null;
+  return { lat, lon, description: trimmedOf(location?.description), locatedAt: trimmedOf(location?.locatedAt), cached: location?.source === "motive_cached" };
+}
+
 /** GET /units/{id}/detail; null when it names no unit. */
 export function readUnitDetail(answer: unknown): UnitDetail | null {
   const fields = asRecord(answer);
   const unitFields = asRecord(fields?.unit);
   const unit = readUnit(unitFields);
   if (!fields || !unitFields || !unit) return null;
-  const location = asRecord(fields.location);
-  const lat = numberOf(location?.lat);
-  const lon = numberOf(location?.lon);
   const records = asRecord(fields.records);
   return {
     unit: {
@@ -155,10 +161,7 @@ export function readUnitDetail(answer: unknown): UnitDetail | null {
     },
     drivers: recordsOf(fields.drivers).map(readPerson),
     owners: recordsOf(fields.owners).map(readPerson),
-    location:
-      lat !== null && lon !== null
-        ? { lat, lon, description: trimmedOf(location?.description), locatedAt: trimmedOf(location?.locatedAt), cached: location?.source === "motive_cached" }
-        : null,
+    location: readUnitLocation(fields.location),
     alerts: recordsOf(fields.alerts),
     faultCodes: readEach(fields.faultCodes, readFaultCode),
     inspectionReports: readEach(fields.inspectionReports, readDvirSummary),

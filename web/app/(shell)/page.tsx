@@ -1,6 +1,5 @@
-import { InterimMount } from "@/shell/interim-mount";
+import { DashboardPage } from "@/dashboard/dashboard-page";
 
-// The home page's main area stays empty until the dashboard; for now it opens a stored PDF.
 export default function HomePage() {
-  return <InterimMount />;
+  return <DashboardPage />;
 }
