@@ -39,6 +39,28 @@ TEST(EmbeddedAssets, InlineScriptsOfEveryPageMatchItsHashList) {
   EXPECT_GE(table.find("/index.html")->inline_script_hashes.size(), 2u);
 }
 
+// The shared style sheet (the tokens under :root, the card, the button) stands before every
+// module's, which refine it; loaded after them, it undid their rules.
+TEST(EmbeddedAssets, EveryPageLoadsTheSharedStyleSheetFirst) {
+  const auto& table = pommeray::web::embedded_assets();
+  const auto text_of = [&](std::string_view path) -> std::string {
+    const AssetEntry* entry = table.find(path);
+    if (!entry) return {};
+    const auto body = pommeray::web::decompress(entry->compressed);
+    return body ? std::string(body->begin(), body->end()) : std::string();
+  };
+  for (const std::string_view page : {"/index.html", "/units/index.html", "/settings/index.html", "/drivers/detail/index.html"}) {
+    const std::string html = text_of(page);
+    ASSERT_FALSE(html.empty()) << page;
+    const std::string marker = "<link rel=\"stylesheet\" href=\"";
+    const auto at = html.find(marker);
+    ASSERT_NE(at, std::string::npos) << page;
+    const auto start = at + marker.size();
+    const std::string first = html.substr(start, html.find('"', start) - start);
+    EXPECT_TRUE(text_of(first).starts_with(":root{")) << page << " loads " << first << " first";
+  }
+}
+
 TEST(EmbeddedAssets, EveryScriptFileIsHashed) {
   const auto& table = pommeray::web::embedded_assets();
   const std::set<std::string_view> listed(table.script_hashes().begin(), table.script_hashes().end());

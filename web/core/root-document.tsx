@@ -1,9 +1,11 @@
+// The shared style sheet comes before every module's, so that a page's own rule refines the
+// shared one it builds on rather than losing to it.
+import "./global.css";
 import type { Metadata } from "next";
 import type { ReactNode } from "react";
 import { AppRoot } from "./app-root";
 import { SITE_DESCRIPTION, SITE_TITLE, SOCIAL_IMAGE, siteOrigin } from "./site";
 import { TEXT_SIZE_SCRIPT } from "./text-size-script";
-import "./global.css";
 
 export const rootMetadata: Metadata = {
   metadataBase: siteOrigin(),
