@@ -3,7 +3,7 @@
 // office phone), the Kelvandor key and the link to the carrier's own Motive account.
 // Laid out around the moment the stand-in starts; every change names who made it.
 import { createHash, randomBytes } from 'node:crypto';
-import { COMPANY, DELETION_PIN } from './fixture.mjs';
+import { COMPANY, DELETION_PIN, fleetDay } from './fixture.mjs';
 import { ADMIN, answer, badRequest } from './routes.mjs';
 
 const MANAGERS = ['manager', 'admin'];
@@ -20,7 +20,6 @@ const ROUTERS = [
 const realDay = (text) => typeof text === 'string' && DAY.test(text) && new Date(`${text}T00:00:00Z`).toISOString().slice(0, 10) === text;
 const dayMs = (text) => Date.parse(`${text}T00:00:00Z`);
 const dayText = (ms) => new Date(ms).toISOString().slice(0, 10);
-const fleetDay = (ms) => new Intl.DateTimeFormat('en-CA', { timeZone: COMPANY.fleetTimezone }).format(new Date(ms));
 
 // The number the driver app dials, as the service keeps it, or null when it cannot be dialled.
 function dialable(text) {

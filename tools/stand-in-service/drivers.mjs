@@ -1,7 +1,7 @@
 // The drivers' roster: what Motive and the fuel cards hold of a driver
 // (his duty span) and bringing a past driver back; and the forms of a driver's file, printed
 // or e-mailed to be signed. Which recruit has an application is Hiring's (hiring.mjs).
-import { COMPANY } from './fixture.mjs';
+import { COMPANY, fleetDay } from './fixture.mjs';
 import { answer, badRequest, notFound } from './routes.mjs';
 import { samplePdf } from './sample-files.mjs';
 
@@ -13,10 +13,6 @@ const EMAIL = /^[^\s@]+@[^\s@]+\.[^\s@]+$/;
 // A driver who comes back more than this many days after leaving is a new hire.
 const REHIRE_DAYS = 30;
 
-// The fleet's calendar day of a moment.
-function fleetDay(ms) {
-  return new Intl.DateTimeFormat('en-CA', { timeZone: COMPANY.fleetTimezone, year: 'numeric', month: '2-digit', day: '2-digit' }).format(new Date(ms));
-}
 
 const realDay = (text) => typeof text === 'string' && DATE.test(text) && new Date(`${text}T00:00:00Z`).toISOString().startsWith(text);
 const daysBetween = (from, to) => Math.round((Date.parse(`${to}T00:00:00Z`) - Date.parse(`${from}T00:00:00Z`)) / DAY_MS);

@@ -1075,6 +1075,12 @@ export const DRIVER_FACTS = {
 // Financials: the figures read from Quarro and the bank record, laid out around the day
 // the stand-in starts so that "this year" and "last month" always have content.
 
+// The fleet's calendar day of a moment, as YYYY-MM-DD: what the pages call today there, which is
+// not the UTC day for seven hours of every UTC day.
+export function fleetDay(ms) {
+  return new Intl.DateTimeFormat('en-CA', { timeZone: COMPANY.fleetTimezone, year: 'numeric', month: '2-digit', day: '2-digit' }).format(new Date(ms));
+}
+
 // The calendar date `days` after the UTC day of `ms`, as YYYY-MM-DD.
 export function isoDay(ms, days = 0) {
   return new Date(ms + days * 86_400_000).toISOString().slice(0, 10);

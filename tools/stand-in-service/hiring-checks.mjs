@@ -3,7 +3,7 @@
 // office's files and notes, and the 30-day checks — the driving record of each state,
 // the previous employers' requests, calls, closes and answers, and the PSP report.
 import { randomBytes } from 'node:crypto';
-import { COMPANY, HIRING_DETAILS } from './fixture.mjs';
+import { COMPANY, fleetDay, HIRING_DETAILS } from './fixture.mjs';
 import { formParts } from './multipart.mjs';
 import { OFFICE, answer, badRequest, notFound } from './routes.mjs';
 import { samplePdf, samplePng } from './sample-files.mjs';
@@ -24,7 +24,8 @@ const REPLACEABLE = new Set(['cdl_front', 'cdl_back', 'medical_card']);
 const METHODS = ['phone', 'fax', 'mail', 'email'];
 
 const iso = (ms) => new Date(ms).toISOString();
-const dayOf = (ms) => iso(ms).slice(0, 10);
+// Days as the fleet counts them, as the pages do.
+const dayOf = fleetDay;
 const text = (value) => (typeof value === 'string' ? value.trim().replace(/\s+/g, ' ') : '');
 const DAY = /^\d{4}-\d{2}-\d{2}$/;
 

@@ -3,7 +3,7 @@
 // drug and alcohol policy and the company policies, the blank paper forms, and the papers
 // kept for a recruited person before Hiring.
 import { createHash, randomBytes } from 'node:crypto';
-import { CANDIDATE_PAPERS, CAN_DRIVE_ITEMS, COMPANY, HIRING_APPLICATIONS, HIRING_SETTINGS, PAPER_FORMS } from './fixture.mjs';
+import { CAN_DRIVE_ITEMS, CANDIDATE_PAPERS, COMPANY, fleetDay, HIRING_APPLICATIONS, HIRING_SETTINGS, PAPER_FORMS } from './fixture.mjs';
 import { formParts } from './multipart.mjs';
 import { OFFICE, answer, badRequest, notFound } from './routes.mjs';
 import { samplePdf, samplePng } from './sample-files.mjs';
@@ -19,7 +19,8 @@ const CONTACTS = ['consortiumName', 'consortiumPhone', 'consortiumEmail', 'derNa
 const EMAIL = /^[^\s@]+@[^\s@]+\.[^\s@]+$/;
 
 const iso = (ms) => new Date(ms).toISOString();
-const dayOf = (ms) => iso(ms).slice(0, 10);
+// Days as the fleet counts them, as the pages do.
+const dayOf = fleetDay;
 const text = (value) => (typeof value === 'string' ? value.trim().replace(/\s+/g, ' ') : '');
 const ago = (start, days) => (days === null || days === undefined ? null : iso(start - days * DAY_MS));
 const digest = (bytes) => createHash('sha256').update(bytes).digest('hex');

@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { multipartForm, started } from './started.mjs';
-import { PASSWORDS } from '../fixture.mjs';
+import { PASSWORDS, fleetDay } from '../fixture.mjs';
 import { samplePdf } from '../sample-files.mjs';
 
 async function signedIn(t, email = 'office@stand-in.test') {
@@ -183,7 +183,7 @@ test('an application is read whole; its checks are recorded, and he is hired onl
   const read = (await s.api('GET', '/hiring/h3')).body;
   assert.deepEqual([read.applicant.licenses.length, read.employersToVerify, read.signatures.some((one) => one.kind === 'employer_release')], [3, ['e1', 'e2'], true]);
   assert.equal((await s.api('GET', '/hiring/nobody')).status, 404);
-  const today = new Date().toISOString().slice(0, 10);
+  const today = fleetDay(Date.now());
 
   const early = await s.api('POST', '/hiring/h3/hire', { on: today });
   assert.deepEqual([early.status, early.body.message], [409, 'He cannot be hired yet. Still open: Medical certificate, Road test or CDL.']);
