@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import { mkdir, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { signedInApp } from './lib/suite.mjs';
+import { waitFor } from './lib/util.mjs';
 import { SCREEN_SIZE, screensFolder } from './lib/screens.mjs';
 import { open, signInAs, signOut } from './lib/sign-in.mjs';
 import { elementOf, fieldNamed, mainHas, press } from './lib/page-actions.mjs';
@@ -61,7 +62,11 @@ suite('fuel purchases and the unit page', () => {
 
     await press(page, '7 days', { ...click, within: '[role="dialog"]' });
     await page.waitUntil(dialogHas('Truck 102 — last 7 days'), { what: 'a week of truck 102’s tank' });
-    assert.equal((await app.standIn.sentSince(since, 'GET', '/fuel-checks/tank-history')).at(-1).query, '?unitId=v2&hours=168');
+    // The title follows the choice at once; the read goes out after it.
+    await waitFor(async () => (await app.standIn.sentSince(since, 'GET', '/fuel-checks/tank-history')).at(-1)?.query === '?unitId=v2&hours=168', {
+      timeout: 10_000,
+      what: 'the week of truck 102 asked of the service',
+    });
 
     const day = "[...document.querySelectorAll('[role=\"dialog\"] svg [role=\"button\"]')].reverse().find((g) => / on \\d+ purchases?/.test(g.getAttribute('aria-label')))";
     await page.waitUntil(`!!${day}`, { what: 'a day with purchases' });
