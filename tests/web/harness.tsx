@@ -1,6 +1,7 @@
 // Mounting a page in jsdom and working it the way a user does.
 import { act, type ReactElement } from "react";
 import { createRoot, type Root } from "react-dom/client";
+import { stopLanding } from "@/shell/section-landing";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -51,6 +52,9 @@ export async function rerender(page: ReactElement): Promise<void> {
 
 export function unmount(): void {
   if (root) act(() => root!.unmount());
+  // A page may start a landing of its own (a card coming back from a sign-in does); it must
+  // not tick on into the next test or past the end of the file.
+  stopLanding();
   host?.remove();
   root = null;
   host = null;
