@@ -5,6 +5,7 @@
 
 #include "alerts/check.h"
 #include "base/log.h"
+#include "base/tasks.h"
 
 namespace pommeray::alerts {
 
@@ -40,7 +41,10 @@ std::jthread start_alerts_timer(ShellLink& link, AlertsState& state) {
     base::log_line(kSecondTimerLine);
     return {};
   }
-  return std::jthread([&link, &state](std::stop_token stop) { alerts_loop(link, state, std::move(stop)); });
+  return std::jthread([&link, &state](std::stop_token stop) {
+    base::name_this_thread("alerts");
+    alerts_loop(link, state, std::move(stop));
+  });
 }
 
 }  // namespace pommeray::alerts

@@ -2,6 +2,7 @@
 
 #include "app/lock_rules.h"
 #include "base/log.h"
+#include "base/tasks.h"
 #include "base/wake_signal.h"
 
 namespace pommeray::app {
@@ -25,6 +26,7 @@ void start_lock_timer(platform::AppHandle& app, AppState& state) {
     return;
   }
   state.lock.timer = std::jthread([&app, &state](std::stop_token stop) {
+    base::name_this_thread("idle-lock");
     // Nobody signals it: it only times the ticks on the state's clock.
     base::WakeSignal tick(state.clock);
     TickReading last = read_tick(state.clock);

@@ -1,5 +1,7 @@
 #include "base/tasks.h"
 
+#include <pthread.h>
+
 #include <cassert>
 #include <exception>
 #include <system_error>
@@ -22,6 +24,11 @@ void run_logged(Task& task, const std::string& where) {
 }
 
 }  // namespace
+
+void name_this_thread(const std::string& name) {
+  // The kernel keeps 15 bytes and refuses a longer name outright.
+  pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
+}
 
 TaskPool::TaskPool(Options options) : options_(std::move(options)) {}
 
@@ -89,6 +96,7 @@ bool TaskPool::runs_on_current_thread() const { return current_pool == this; }
 
 void TaskPool::worker_main() {
   current_pool = this;
+  name_this_thread(options_.name);
   std::unique_lock lock(mutex_);
   for (;;) {
     if (queue_.empty()) {

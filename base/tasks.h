@@ -22,6 +22,10 @@
 
 namespace pommeray::base {
 
+// Names the calling thread ("tasks", "uploader"; at most 15 characters are kept), so that a
+// list of the program's threads says which pool or loop each one is.
+void name_this_thread(const std::string& name);
+
 // A move-only task.
 class Task {
  public:

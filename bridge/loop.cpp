@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "base/log.h"
+#include "base/tasks.h"
 #include "base/utf8.h"
 #include "base/wake_signal.h"
 #include "bridge/identity.h"
@@ -58,7 +59,10 @@ std::jthread start_quarro_loop(ShellLink& link, QuarroState& state) {
     return {};
   }
   if (link.quarro_enabled()) state.releaseOwed.store(true);
-  return std::jthread([&link, &state](std::stop_token stop) { quarro_loop(link, state, std::move(stop)); });
+  return std::jthread([&link, &state](std::stop_token stop) {
+    base::name_this_thread("quarro");
+    quarro_loop(link, state, std::move(stop));
+  });
 }
 
 std::optional<std::string> release_quarro_reading(ShellLink& link, QuarroState& state) {

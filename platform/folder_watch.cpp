@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/tasks.h"
+
 namespace pommeray::platform {
 namespace {
 
@@ -48,7 +50,10 @@ FolderWatch::~FolderWatch() {
 std::optional<std::string> FolderWatch::watch(const std::string& folder) {
   if (reader_.joinable()) return std::string("already watching");
   if (::inotify_add_watch(inotify_, folder.c_str(), kEvents) < 0) return system_text(errno);
-  reader_ = std::thread([this] { read_reports(); });
+  reader_ = std::thread([this] {
+    base::name_this_thread("inotify");
+    read_reports();
+  });
   return std::nullopt;
 }
 

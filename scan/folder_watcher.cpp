@@ -138,7 +138,10 @@ void start_watcher(ShellLink& link, WatcherState& watcher, QueueState& queue) {
     return;
   }
   watcher.loop = std::jthread(
-      [&link, &watcher, &queue](std::stop_token stop) { watcher_loop(link, watcher, queue, std::move(stop)); });
+      [&link, &watcher, &queue](std::stop_token stop) {
+        base::name_this_thread("watcher");
+        watcher_loop(link, watcher, queue, std::move(stop));
+      });
 }
 
 void watcher_loop(ShellLink& link, WatcherState& watcher, QueueState& queue, std::stop_token stop) {

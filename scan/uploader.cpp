@@ -117,6 +117,7 @@ std::jthread start_uploader(ShellLink& link, QueueState& queue, PageJobs& page_j
     return {};
   }
   return std::jthread([&link, &queue, &page_jobs](std::stop_token stop) {
+    base::name_this_thread("uploader");
     while (!stop.stop_requested()) {
       const UploadPass wait = upload_next(link, queue, page_jobs);
       if (wait && queue.wake.wait_for(*wait, stop) == base::Wake::stopped) return;

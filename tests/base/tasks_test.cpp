@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <future>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -79,6 +81,21 @@ TEST(TaskPoolTest, IdleWorkersLeave) {
   EXPECT_EQ(pool.threads(), 0u);
   // A new task after they left still runs.
   EXPECT_EQ(pool.submit([] { return 1; }).wait_for(10s), std::future_status::ready);
+}
+
+TEST(TaskPoolTest, AWorkerCarriesItsPoolsNameClippedToWhatTheKernelKeeps) {
+  auto name_of_worker = [](std::string pool_name) {
+    TaskPool pool({std::move(pool_name), 1, 10s});
+    return pool
+        .submit([] {
+          char name[16] = {};
+          pthread_getname_np(pthread_self(), name, sizeof name);
+          return std::string(name);
+        })
+        .get();
+  };
+  EXPECT_EQ(name_of_worker("blocking"), "blocking");
+  EXPECT_EQ(name_of_worker("a-pool-with-a-long-name"), "a-pool-with-a-l");
 }
 
 TEST(TaskPoolTest, DestructionRunsWhatIsQueued) {
