@@ -70,8 +70,15 @@ export function figures({ day, records, steps, seed, endAt: end }) {
     retriedKinds[what] = (retriedKinds[what] ?? 0) + 1;
   }
   say(`requests sent again within 1 s of a connection that died unanswered: ${retried.length}${retried.length ? ` (${Object.entries(retriedKinds).map(([k, n]) => `${k} ${n}`).join(', ')})` : ''}`);
-  const doneTwice = retried.filter((r) => r.method !== 'GET' && takenWhole(repeatedBy(r)));
+  // A renewal sent again after the service took the first presents a refresh token the
+  // service has spent: it is refused and changes nothing; the user signs in again, as the
+  // lost answer left no other way.
+  const spentRenewal = (r) => r.path === `${API}/auth/refresh` && r.status !== 200;
+  const takenTwice = retried.filter((r) => r.method !== 'GET' && takenWhole(repeatedBy(r)));
+  const doneTwice = takenTwice.filter((r) => !spentRenewal(r));
   say(`  of them changes the service had already taken whole: ${doneTwice.length} (goal 0)`);
+  const refusedRenewals = takenTwice.length - doneTwice.length;
+  if (refusedRenewals) say(`  renewals sent again after the service had rotated the pair, whose answer never came: ${refusedRenewals}, refused as spent (the user signs in again)`);
   for (const r of doneTwice) short(stepAt(r.at).n, `${r.method} ${r.path} went again at ${stampOf(r.at)} after the service had taken it whole`);
   say(`restarts the user needed because the program could not use the keyring after it came back: ${day.userRestarts?.length ?? 0}`);
 
@@ -203,7 +210,10 @@ export function figures({ day, records, steps, seed, endAt: end }) {
   say(`  notifications: ${individual.length} for one alert each, ${summaries.length} summaries, ${reports.length} reports of a check asked from the tray, ${expired.length} "sign in again", ${quarroNotices.length} Quarro sign-in notices, ${others.length} others`);
   say(`  alerts notified twice within one run of the program: ${twiceInRun} (goal 0); notified again after a restart, whose memory of them is gone by design: ${againAfterRestart}`);
 
-  const alertReads = byPath('GET', (p) => p === '/alerts');
+  // A check is the program's own request; the pages read the alerts too (the dashboard's card).
+  const fromProgram = (r) => (r.headers?.['user-agent'] ?? '').startsWith('PommerayDesktop/');
+  const allAlertReads = byPath('GET', (p) => p === '/alerts');
+  const alertReads = allAlertReads.filter(fromProgram);
   const checks = alertReads.filter((c) => !silentRetry(c));
   const answeredChecks = checks.filter((c) => c.status === 200 && c.outcome === 'answered');
   // An alert on the list a check read while it was new to that run must have been notified.
@@ -318,6 +328,7 @@ export function figures({ day, records, steps, seed, endAt: end }) {
   say(`  checks at the service: ${checks.length} (${answeredChecks.length} answered 200); presses of "Check now": ${presses.length} (${trayPresses.length} from the tray, ${trayServed} of them followed by a check)`);
   for (const [verdict, n] of Object.entries(pageTally)) say(`    from the page: ${verdict}: ${n}`);
   say(`  checks (a request and its resends, after a dead connection or a renewal, count as one): ${groupedChecks.length}; doubled: ${doubled}; timed checks lost: ${lostTimed} (goal 0 and 0)`);
+  say(`  the pages' own reads of the alerts, which are not checks: ${allAlertReads.length - alertReads.length}`);
 
   // ---- downloads ----
   say();

@@ -45,23 +45,33 @@ export class StateFolder {
     return path.join(this.dir, name);
   }
 
-  // Maps and bytes as JSON: bytes go to landed/ and are named by their digest.
+  // Maps and bytes as JSON: bytes go to landed/ and are named by their digest. The value is
+  // walked first, since JSON.stringify turns every Buffer into an array of its bytes before a
+  // replacer could name it: a day's landed files would be spelled out on every save.
   encode(areas) {
-    const folder = this;
-    return JSON.stringify(areas, function replace(key, value) {
-      const raw = this[key];
-      if (raw instanceof Map) return { $map: [...raw.entries()] };
-      if (Buffer.isBuffer(raw)) {
-        let sha256 = folder.digests.get(raw);
-        if (!sha256) {
-          sha256 = createHash('sha256').update(raw).digest('hex');
-          folder.digests.set(raw, sha256);
-          folder.keepFile(sha256, raw);
-        }
-        return { $landed: sha256 };
+    const plain = (value) => {
+      if (Buffer.isBuffer(value)) return { $landed: this.landed(value) };
+      if (value instanceof Map) return { $map: [...value.entries()].map(([key, item]) => [plain(key), plain(item)]) };
+      if (Array.isArray(value)) return value.map(plain);
+      if (value && typeof value === 'object' && typeof value.toJSON !== 'function') {
+        const out = {};
+        for (const [key, item] of Object.entries(value)) out[key] = plain(item);
+        return out;
       }
       return value;
-    });
+    };
+    return JSON.stringify(plain(areas));
+  }
+
+  // The digest that names `data` in landed/, which holds it from then on.
+  landed(data) {
+    let sha256 = this.digests.get(data);
+    if (!sha256) {
+      sha256 = createHash('sha256').update(data).digest('hex');
+      this.digests.set(data, sha256);
+      this.keepFile(sha256, data);
+    }
+    return sha256;
   }
 
   decode(text) {

@@ -76,3 +76,27 @@ test('the leak check names each secret handed out that a file holds, by its id',
   const answer = await s.control('POST', '/leaks', { paths: [clean, leaky, path.join(dir, 'missing.log')] });
   assert.deepEqual(answer, { checked: 2, secrets: 2, found: [{ path: leaky, secret: 'r1' }] });
 });
+
+test('the state is written with its bytes named, never spelled out, and reads back the same', async (t) => {
+  const { StateFolder } = await import('../state-folder.mjs');
+  const dir = await mkdtemp(path.join(os.tmpdir(), 'stand-in-encode-'));
+  t.after(() => rm(dir, { recursive: true, force: true }));
+  const folder = new StateFolder(dir);
+  const bytes = Buffer.from('%PDF the scan');
+  const areas = { documents: { files: new Map([['d1', { bytes, at: 5, tags: ['a', null] }]]), count: 1, none: null } };
+
+  // Spelling a Buffer out as JSON costs as much as the bytes; a day's files made every save slow.
+  const toJSON = Buffer.prototype.toJSON;
+  Buffer.prototype.toJSON = () => assert.fail('a Buffer was turned into JSON');
+  let text;
+  try {
+    text = folder.encode(areas);
+  } finally {
+    Buffer.prototype.toJSON = toJSON;
+  }
+  assert.ok(text.length < 300, text);
+  const back = folder.decode(text);
+  assert.deepEqual(back.documents.files.get('d1'), { bytes, at: 5, tags: ['a', null] });
+  assert.equal(back.documents.count, 1);
+  assert.equal(back.documents.none, null);
+});
