@@ -2,8 +2,10 @@
 #include <cstdlib>
 
 #include "app/run_app.h"
+#include "base/memory.h"
 
 int main(int argc, char** argv) {
+  pommeray::base::give_large_blocks_back();
 #ifndef POMMERAY_TEST_HOOKS
   // Any WebKitGTK program opens an unauthenticated remote inspector when these are set.
   unsetenv("WEBKIT_INSPECTOR_SERVER");
