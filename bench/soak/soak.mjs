@@ -634,7 +634,8 @@ const records = {
   requests: await service.control('GET', '/requests', undefined, 60_000),
   quarro: await service.control('GET', '/quarro', undefined, 60_000),
   site: await site.control('GET', '/quarro-site', undefined, 60_000),
-  queue: JSON.parse(await readFile(queueFile, 'utf8')),
+  // A day without the scanner never writes the queue.
+  queue: existsSync(queueFile) ? JSON.parse(await readFile(queueFile, 'utf8')) : { items: [], sent: {} },
 };
 const snapshotsFile = path.join(out, 'snapshots.json');
 writeFileSync(snapshotsFile, JSON.stringify(records.quarro.snapshots.map((s) => s.body)));
