@@ -7,6 +7,8 @@ const MINUTE = 60_000;
 const pct = (part, whole) => (whole ? `${((100 * part) / whole).toFixed(1)}%` : '-');
 const mib = (bytes) => `${(bytes / 1024 / 1024).toFixed(1)} MiB`;
 const API = '/api/v1';
+// Threads of JavaScriptCore's collector and JIT by the names the kernel keeps of them.
+const TRANSIENT_THREADS = new Set(['HeapHelper', 'ollector Thread', 'JITWorker']);
 
 function percentile(sorted, p) {
   if (!sorted.length) return 0;
@@ -466,10 +468,14 @@ export function figures({ day, records, steps, seed, endAt: end }) {
         parts.push(`${p.label}: a new process (pid ${p.pid})`);
         continue;
       }
-      const of = (window) => window.map((s) => s.processes.find((q) => q.pid === p.pid)).filter(Boolean);
+      // JavaScriptCore starts a helper per core for each collection and its JIT workers as code
+      // warms, and lets them go after; a sample taken during a collection has seven more
+      // threads. Those are shown, and the goal is judged on the threads that stay.
+      const steady = (q) => (q && q.threadNames ? { ...q, steadyThreads: q.threads - Object.entries(q.threadNames).filter(([name]) => TRANSIENT_THREADS.has(name)).reduce((sum, [, n]) => sum + n, 0) } : q);
+      const of = (window) => window.map((s) => steady(s.processes.find((q) => q.pid === p.pid))).filter(Boolean);
       const [before, after] = [of(early), of(late)];
       const series = of(samples.filter((s) => s.at >= early[0].at));
-      for (const [field, show, name] of [['rssBytes', mib, 'RSS'], ['anonBytes', mib, 'anonymous'], ['fds', String, 'fds'], ['threads', String, 'threads']]) {
+      for (const [field, show, name] of [['rssBytes', mib, 'RSS'], ['anonBytes', mib, 'anonymous'], ['fds', String, 'fds'], ['threads', String, 'threads'], ['steadyThreads', String, 'threads but the engine\'s passing helpers']]) {
         if (before.some((q) => q[field] === undefined) || after.some((q) => q[field] === undefined)) continue; // sampled before this figure was
         const [a, b] = [median(before.map((q) => q[field])), median(after.map((q) => q[field]))];
         const most = Math.max(...series.map((q) => q[field]));
@@ -484,9 +490,10 @@ export function figures({ day, records, steps, seed, endAt: end }) {
           if (changed) text += `: ${changed}`;
         }
         parts.push(text);
-        // The anonymous share is a figure for telling a growth apart, not a goal of its own.
-        if (field === 'anonBytes') continue;
-        if (growth >= 0.1 && (field !== 'fds' && field !== 'threads' ? true : b - a > 3)) short(stepAt(last.at).n, `run ${run.n}: ${text}`);
+        // The anonymous share and the threads with the engine's helpers are figures for telling
+        // a growth apart, not goals of their own.
+        if (field === 'anonBytes' || (field === 'threads' && after.every((q) => q.steadyThreads !== undefined))) continue;
+        if (growth >= 0.1 && (field === 'rssBytes' ? true : b - a > 3)) short(stepAt(last.at).n, `run ${run.n}: ${text}`);
       }
     }
     say(`  run ${run.n} (${lasted.toFixed(0)} minutes), median of minutes 10–14 → median of its last ${WINDOW} samples:`);
