@@ -2,15 +2,57 @@
 
 #include <malloc.h>
 
+#include <cstdlib>
+#include <mutex>
+
 namespace pommeray::base {
+namespace {
 
 // Small enough that every file-sized buffer is mapped on its own, large enough that JSON
 // values and log lines stay in the arenas.
 constexpr int kLargeBlockBytes = 256 * 1024;
+constexpr const char* kTunables = "GLIBC_TUNABLES";
+constexpr std::string_view kThreshold = "glibc.malloc.mmap_threshold";
+
+std::mutex changed_mutex;
+std::optional<UserVariable> changed;
+
+bool sets_threshold(std::string_view tunables) {
+  while (!tunables.empty()) {
+    const auto end = tunables.find(':');
+    const std::string_view entry = tunables.substr(0, end);
+    if (entry.substr(0, entry.find('=')) == kThreshold) return true;
+    if (end == std::string_view::npos) break;
+    tunables.remove_prefix(end + 1);
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<std::string> tunables_with_threshold(std::optional<std::string_view> user) {
+  if (user && sets_threshold(*user)) return std::nullopt;
+  std::string ours = std::string(kThreshold) + "=" + std::to_string(kLargeBlockBytes);
+  if (!user || user->empty()) return ours;
+  return std::string(*user) + ":" + ours;
+}
 
 void give_large_blocks_back() {
+  const char* raw = std::getenv(kTunables);
+  const std::optional<std::string> user = raw ? std::optional<std::string>(raw) : std::nullopt;
+  const auto engine = tunables_with_threshold(user);
+  std::lock_guard lock(changed_mutex);
+  changed.reset();
+  if (!engine) return;
   // A threshold set by hand is never raised by glibc again.
   mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
+  setenv(kTunables, engine->c_str(), 1);
+  changed = UserVariable{kTunables, user};
+}
+
+std::optional<UserVariable> variable_changed_for_engine() {
+  std::lock_guard lock(changed_mutex);
+  return changed;
 }
 
 }  // namespace pommeray::base

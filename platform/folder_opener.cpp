@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/log.h"
+#include "platform/outside_programs.h"
 
 namespace pommeray::platform {
 namespace {
@@ -36,7 +37,9 @@ void open_folder(const std::filesystem::path& folder, std::function<void(std::op
   GFile* file = g_file_new_for_path(folder.c_str());
   char* uri = g_file_get_uri(file);
   g_object_unref(file);
-  g_app_info_launch_default_for_uri_async(uri, nullptr, nullptr, on_launched, new Done(std::move(done)));
+  GAppLaunchContext* context = outside_launch_context();
+  g_app_info_launch_default_for_uri_async(uri, context, nullptr, on_launched, new Done(std::move(done)));
+  g_object_unref(context);
   g_free(uri);
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/tasks.h"
+#include "platform/outside_programs.h"
 
 namespace pommeray::platform {
 
@@ -55,7 +56,10 @@ std::optional<std::string> openable_address(std::string_view url) {
 UriLauncher default_uri_launcher() {
   return [](const std::string& uri) -> std::optional<std::string> {
     GError* error = nullptr;
-    if (g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) return std::nullopt;
+    GAppLaunchContext* context = outside_launch_context();
+    const bool launched = g_app_info_launch_default_for_uri(uri.c_str(), context, &error);
+    g_object_unref(context);
+    if (launched) return std::nullopt;
     std::string message = error != nullptr ? error->message : "no program is set up to open it";
     g_clear_error(&error);
     return "Could not open the address: " + message;

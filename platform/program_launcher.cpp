@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include "platform/outside_programs.h"
+
 namespace pommeray::platform {
 namespace {
 
@@ -18,7 +20,10 @@ std::optional<std::string> start_program(const std::string& name, const std::vec
   GError* error = nullptr;
   const auto flags = static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD |
                                               G_SPAWN_STDIN_FROM_DEV_NULL);
-  if (!g_spawn_async(nullptr, argv.data(), nullptr, flags, nullptr, nullptr, &pid, &error)) {
+  gchar** environment = outside_environment();
+  const bool started = g_spawn_async(nullptr, argv.data(), environment, flags, nullptr, nullptr, &pid, &error);
+  g_strfreev(environment);
+  if (!started) {
     std::string reason = error != nullptr && error->message != nullptr ? error->message : "it could not be started";
     g_clear_error(&error);
     return reason;
