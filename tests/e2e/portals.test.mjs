@@ -168,9 +168,14 @@ suite('portals', () => {
     await press(page, 'Referrers', { within: 'header', through: 'driver' });
     await page.waitUntil(mainHas('2 commissions could not be written.', 'Rae Referrer', 'Suspended'), { what: 'the referrers and the failed lines' });
     const retryOf = (what) => `[...document.querySelectorAll('main tr')].find((row) => row.innerText.includes(${JSON.stringify(what)}))?.querySelector('button:not([disabled])')`;
-    await page.clickElement(await elementOf(page, retryOf('Refund')));
+    // Every retry button is held disabled while one retry is under way.
+    const retry = async (what) => {
+      await page.waitUntil(`!!${retryOf(what)}`, { what: `the retry of "${what}"` });
+      await page.clickElement(await elementOf(page, retryOf(what)));
+    };
+    await retry('Refund');
     await page.waitUntil(mainHas('Retry the invoice first.'), { what: 'the refund refused while its invoice waits' });
-    await page.clickElement(await elementOf(page, retryOf('Invoice paid')));
+    await retry('Invoice paid');
     await page.waitUntil(mainHas('Written: a commission of $44.20 for Desert Haul Co.', '1 commission could not be written.'), { what: 'the invoice written' });
     await picture(page, 'operator--platform-referrers');
 

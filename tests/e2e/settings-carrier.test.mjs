@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { signedInApp } from './lib/suite.mjs';
 import { open, signInAs, signOut } from './lib/sign-in.mjs';
 import { STAND_IN_USERS } from './lib/stand-in.mjs';
-import { choose, control, fieldNamed, fill, mainHas, mainText, press, sectionHas, sectionText, within } from './lib/page-actions.mjs';
+import { choose, control, fieldNamed, fill, landedOn, mainHas, mainText, press, sectionHas, sectionText, within } from './lib/page-actions.mjs';
 
 const app = signedInApp();
 
@@ -25,7 +25,7 @@ const answerYes = (page) => page.executeScript('window.__asked = []; window.conf
 test('the pay period and the office phone are changed, said back and kept', { timeout: 120_000 }, async () => {
   const page = app.session;
   await open(page, '/settings/#settings-office-phone');
-  await page.waitUntil(`document.getElementById('settings-office-phone')?.hasAttribute('data-section-landed')`, { what: 'the page to land on the office phone' });
+  await page.waitUntil(landedOn('settings-office-phone'), { what: 'the page to land on the office phone' });
   await page.waitUntil(sectionHas('settings-pay-period', 'Pay periods run every two weeks. The one running now is'), { what: 'the pay period' });
 
   const today = new Intl.DateTimeFormat('en-CA', { timeZone: 'America/Phoenix' }).format(new Date());

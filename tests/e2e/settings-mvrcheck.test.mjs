@@ -9,7 +9,7 @@ import path from 'node:path';
 import { signedInApp } from './lib/suite.mjs';
 import { open } from './lib/sign-in.mjs';
 import { screensFolder } from './lib/screens.mjs';
-import { choose, control, fieldNamed, fill, mainHas, press } from './lib/page-actions.mjs';
+import { choose, control, fieldNamed, fill, landedOn, mainHas, press } from './lib/page-actions.mjs';
 
 const app = signedInApp();
 
@@ -26,7 +26,7 @@ const asked = (page) => page.executeScript('return window.__asked;');
 
 async function openCard(page) {
   await open(page, `/settings/${WHERE}`);
-  await page.waitUntil(`document.getElementById('${CARD}')?.hasAttribute('data-section-landed') && ${cardHas('Webhook secret')}`, { what: 'the MVRcheck card' });
+  await page.waitUntil(`${cardHas('Webhook secret')} && ${landedOn(CARD)}`, { what: 'the MVRcheck card, landed on' });
 }
 
 // A picture of the card from `heading` down, for a person to look at.

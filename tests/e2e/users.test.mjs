@@ -9,7 +9,7 @@ import { mkdir, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { signedInApp } from './lib/suite.mjs';
 import { screensFolder } from './lib/screens.mjs';
-import { open } from './lib/sign-in.mjs';
+import { dismissPinPrompt, open } from './lib/sign-in.mjs';
 import { choose, control, fieldNamed, mainHas, press } from './lib/page-actions.mjs';
 
 const app = signedInApp();
@@ -269,7 +269,10 @@ suite('users', () => {
     await openUsers(page);
     await press(page, 'Authenticate as Dora Driver (read only)', click);
     await page.waitUntil("location.pathname === '/' && document.body.innerText.includes('Viewing as Dora Driver. Read only')", { what: 'the view of Dora' });
+    // Entering and leaving the view are full page loads, each followed by the PIN offer.
+    await dismissPinPrompt(page);
     await page.executeScript("[...document.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Exit').click();");
     await page.waitUntil("location.pathname.startsWith('/drivers/detail') && !document.body.innerText.includes('Viewing as Dora Driver')", { what: 'back on the office account' });
+    await dismissPinPrompt(page);
   });
 });

@@ -94,6 +94,19 @@ export async function fill(page, field, value) {
 /** The text of the element with `id` (a page's section), as an expression; "" while it is not there. */
 export const sectionText = (id) => `(document.getElementById(${JSON.stringify(id)})?.innerText ?? '')`;
 
+/**
+ * An expression that holds once the page has landed on the section `id`: its top just below the
+ * header, or as near as the foot of the page lets it come. The landing marks the section only
+ * for a moment, which a busy machine can spend answering the PIN offer, so the place is looked at.
+ */
+export const landedOn = (id) => `(() => {
+  const section = document.getElementById(${JSON.stringify(id)});
+  if (!section) return false;
+  const top = section.getBoundingClientRect().top;
+  const atFoot = Math.ceil(window.scrollY + innerHeight) >= document.documentElement.scrollHeight - 1;
+  return top >= 0 && (top < 100 || atFoot);
+})()`;
+
 /** An expression that holds once the section with `id` says each of `words`. */
 export const sectionHas = (id, ...words) => words.map((one) => `${sectionText(id)}.includes(${JSON.stringify(one)})`).join(' && ');
 
