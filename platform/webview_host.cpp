@@ -86,6 +86,7 @@ WebviewHost::WebviewHost(GtkApplication* app, HostOptions options, AssetServer a
 }
 
 WebviewHost::~WebviewHost() {
+  if (exit_timer_ != 0) g_source_remove(exit_timer_);
   downloads_.reset();
   if (main_content_) g_object_unref(main_content_);
   if (settings_) g_object_unref(settings_);
@@ -170,9 +171,10 @@ void WebviewHost::begin_exit() {
   }
   // The loop runs on while the work ends, whether or not a window is left.
   g_application_hold(G_APPLICATION(app_));
-  g_timeout_add(static_cast<guint>(exit_limit_.count()), +[](gpointer self) -> gboolean {
+  exit_timer_ = g_timeout_add(static_cast<guint>(exit_limit_.count()), +[](gpointer self) -> gboolean {
     auto* host = static_cast<WebviewHost*>(self);
-    if (!host->loop_ending_) base::log_line("[window] ending without waiting any longer for the work still running");
+    host->exit_timer_ = 0;
+    base::log_line("[window] ending without waiting any longer for the work still running");
     host->end_event_loop();
     return G_SOURCE_REMOVE;
   }, this);
@@ -182,6 +184,11 @@ void WebviewHost::begin_exit() {
 void WebviewHost::end_event_loop() {
   if (loop_ending_) return;
   loop_ending_ = true;
+  // The limit must not outlive the wait it bounds: it would fire on a host that may be gone.
+  if (exit_timer_ != 0) {
+    g_source_remove(exit_timer_);
+    exit_timer_ = 0;
+  }
   if (exit_work_) g_application_release(G_APPLICATION(app_));
   g_application_quit(G_APPLICATION(app_));
 }

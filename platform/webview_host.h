@@ -137,6 +137,7 @@ class WebviewHost final : public DesktopHost {
   std::chrono::milliseconds exit_limit_{0};
   bool exiting_ = false;    // main thread
   bool loop_ending_ = false;  // main thread
+  guint exit_timer_ = 0;      // main thread: the limit on the exit work, while it runs
 };
 
 // The webview of a window built by create_page_window; none for any other window.

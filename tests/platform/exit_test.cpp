@@ -26,6 +26,7 @@ struct Ending {
   bool work_asked = false;
   bool loop_ran_during_work = false;  // main-thread work posted by the work ran
   bool gave_up = false;               // the test's own limit ended a loop that would not end
+  bool limit_left = false;            // a timer of the host's still waited once the loop had ended
   int status = -1;
 };
 
@@ -74,6 +75,7 @@ Ending run_application(const std::function<void(WebviewHost&)>& start, bool answ
 
   run.status = g_application_run(G_APPLICATION(app), 0, nullptr);
   if (!run.gave_up) g_source_remove(give_up);
+  run.limit_left = g_main_context_find_source_by_user_data(nullptr, &host) != nullptr;
   if (GtkWindow* main = host.window("main")) gtk_widget_destroy(GTK_WIDGET(main));
   g_object_unref(app);
   return run;
@@ -92,6 +94,8 @@ TEST_F(DisplayExit, AnExitRunsTheWorkWhileTheLoopStillRunsAndEndsOnceItIsDone) {
   EXPECT_TRUE(run.work_asked);
   EXPECT_TRUE(run.loop_ran_during_work);
   EXPECT_FALSE(run.gave_up);
+  // Left behind, it fired on the freed host during whatever ran in this process next.
+  EXPECT_FALSE(run.limit_left) << "the exit's limit outlived the loop";
 }
 
 TEST_F(DisplayExit, WorkThatNeverEndsHoldsTheLoopNoLongerThanTheLimit) {
@@ -106,6 +110,7 @@ TEST_F(DisplayExit, TheMainWindowClosingForGoodRunsTheWorkBeforeTheLoopEnds) {
   EXPECT_TRUE(run.work_asked) << "the loop ended without the work";
   EXPECT_TRUE(run.loop_ran_during_work);
   EXPECT_FALSE(run.gave_up);
+  EXPECT_FALSE(run.limit_left) << "the exit's limit outlived the loop";
 }
 
 }  // namespace
