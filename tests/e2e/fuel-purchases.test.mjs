@@ -46,10 +46,16 @@ suite('fuel purchases and the unit page', () => {
     const earlier = "(() => { const options = [...document.getElementById('fleet-fuel-period').options]; return options[options.findIndex((o) => o.value === '') - 1]; })()";
     const range = await page.executeScript(`return ${earlier}.value;`);
     await page.clickElement(await elementOf(page, earlier));
-    await page.waitUntil(mainHas('Winslow, AZ'), { what: 'the earlier period’s purchase on truck 101' });
     const [from, to] = range.split('..');
-    const reads = await app.standIn.sentSince(since, 'GET', '/fuel-checks/purchases/fleet');
-    assert.equal(reads.at(-1).query, `?from=${from}&to=${to}`);
+    await waitFor(async () => (await app.standIn.sentSince(since, 'GET', '/fuel-checks/purchases/fleet')).at(-1)?.query === `?from=${from}&to=${to}`, {
+      timeout: 10_000,
+      what: 'the earlier period asked of the service',
+    });
+    // A new period lists its trucks closed, unless it has only one; which trucks bought fuel in
+    // it depends on the hour the test runs, the fixture's purchases being hours before now.
+    await page.waitUntil(`${mainHas('$310.05')} && !!${truckRow('101')}`, { what: 'truck 101 in the earlier period' });
+    await page.executeScript(`const row = ${truckRow('101')}; if (row.getAttribute('aria-expanded') !== 'true') row.click();`);
+    await page.waitUntil(mainHas('Winslow, AZ'), { what: 'the earlier period’s purchase on truck 101' });
   });
 
   test('the fuel-and-tanks card opens its large view on a truck’s tank line and a chosen day', { timeout: 120_000 }, async () => {
