@@ -45,23 +45,21 @@ bool service_may_hold(const QueueItem& item) {
 }
 
 // The finished items that stand first in the queue go until kMaxFinishedItems remain. A file
-// the service may already hold is remembered as a landed one is: once its item goes, the folder
-// would offer the same bytes again, and it would go up twice with nobody having looked. Any
-// other failure is offered again, whether it waits for a retry (that is its retry) or the
-// service refused it (it does not hold it, and remembering it would lose it).
+// the service may already hold stays until the user has looked: it is the only place that says
+// to, and once it went the file would either go up again unseen (perhaps filed twice) or never
+// (perhaps lost). Those kept do not count against the limit. Any other failure goes and is offered
+// again, whether it waits for a retry (that is its retry) or the service refused it (it does not
+// hold it).
 void trim_finished(Stored& stored) {
-  const auto count = static_cast<std::size_t>(std::count_if(stored.items.begin(), stored.items.end(), finished));
+  auto may_go = [](const QueueItem& item) { return finished(item) && !service_may_hold(item); };
+  const auto count = static_cast<std::size_t>(std::count_if(stored.items.begin(), stored.items.end(), may_go));
   if (count <= kMaxFinishedItems) return;
   std::size_t surplus = count - kMaxFinishedItems;
   std::erase_if(stored.items, [&](const QueueItem& item) {
-    if (surplus == 0 || !finished(item)) return false;
+    if (surplus == 0 || !may_go(item)) return false;
     --surplus;
-    if (service_may_hold(item) && !item.path.empty()) {
-      stored.sent.insert_or_assign(item.path, SentFile{item.digest, item.finishedAt.value_or(item.addedAt)});
-    }
     return true;
   });
-  trim_sent(stored);
 }
 
 }  // namespace

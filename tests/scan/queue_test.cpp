@@ -279,9 +279,10 @@ INSTANTIATE_TEST_SUITE_P(
                 }}),
     [](const auto& named_case) { return std::string(named_case.param.name); });
 
-TEST_F(ScanQueue, AFileTheServiceMayHoldIsNotOfferedAgainOnceTheListLetsItGoButAnyOtherFailureIs) {
+TEST_F(ScanQueue, AFileTheServiceMayHoldStaysListedPastTheLimitUntilClearedAndAnyOtherFailureGoesAndIsOfferedAgain) {
   // The service took these whole and named no batch, or the program closed while they went up.
-  mark_failed(queue, send("/scans/taken.pdf", 'a'), std::string(kTakenWithoutBatch), false);
+  const auto taken = send("/scans/taken.pdf", 'a');
+  mark_failed(queue, taken, std::string(kTakenWithoutBatch), false);
   mark_failed(queue, send("/scans/interrupted.pdf", 'e'), std::string(kInterruptedReason), false);
   // These it does not hold: one waits for its retry, one it refused, one ran out of retries.
   mark_failed(queue, send("/scans/busy.pdf", 'b'), "503", true);
@@ -298,8 +299,17 @@ TEST_F(ScanQueue, AFileTheServiceMayHoldIsNotOfferedAgainOnceTheListLetsItGoButA
     }
   });
   mark_landed(queue, send("/scans/last.pdf", 'c'), "b", std::nullopt);
-  ASSERT_EQ(stored().items.size(), 200u);
-  ASSERT_EQ(stored().items.at(0).id, "done-1") << "the five failures and the first landing went";
+  const auto items = stored().items;
+  ASSERT_EQ(items.size(), 202u) << "two kept beside two hundred";
+  EXPECT_EQ(items.at(0).path, "/scans/taken.pdf");
+  EXPECT_EQ(items.at(1).path, "/scans/interrupted.pdf");
+  EXPECT_EQ(items.at(2).id, "done-1") << "the other failures and the first landing went";
+  EXPECT_EQ(items.back().path, "/scans/last.pdf");
+
+  // The kept ones still say what to do, and a new landing does not push them out either.
+  mark_landed(queue, send("/scans/later.pdf", 'h'), "b", std::nullopt);
+  EXPECT_EQ(item(0).reason, std::string(kTakenWithoutBatch));
+  EXPECT_EQ(item(1).reason, std::string(kInterruptedReason));
 
   EXPECT_FALSE(enqueue_scan(queue, "/scans/taken.pdf", "taken.pdf", digest('a'), 10));
   EXPECT_FALSE(enqueue_scan(queue, "/scans/interrupted.pdf", "interrupted.pdf", digest('e'), 10));
@@ -307,6 +317,13 @@ TEST_F(ScanQueue, AFileTheServiceMayHoldIsNotOfferedAgainOnceTheListLetsItGoButA
   EXPECT_TRUE(enqueue_scan(queue, "/scans/refused.pdf", "refused.pdf", digest('f'), 10));
   EXPECT_TRUE(enqueue_scan(queue, "/scans/exhausted.pdf", "exhausted.pdf", digest('g'), 10));
   EXPECT_TRUE(enqueue_scan(queue, "/scans/taken.pdf", "taken.pdf", digest('d'), 10)) << "new bytes under its name are new";
+
+  // Retry is the user's word that it is not there: the item goes up again.
+  retry_failed_scan(queue, taken);
+  EXPECT_EQ(item(0).state, ItemState::waiting);
+  // Clearing is the user's too: after it, the folder offers the file again.
+  clear_finished_items(queue);
+  EXPECT_TRUE(enqueue_scan(queue, "/scans/interrupted.pdf", "interrupted.pdf", digest('e'), 10));
 }
 
 TEST_F(ScanQueue, ClearingRemovesLandedAndFailedOnly) {
