@@ -100,6 +100,14 @@ WebKitWebView* WebviewHost::build_main_view(bool controlled_by_automation) {
   g_signal_connect(view, "create", G_CALLBACK(on_create), this);
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_main_view_policy), this);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
+  // The window goes blank when the page's process ends: the log says why.
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer) {
+                     const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED                 ? "it crashed"
+                                       : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "it ran out of memory"
+                                                                                            : "the program ended it";
+                     base::log_line(std::string("[window] the main page's process ended: ") + why);
+                   }),
+                   nullptr);
   if (controlled_by_automation) g_signal_connect(view, "close", G_CALLBACK(on_main_view_close), this);
   return view;
 }
