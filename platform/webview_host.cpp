@@ -38,6 +38,14 @@ void add_script(WebKitUserContentManager* manager, std::string_view source, cons
   webkit_user_script_unref(script);
 }
 
+// The window goes blank when the page's process ends: the log says why.
+void log_page_process_end(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer) {
+  const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED                 ? "it crashed"
+                    : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "it ran out of memory"
+                                                                         : "the program ended it";
+  base::log_line(std::string("[window] the main page's process ended: ") + why);
+}
+
 }  // namespace
 
 WebviewHost::WebviewHost(GtkApplication* app, HostOptions options, AssetServer assets, HostScripts scripts)
@@ -100,14 +108,7 @@ WebKitWebView* WebviewHost::build_main_view(bool controlled_by_automation) {
   g_signal_connect(view, "create", G_CALLBACK(on_create), this);
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_main_view_policy), this);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
-  // The window goes blank when the page's process ends: the log says why.
-  g_signal_connect(view, "web-process-terminated", G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer) {
-                     const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED                 ? "it crashed"
-                                       : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "it ran out of memory"
-                                                                                            : "the program ended it";
-                     base::log_line(std::string("[window] the main page's process ended: ") + why);
-                   }),
-                   nullptr);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(log_page_process_end), nullptr);
   if (controlled_by_automation) g_signal_connect(view, "close", G_CALLBACK(on_main_view_close), this);
   return view;
 }

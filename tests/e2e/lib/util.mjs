@@ -1,5 +1,5 @@
 // Small helpers shared by the end-to-end tests and the start-up benchmark.
-import { mkdtemp, mkdir, rm } from 'node:fs/promises';
+import { mkdtemp, mkdir, readFile, rm, writeFile } from 'node:fs/promises';
 import { existsSync } from 'node:fs';
 import net from 'node:net';
 import os from 'node:os';
@@ -46,6 +46,43 @@ export function withTimeout(promise, timeout, what) {
     timer = setTimeout(() => reject(new Error(`timed out after ${timeout} ms: ${what}`)), timeout);
   });
   return Promise.race([promise, limit]).finally(() => clearTimeout(timer));
+}
+
+// Runs `work` while no other process of these tests or benchmarks, in any file, runs work under
+// the same `name`: a file in the temporary folder holds the holder's pid, and one whose holder
+// has died is taken over.
+export async function oneAtATime(name, work, { timeout = 300_000 } = {}) {
+  const lock = path.join(os.tmpdir(), `pommeray-e2e-${name}.lock`);
+  const end = Date.now() + timeout;
+  for (;;) {
+    try {
+      await writeFile(lock, String(process.pid), { flag: 'wx' });
+      break;
+    } catch (error) {
+      if (error.code !== 'EEXIST') throw error;
+    }
+    const holder = Number(await readFile(lock, 'utf8').catch(() => ''));
+    if (holder > 0 && !alive(holder)) {
+      await rm(lock, { force: true });
+      continue;
+    }
+    if (Date.now() >= end) throw new Error(`timed out after ${timeout} ms waiting for ${lock} (held by ${holder || 'nobody yet'})`);
+    await sleep(50);
+  }
+  try {
+    return await work();
+  } finally {
+    await rm(lock, { force: true });
+  }
+}
+
+function alive(pid) {
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch (error) {
+    return error.code === 'EPERM';
+  }
 }
 
 export function freePort() {

@@ -5,7 +5,7 @@ import { existsSync } from 'node:fs';
 import { mkdir, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { LoggedChild, privateSession } from './processes.mjs';
-import { freePort, repoRoot, sleep, waitFor, withTimeout } from './util.mjs';
+import { freePort, oneAtATime, repoRoot, sleep, waitFor, withTimeout } from './util.mjs';
 
 // What the program reports to the driver as its browser name.
 export const BROWSER_NAME = 'Pommeray';
@@ -75,7 +75,13 @@ export class Session {
         timeouts: { script: SCRIPT_TIMEOUT, pageLoad: PAGE_LOAD_TIMEOUT, implicit: 0 },
       },
     };
-    const value = await command(driver.url, 'POST', '/session', { capabilities }, SESSION_TIMEOUT, driver.process);
+    // The driver gives its browser a port it asked for and let go: two browsers started at once
+    // can be handed the same one, and the driver of the browser that lost it then reaches the
+    // other's automation server and breaks that session. Browsers start one at a time, each
+    // holding its port before the next is handed one.
+    const value = await oneAtATime('browser-start', () =>
+      command(driver.url, 'POST', '/session', { capabilities }, SESSION_TIMEOUT, driver.process),
+    );
     return new Session(driver.url, value.sessionId, driver.process);
   }
 
@@ -246,8 +252,8 @@ async function command(base, method, path, body, timeout, driver) {
   return json.value;
 }
 
-// Two drivers starting browsers at the same moment can give them the same inspector port: the
-// browser that loses it has no automation server, and its driver reaches the other browser.
+// Some other process can still take the port the driver picked before its browser holds it: the
+// browser then has no automation server, and its driver reaches whatever holds the port.
 const INSPECTOR_CLASH = /Failed to start remote inspector server|already has an active automation session/;
 
 async function startSession(scope, env, bin, args) {
