@@ -1,7 +1,7 @@
 // A small WebDriver client over the W3C protocol (plain fetch), and the start of
 // WebKitWebDriver with the program as its browser.
 import { execFileSync } from 'node:child_process';
-import { existsSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import { mkdir, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { LoggedChild, privateSession } from './processes.mjs';
@@ -213,7 +213,7 @@ export class Session {
       await writeFile(picture, await withTimeout(this.screenshot(), 10_000, 'a picture of the page'));
       return `\n--- the page then: ${seen.url} (cover ${seen.cover}, focus ${seen.focus}; picture ${picture}) ---\n${seen.main}`;
     } catch (failure) {
-      return `\n--- the page could not say what it showed: ${failure.message} ---`;
+      return `\n--- the page could not say what it showed: ${failure.message} ---\n${browserProcesses(this.driver?.pid)}`;
     }
   }
 
@@ -223,6 +223,32 @@ export class Session {
     this.id = null;
     await command(this.url, 'DELETE', `/session/${id}`, undefined, 15_000, this.driver);
   }
+}
+
+// What runs under the driver: whether the program (and its web processes) still lives when its
+// session no longer answers.
+function browserProcesses(driverPid) {
+  if (!driverPid) return '';
+  const read = (file) => {
+    try {
+      return readFileSync(file, 'utf8');
+    } catch {
+      return '';
+    }
+  };
+  const children = (pid) => read(`/proc/${pid}/task/${pid}/children`).split(' ').filter(Boolean);
+  const lines = [];
+  const walk = (pid, depth) => {
+    for (const child of children(pid)) {
+      const stat = read(`/proc/${child}/stat`);
+      const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
+      const state = stat.slice(stat.lastIndexOf(')') + 2).split(' ')[0];
+      lines.push(`${'  '.repeat(depth)}${child} ${name} (${state})`);
+      walk(child, depth + 1);
+    }
+  };
+  walk(driverPid, 0);
+  return `--- under the driver: ${lines.length ? `\n${lines.join('\n')}` : 'no process any more'} ---`;
 }
 
 async function command(base, method, path, body, timeout, driver) {
