@@ -4,7 +4,7 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import { mkdir, writeFile } from 'node:fs/promises';
 import path from 'node:path';
-import { LoggedChild, privateSession } from './processes.mjs';
+import { LoggedChild, privateSession, processTree } from './processes.mjs';
 import { freePort, oneAtATime, repoRoot, sleep, waitFor, withTimeout } from './util.mjs';
 
 // What the program reports to the driver as its browser name.
@@ -229,25 +229,16 @@ export class Session {
 // session no longer answers.
 function browserProcesses(driverPid) {
   if (!driverPid) return '';
-  const read = (file) => {
-    try {
-      return readFileSync(file, 'utf8');
-    } catch {
-      return '';
-    }
-  };
-  const children = (pid) => read(`/proc/${pid}/task/${pid}/children`).split(' ').filter(Boolean);
   const lines = [];
-  const walk = (pid, depth) => {
-    for (const child of children(pid)) {
-      const stat = read(`/proc/${child}/stat`);
-      const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
-      const state = stat.slice(stat.lastIndexOf(')') + 2).split(' ')[0];
-      lines.push(`${'  '.repeat(depth)}${child} ${name} (${state})`);
-      walk(child, depth + 1);
+  for (const pid of processTree(driverPid)) {
+    if (pid === driverPid) continue;
+    try {
+      const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+      lines.push(`${pid} ${stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'))} (${stat.slice(stat.lastIndexOf(')') + 2).split(' ')[0]})`);
+    } catch {
+      // ended meanwhile
     }
-  };
-  walk(driverPid, 0);
+  }
   return `--- under the driver: ${lines.length ? `\n${lines.join('\n')}` : 'no process any more'} ---`;
 }
 
