@@ -30,10 +30,21 @@ export async function press(page, label, options = {}) {
     // The driver clicks where the control was when it looked; a picture or a list that
     // arrives meanwhile moves the control from under that point. So the control is brought
     // into view here, and clicked once it has stayed in one place between two looks.
-    await page.waitUntil(stillInView(found, label), { what: `"${label}" to stay in one place` });
-    await page.clickElement(await elementOf(page, found));
+    // A control that moved, went or was drawn again between the last look and the click was
+    // not clicked ("element not interactable", "stale element reference"): look again.
+    for (let tries = 1; ; tries += 1) {
+      await page.waitUntil(stillInView(found, label), { what: `"${label}" to stay in one place` });
+      try {
+        await page.clickElement(await elementOf(page, found));
+        return;
+      } catch (error) {
+        if (!NOT_CLICKED.has(error?.error) || tries === 3) throw error;
+      }
+    }
   } else await page.executeScript(`${found}.click();`);
 }
+
+const NOT_CLICKED = new Set(['element not interactable', 'stale element reference']);
 
 /** An expression that holds once the control `found` finds is in view where it was at the last look. */
 function stillInView(found, label) {
