@@ -48,7 +48,8 @@ export function figures({ day, records, steps, seed, endAt: end }) {
   const takenWhole = (x) => x.bodyBytes === 0 || x.body !== null;
   const byPath = (method, test) => requests.filter((r) => r.method === method && test(r.path.slice(API.length))).sort((a, b) => a.at - b.at);
 
-  say(`Soak of ${day.minutes} minutes, seed ${seed}, on ${os.cpus().length} cores (nproc ${os.availableParallelism?.() ?? os.cpus().length})`);
+  const cores = day.cores ?? { cpus: os.cpus().length, nproc: os.availableParallelism?.() ?? os.cpus().length };
+  say(`Soak of ${day.minutes} minutes, seed ${seed}, on ${cores.cpus} cores (nproc ${cores.nproc})${day.cores ? '' : ', this machine: the day did not record its own'}`);
   const loads = day.resources.map((r) => r.load?.[0]).filter((v) => v !== undefined);
   if (loads.length) say(`load average (1 min) over the day: min ${Math.min(...loads).toFixed(2)}, median ${percentile([...loads].sort((a, b) => a - b), 50).toFixed(2)}, max ${Math.max(...loads).toFixed(2)} — other work shares this machine`);
   const kills = day.launches.filter((l) => l.ended === 'killed').length;
@@ -72,15 +73,18 @@ export function figures({ day, records, steps, seed, endAt: end }) {
     retriedKinds[what] = (retriedKinds[what] ?? 0) + 1;
   }
   say(`requests sent again within 1 s of a connection that died unanswered: ${retried.length}${retried.length ? ` (${Object.entries(retriedKinds).map(([k, n]) => `${k} ${n}`).join(', ')})` : ''}`);
-  // A renewal sent again after the service took the first presents a refresh token the
-  // service has spent: it is refused and changes nothing; the user signs in again, as the
-  // lost answer left no other way.
-  const spentRenewal = (r) => r.path === `${API}/auth/refresh` && r.status !== 200;
+  // A renewal cannot act twice: the service rotates the pair on the first it acts on, so one
+  // sent again with the same refresh token is refused as spent (the user signs in again, as the
+  // lost answer left no other way), or is answered because the first was never acted on. Most
+  // come from another caller's refusal starting a renewal of its own once the first failed.
+  const renewal = (r) => r.path === `${API}/auth/refresh`;
   const takenTwice = retried.filter((r) => r.method !== 'GET' && takenWhole(repeatedBy(r)));
-  const doneTwice = takenTwice.filter((r) => !spentRenewal(r));
+  const doneTwice = takenTwice.filter((r) => !renewal(r));
   say(`  of them changes the service had already taken whole: ${doneTwice.length} (goal 0)`);
-  const refusedRenewals = takenTwice.length - doneTwice.length;
-  if (refusedRenewals) say(`  renewals sent again after the service had rotated the pair, whose answer never came: ${refusedRenewals}, refused as spent (the user signs in again)`);
+  const spent = takenTwice.filter((r) => renewal(r) && r.status !== 200).length;
+  if (spent) say(`  renewals sent again after the service had rotated the pair, whose answer never came: ${spent}, refused as spent (the user signs in again)`);
+  const unspent = takenTwice.filter((r) => renewal(r) && r.status === 200).length;
+  if (unspent) say(`  renewals sent again after one the service took whole but never acted on, so answered: ${unspent}`);
   for (const r of doneTwice) short(stepAt(r.at).n, `${r.method} ${r.path} went again at ${stampOf(r.at)} after the service had taken it whole`);
   say(`restarts the user needed because the program could not use the keyring after it came back: ${day.userRestarts?.length ?? 0}`);
 

@@ -119,6 +119,8 @@ const day = {
   seed,
   minutes,
   started,
+  // The machine the day ran on, for figures printed again later elsewhere.
+  cores: { cpus: os.cpus().length, nproc: os.availableParallelism?.() ?? os.cpus().length },
   outages: [], // { from, to, signal }
   keyringRestarts: [], // { at, back }
   siteEvents: [], // { at, what, until }
