@@ -504,6 +504,7 @@ export function figures({ day, records, steps, seed, endAt: end }) {
     for (const part of parts) say(`    ${part}`);
   }
   if (!compared) say('  no run lasted long enough to compare from its 10th minute (20 minutes or more)');
+  jsHeaps(records.programLog ?? [], day, say);
 
   // ---- the window's thread ----
   say();
@@ -564,4 +565,45 @@ export function figures({ day, records, steps, seed, endAt: end }) {
     say('Every goal met.');
   }
   return { text: lines.join('\n'), short: shortfalls.length > 0, shortfalls };
+}
+
+// What each page's JavaScript heap held after its full collections, from JavaScriptCore's own
+// log (--js-heap): a growth of the web process that this does not show is the engine's memory,
+// not the page's objects. A heap is one engine instance of a run (a page or a worker), numbered
+// in the order it first collected.
+function jsHeaps(programLog, day, say) {
+  const started = /^(\d+) run (\d+) \[GC<(0x[0-9a-f]+)>: START M [\d.]+kb => (\w+)Collection/;
+  const ended = /^(\d+) run (\d+) \[GC<(0x[0-9a-f]+)>: .* => ([\d.]+)kb, p=.*END\]$/;
+  const kindOf = new Map();
+  const heaps = new Map(); // "run heap" → { run, full: [[at, bytes]] }
+  for (const line of programLog) {
+    let m = started.exec(line);
+    if (m) {
+      kindOf.set(`${m[2]} ${m[3]}`, m[4]);
+      continue;
+    }
+    m = ended.exec(line);
+    if (!m) continue;
+    const key = `${m[2]} ${m[3]}`;
+    if (!heaps.has(key)) heaps.set(key, { run: Number(m[2]), full: [] });
+    if (kindOf.get(key) === 'Full') heaps.get(key).full.push([Number(m[1]), Number(m[4]) * 1024]);
+    kindOf.delete(key);
+  }
+  if (!heaps.size) return;
+  say();
+  say("The pages' JavaScript heaps (what each held after its full collections; a run is compared from its 10th minute on)");
+  const numbered = {};
+  let shown = 0;
+  for (const heap of heaps.values()) {
+    const n = (numbered[heap.run] = (numbered[heap.run] ?? 0) + 1);
+    const run = day.launches.find((l) => l.n === heap.run);
+    const from = heap.full.filter(([at]) => run && at - run.startedAt >= 10 * MINUTE);
+    if (from.length < 10) continue;
+    const middle = (list) => list.map(([, bytes]) => bytes).sort((a, b) => a - b)[Math.floor((list.length - 1) / 2)];
+    const [a, b] = [middle(from.slice(0, 5)), middle(from.slice(-5))];
+    const most = Math.max(...from.map(([, bytes]) => bytes));
+    shown += 1;
+    say(`  run ${heap.run} heap ${n}: ${from.length} full collections from minute 10, ${mib(a)} → ${mib(b)} (most ${mib(most)}, ${b >= a ? '+' : ''}${((100 * (b - a)) / Math.max(1, a)).toFixed(1)}%)`);
+  }
+  if (!shown) say('  no heap collected in full ten times from its run\'s 10th minute on');
 }

@@ -39,6 +39,9 @@ const { values: options } = parseArgs({
     // Actors left out of the day, by name ("kill,keyring"): without "kill", one run lasts the
     // whole day, which is how a slow growth of what the program holds shows.
     without: { type: 'string', default: '' },
+    // JavaScriptCore logs each collection of the pages' heaps, so that the figures can tell a
+    // growth of a page's own objects from one of the engine's memory.
+    'js-heap': { type: 'boolean', default: false },
   },
 });
 if (options.figures) {
@@ -207,6 +210,7 @@ const programEnv = {
   POMMERAY_TEST_PAGE_PROXY: siteInfo.proxy,
   POMMERAY_TEST_PAGE_CERT: siteInfo.certPath,
   COMPUTERNAME: MACHINE,
+  ...(options['js-heap'] ? { JSC_logGC: 'basic' } : {}),
 };
 const configFolder = path.join(home.config, IDENTIFIER);
 const queueFile = path.join(configFolder, 'scan-queue.json');
