@@ -51,13 +51,38 @@ function descriptorKind(target) {
   return slash > 0 ? `${target.slice(0, slash)}/` : target;
 }
 
+// TCP sockets of the process's network namespace by inode, as "tcp <remote port> <state>", so
+// that connections kept to one peer, or left half closed, show as such; other sockets stay
+// "socket".
+const TCP_STATES = ['', 'ESTABLISHED', 'SYN_SENT', 'SYN_RECV', 'FIN_WAIT1', 'FIN_WAIT2', 'TIME_WAIT', 'CLOSE', 'CLOSE_WAIT', 'LAST_ACK', 'LISTEN', 'CLOSING'];
+function tcpSockets(pid) {
+  const byInode = new Map();
+  for (const table of ['tcp', 'tcp6']) {
+    for (const row of (read(`/proc/${pid}/net/${table}`) ?? '').split('\n').slice(1)) {
+      const fields = row.trim().split(/\s+/);
+      if (fields.length < 10) continue;
+      const remotePort = parseInt(fields[2].split(':')[1], 16);
+      const state = TCP_STATES[parseInt(fields[3], 16)] ?? fields[3];
+      byInode.set(fields[9], state === 'LISTEN' ? 'tcp listening' : `tcp ${remotePort} ${state}`);
+    }
+  }
+  return byInode;
+}
+
 function descriptors(pid) {
   const fds = list(`/proc/${pid}/fd`);
   if (fds === null) return { count: null, kinds: {} };
   const kinds = [];
+  let tcp = null;
   for (const fd of fds) {
     try {
-      kinds.push(descriptorKind(readlinkSync(`/proc/${pid}/fd/${fd}`)));
+      const target = readlinkSync(`/proc/${pid}/fd/${fd}`);
+      if (target.startsWith('socket:')) {
+        tcp ??= tcpSockets(pid);
+        kinds.push(tcp.get(target.slice('socket:['.length, -1)) ?? 'socket');
+        continue;
+      }
+      kinds.push(descriptorKind(target));
     } catch {
       // closed meanwhile
     }
