@@ -30,21 +30,31 @@ export async function press(page, label, options = {}) {
     // The driver clicks where the control was when it looked; a picture or a list that
     // arrives meanwhile moves the control from under that point. So the control is brought
     // into view here, and clicked once it has stayed in one place between two looks.
-    // A control that moved, went or was drawn again between the last look and the click was
-    // not clicked ("element not interactable", "stale element reference"): look again.
-    for (let tries = 1; ; tries += 1) {
-      await page.waitUntil(stillInView(found, label), { what: `"${label}" to stay in one place` });
-      try {
-        await page.clickElement(await elementOf(page, found));
-        return;
-      } catch (error) {
-        if (!NOT_CLICKED.has(error?.error) || tries === 3) throw error;
-      }
+    await page.waitUntil(stillInView(found, label), { what: `"${label}" to stay in one place` });
+    try {
+      await page.clickElement(await elementOf(page, found));
+    } catch (error) {
+      // The driver found no point of the control to click: say where it was and what lay there.
+      if (error?.error === 'element not interactable') error.message += await whereItWas(page, found);
+      throw error;
     }
   } else await page.executeScript(`${found}.click();`);
 }
 
-const NOT_CLICKED = new Set(['element not interactable', 'stale element reference']);
+async function whereItWas(page, found) {
+  try {
+    const seen = await page.executeScript(`const control = ${found};
+      if (!control) return 'gone';
+      const box = control.getBoundingClientRect();
+      const top = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+      return JSON.stringify({ box: [box.left, box.top, box.width, box.height].map(Math.round), view: [innerWidth, innerHeight, scrollY],
+        hidden: getComputedStyle(control).visibility, atItsMiddle: top ? top.tagName + (top.className ? '.' + top.className : '') : null,
+        itself: top === control || control.contains(top) });`);
+    return `\n--- the control: ${seen} ---${await page.whatItShows()}`;
+  } catch {
+    return '';
+  }
+}
 
 /** An expression that holds once the control `found` finds is in view where it was at the last look. */
 function stillInView(found, label) {
