@@ -7,6 +7,7 @@ import assert from 'node:assert/strict';
 import { mkdir, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { signedInApp } from './lib/suite.mjs';
+import { waitFor } from './lib/util.mjs';
 import { SCREEN_SIZE, screensFolder } from './lib/screens.mjs';
 import { open } from './lib/sign-in.mjs';
 import { elementOf, fieldNamed, mainHas, press } from './lib/page-actions.mjs';
@@ -68,8 +69,12 @@ suite('fuel and alert zones', () => {
     await page.clickElement(await elementOf(page, alert));
     await page.waitUntil("location.pathname === '/fuel/' && location.search === '?park=pk1'", { what: 'the fuel check on the park' });
     await page.waitUntil(`${rowText('park-pk1')}.includes('Fuel gone')`, { what: 'the park' });
-    // The drops of 400 days, and beside them what waits, which the page counts for its tab.
-    const parkReads = await app.standIn.sentSince(since, 'GET', '/fuel-checks/parks');
+    // The drops of 400 days, and beside them what waits, which the page counts for its tab. The
+    // two reads go out together, and the second can still be on its way when the row is drawn.
+    const parkReads = await waitFor(async () => {
+      const reads = await app.standIn.sentSince(since, 'GET', '/fuel-checks/parks');
+      return reads.length >= 2 && reads;
+    }, { what: 'the two reads of the parks' });
     assert.deepEqual(parkReads.map((r) => r.query).sort(), ['?filter=attention&days=30', '?filter=dropped&days=400']);
     assert.equal(await page.executeScript("return [...document.querySelectorAll('main button[aria-pressed=\"true\"]')].map((b) => b.textContent).join();"), 'Parked trucks (3)');
     assert.match(await page.executeScript(`return ${rowText('park-pk1')};`), /Truck 104 · North yard, Phoenix, AZ[\s\S]*engine off 11 h[\s\S]*Parked 71% · started 52% · on the road 51% · about 38 gal/);
