@@ -147,6 +147,35 @@ describe("the lock screen", () => {
     expect(dialog()?.textContent).toContain("Vantrelle is locked");
   });
 
+  test("until the new route's answer comes, the page is marked as asking, not with the last page's answer", async () => {
+    // The sign-in page's answer (signed out) must not read as "nothing covers" on the page it
+    // led to, where the PIN offer is about to come.
+    let status: Partial<LockStatus> = { signedIn: false, hasPin: false };
+    let answerHeld: (() => void) | null = null;
+    fakeDesktop(
+      {},
+      {
+        answers: {
+          lock_status: () => {
+            const now = { locked: false, hasPin: false, storeWorks: true, signedIn: true, lockAfterMinutes: 15, waitSeconds: 0, ...status };
+            if (!now.signedIn) return now;
+            return new Promise((done) => (answerHeld = () => done(now)));
+          },
+        },
+      },
+    );
+    pathname = "/login/";
+    const gate = await mountGate();
+    expect(page().dataset.lockCover).toBe("none");
+    status = {};
+    await gate.navigate("/");
+    expect(page().dataset.lockCover).toBe("asking");
+    expect(dialog()).toBeNull();
+    await act(async () => answerHeld?.());
+    await settle();
+    expect(page().dataset.lockCover).toBe("prompt");
+  });
+
   test("Sign in again forgets the PIN, then signs out to the sign-in page", async () => {
     const desktop = lockedDesktop({ locked: true });
     vi.resetModules();

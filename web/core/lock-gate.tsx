@@ -44,12 +44,21 @@ export function LockGate({ children }: { children: ReactNode }) {
   const kept = useRef(0);
   const lastNote = useRef(0);
 
+  // Until the latest question is answered, the status kept may be an older one's: the sign-in
+  // page's, say, on the page it led to.
+  const [waiting, setWaiting] = useState(false);
+
   const track = useCallback(async (request: () => Promise<LockStatus | null>) => {
     const ticket = ++asked.current;
-    const answer = await request();
-    if (answer && ticket > kept.current) {
-      kept.current = ticket;
-      setStatus(answer);
+    setWaiting(true);
+    try {
+      const answer = await request();
+      if (answer && ticket > kept.current) {
+        kept.current = ticket;
+        setStatus(answer);
+      }
+    } finally {
+      if (ticket === asked.current) setWaiting(false);
     }
   }, []);
 
@@ -92,8 +101,9 @@ export function LockGate({ children }: { children: ReactNode }) {
   return (
     <>
       {/* Covered, the page takes no focus and is hidden from assistive technology. Whether the
-          desktop has answered yet is on the element, for those driving the page from outside. */}
-      <div inert={cover !== null} aria-hidden={cover !== null ? true : undefined} data-lock-cover={status ? (cover ?? "none") : "asking"}>
+          desktop has answered the latest question yet is on the element, for those driving the
+          page from outside. */}
+      <div inert={cover !== null} aria-hidden={cover !== null ? true : undefined} data-lock-cover={status && !waiting ? (cover ?? "none") : "asking"}>
         {children}
       </div>
       {cover === "lock" && <LockScreen unlock={(pin) => track(() => unlockApp(pin))} />}
