@@ -76,7 +76,8 @@ suite('fuel and alert zones', () => {
       return reads.length >= 2 && reads;
     }, { what: 'the two reads of the parks' });
     assert.deepEqual(parkReads.map((r) => r.query).sort(), ['?filter=attention&days=30', '?filter=dropped&days=400']);
-    assert.equal(await page.executeScript("return [...document.querySelectorAll('main button[aria-pressed=\"true\"]')].map((b) => b.textContent).join();"), 'Parked trucks (3)');
+    // The count comes with the second read's answer.
+    await page.waitUntil("[...document.querySelectorAll('main button[aria-pressed=\"true\"]')].map((b) => b.textContent).join() === 'Parked trucks (3)'", { what: 'the tab with its count' });
     assert.match(await page.executeScript(`return ${rowText('park-pk1')};`), /Truck 104 · North yard, Phoenix, AZ[\s\S]*engine off 11 h[\s\S]*Parked 71% · started 52% · on the road 51% · about 38 gal/);
     // Brought to the middle of the window.
     const middle = await page.executeScript(
