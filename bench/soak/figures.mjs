@@ -10,6 +10,17 @@ const API = '/api/v1';
 // Threads of JavaScriptCore's collector and JIT by the names the kernel keeps of them.
 const TRANSIENT_THREADS = new Set(['HeapHelper', 'ollector Thread', 'JITWorker']);
 
+// The lower middle value, so that of an even count it is one that was seen.
+function median(values) {
+  const sorted = values.slice().sort((a, b) => a - b);
+  return sorted[Math.floor((sorted.length - 1) / 2)];
+}
+
+/** This machine's cores: all of them, and those this process may use. */
+export function machineCores() {
+  return { cpus: os.cpus().length, nproc: os.availableParallelism?.() ?? os.cpus().length };
+}
+
 function percentile(sorted, p) {
   if (!sorted.length) return 0;
   return sorted[Math.min(sorted.length - 1, Math.floor((sorted.length * p) / 100))];
@@ -48,7 +59,7 @@ export function figures({ day, records, steps, seed, endAt: end }) {
   const takenWhole = (x) => x.bodyBytes === 0 || x.body !== null;
   const byPath = (method, test) => requests.filter((r) => r.method === method && test(r.path.slice(API.length))).sort((a, b) => a.at - b.at);
 
-  const cores = day.cores ?? { cpus: os.cpus().length, nproc: os.availableParallelism?.() ?? os.cpus().length };
+  const cores = day.cores ?? machineCores();
   say(`Soak of ${day.minutes} minutes, seed ${seed}, on ${cores.cpus} cores (nproc ${cores.nproc})${day.cores ? '' : ', this machine: the day did not record its own'}`);
   const loads = day.resources.map((r) => r.load?.[0]).filter((v) => v !== undefined);
   if (loads.length) say(`load average (1 min) over the day: min ${Math.min(...loads).toFixed(2)}, median ${percentile([...loads].sort((a, b) => a - b), 50).toFixed(2)}, max ${Math.max(...loads).toFixed(2)} — other work shares this machine`);
@@ -435,10 +446,6 @@ export function figures({ day, records, steps, seed, endAt: end }) {
   // A figure is the median of five samples: one at a busy moment (a garbage collection's
   // helper threads, a connection about to close) is not a growth.
   const WINDOW = 5;
-  const median = (values) => {
-    const sorted = values.slice().sort((a, b) => a - b);
-    return sorted[Math.floor((sorted.length - 1) / 2)];
-  };
   let compared = 0;
   for (const run of day.launches) {
     const samples = day.resources.filter((r) => r.run === run.n && r.processes.length);
@@ -599,8 +606,7 @@ function jsHeaps(programLog, day, say) {
     const run = day.launches.find((l) => l.n === heap.run);
     const from = heap.full.filter(([at]) => run && at - run.startedAt >= 10 * MINUTE);
     if (from.length < 10) continue;
-    const middle = (list) => list.map(([, bytes]) => bytes).sort((a, b) => a - b)[Math.floor((list.length - 1) / 2)];
-    const [a, b] = [middle(from.slice(0, 5)), middle(from.slice(-5))];
+    const [a, b] = [median(from.slice(0, 5).map(([, bytes]) => bytes)), median(from.slice(-5).map(([, bytes]) => bytes))];
     const most = Math.max(...from.map(([, bytes]) => bytes));
     shown += 1;
     say(`  run ${heap.run} heap ${n}: ${from.length} full collections from minute 10, ${mib(a)} → ${mib(b)} (most ${mib(most)}, ${b >= a ? '+' : ''}${((100 * (b - a)) / Math.max(1, a)).toFixed(1)}%)`);

@@ -22,7 +22,7 @@ import { Random } from './random.mjs';
 import { Scanner } from './scanner.mjs';
 import { StandInProcess, drawFault } from './service.mjs';
 import { sampleResources } from './resources.mjs';
-import { figures } from './figures.mjs';
+import { figures, machineCores } from './figures.mjs';
 
 const { values: options } = parseArgs({
   options: {
@@ -123,7 +123,7 @@ const day = {
   minutes,
   started,
   // The machine the day ran on, for figures printed again later elsewhere.
-  cores: { cpus: os.cpus().length, nproc: os.availableParallelism?.() ?? os.cpus().length },
+  cores: machineCores(),
   outages: [], // { from, to, signal }
   keyringRestarts: [], // { at, back }
   siteEvents: [], // { at, what, until }
