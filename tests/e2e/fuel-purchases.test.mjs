@@ -116,7 +116,11 @@ suite('fuel purchases and the unit page', () => {
   test('a driver reads what his card bought on My fuel', { timeout: 120_000 }, async () => {
     const page = app.session;
     await signOut(page);
+    const signedIn = await app.standIn.lastSeq();
     await signInAs(page, 'driver');
+    // The driver's dashboard reads his fuel too: its read must be in before the mark, or it can
+    // land after it and count as My fuel's.
+    await waitFor(async () => (await app.standIn.sentSince(signedIn, 'GET', '/fuel-checks/mine')).length > 0, { what: 'the dashboard’s read of the driver’s fuel' });
     const since = await app.standIn.lastSeq();
     await open(page, '/my-fuel/');
     await page.waitUntil(mainHas('My fuel', 'Fill-ups', 'Kingman, AZ · Canyon Fuel Plaza', 'Truck 101 · 180 gal · $4.088/gal'), { what: 'the driver’s fill-ups' });
