@@ -173,9 +173,10 @@ int run_app(int argc, char** argv) {
 
   // Without a GPU, accelerated compositing and GTK's own GL go through Mesa's software driver:
   // time and memory for nothing the window shows. Not under WebDriver (test builds only): its
-  // screenshots never answer without compositing.
-  const bool hardware_rendering =
-      launch.automation || platform::hardware_rendering_available(platform::read_gpu_facts());
+  // screenshots never answer without compositing. Painting stays on the CPU either way.
+  const bool gpu = platform::hardware_rendering_available(platform::read_gpu_facts());
+  const bool hardware_rendering = launch.automation || gpu;
+  if (!gpu) platform::paint_on_cpu();
   if (!hardware_rendering) platform::hide_gl_while_starting();
 
   // 2. The application. A second launch hands its command line to the running one and ends.

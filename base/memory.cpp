@@ -3,7 +3,8 @@
 #include <malloc.h>
 
 #include <cstdlib>
-#include <mutex>
+
+#include "base/engine_environment.h"
 
 namespace pommeray::base {
 namespace {
@@ -13,9 +14,6 @@ namespace {
 constexpr int kLargeBlockBytes = 256 * 1024;
 constexpr const char* kTunables = "GLIBC_TUNABLES";
 constexpr std::string_view kThreshold = "glibc.malloc.mmap_threshold";
-
-std::mutex changed_mutex;
-std::optional<UserVariable> changed;
 
 bool sets_threshold(std::string_view tunables) {
   while (!tunables.empty()) {
@@ -41,18 +39,13 @@ void give_large_blocks_back() {
   const char* raw = std::getenv(kTunables);
   const std::optional<std::string> user = raw ? std::optional<std::string>(raw) : std::nullopt;
   const auto engine = tunables_with_threshold(user);
-  std::lock_guard lock(changed_mutex);
-  changed.reset();
-  if (!engine) return;
+  if (!engine) {
+    leave_to_user(kTunables);
+    return;
+  }
   // A threshold set by hand is never raised by glibc again.
   mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
-  setenv(kTunables, engine->c_str(), 1);
-  changed = UserVariable{kTunables, user};
-}
-
-std::optional<UserVariable> variable_changed_for_engine() {
-  std::lock_guard lock(changed_mutex);
-  return changed;
+  set_for_engine(kTunables, *engine);
 }
 
 }  // namespace pommeray::base

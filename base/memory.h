@@ -12,20 +12,12 @@ namespace pommeray::base {
 // stays resident after they are freed: the program and its web process grew through the day by
 // what they had once held at their busiest. This process takes the setting at once; the web and
 // network processes, which glibc starts afresh, through GLIBC_TUNABLES in the environment they
-// inherit. A threshold the user set there is left as it is, here too. Call first thing in main(),
+// inherit (base/engine_environment.h). A threshold the user set there is left as it is, here too. Call first thing in main(),
 // while the process has one thread.
 void give_large_blocks_back();
 
 // GLIBC_TUNABLES for the engine's processes given the user's value: theirs with the threshold
 // added, or none when theirs already sets one.
 std::optional<std::string> tunables_with_threshold(std::optional<std::string_view> user);
-
-// A variable give_large_blocks_back() changed, with the value the user had (none when unset):
-// what programs of the user's that the program starts get instead.
-struct UserVariable {
-  std::string name;
-  std::optional<std::string> value;
-};
-std::optional<UserVariable> variable_changed_for_engine();
 
 }  // namespace pommeray::base

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "base/engine_environment.h"
+
 namespace pommeray::platform {
 namespace {
 
@@ -27,6 +29,9 @@ constexpr const char* kEglVendorDirs = "__EGL_VENDOR_LIBRARY_DIRS";
 constexpr const char* kEglVendorsHidden = "/nonexistent/no-egl-vendors";
 // libglvnd's own default: the list in place is as good as no variable.
 constexpr const char* kEglVendorDirsAsUnset = "/etc/glvnd/egl_vendor.d:/usr/share/glvnd/egl_vendor.d";
+
+// WebKit's own switch: Skia paints into memory buffers, never into GL textures.
+constexpr const char* kSkiaCpu = "WEBKIT_SKIA_ENABLE_CPU_RENDERING";
 
 std::atomic<bool> gtk_gl_hidden{false};
 std::atomic<bool> egl_hidden{false};
@@ -95,5 +100,9 @@ bool hide_gl_while_starting() {
 void restore_gtk_gl() { restore(kGtkGl, kGtkGlAsUnset, gtk_gl_hidden); }
 
 void restore_egl() { restore(kEglVendorDirs, kEglVendorDirsAsUnset, egl_hidden); }
+
+void paint_on_cpu() {
+  if (g_getenv(kSkiaCpu) == nullptr) base::set_for_engine(kSkiaCpu, "1");
+}
 
 }  // namespace pommeray::platform

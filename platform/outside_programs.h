@@ -1,7 +1,7 @@
 #pragma once
 // The environment of the user's own programs that the program starts (a browser, the file
 // manager, the scanner program): as the user had it, without what was set for the engine's
-// processes (base/memory.h).
+// processes (base/engine_environment.h).
 #include <gio/gio.h>
 
 namespace pommeray::platform {

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/engine_environment.h"
+
 namespace {
 
 int failures = 0;
@@ -48,8 +50,8 @@ int main() {
   const char* tunables = std::getenv("GLIBC_TUNABLES");
   expect(tunables && std::string_view(tunables) == "glibc.malloc.mmap_threshold=262144",
          "the engine's processes get the threshold", 0);
-  const auto changed = pommeray::base::variable_changed_for_engine();
-  expect(changed && changed->name == "GLIBC_TUNABLES" && !changed->value,
+  const auto changed = pommeray::base::variables_changed_for_engine();
+  expect(changed.size() == 1 && changed[0].name == "GLIBC_TUNABLES" && !changed[0].value,
          "the user's own programs get the variable they had: none", 0);
   if (failures == 0) std::puts("passed");
   return failures == 0 ? 0 : 1;

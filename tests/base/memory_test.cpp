@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/engine_environment.h"
+
 namespace pommeray::base {
 namespace {
 
@@ -30,7 +32,7 @@ TEST(LargeBlocks, AThresholdTheUserSetIsLeftAsItIs) {
   setenv("GLIBC_TUNABLES", "glibc.malloc.mmap_threshold=1048576", 1);
   give_large_blocks_back();
   EXPECT_STREQ(std::getenv("GLIBC_TUNABLES"), "glibc.malloc.mmap_threshold=1048576");
-  EXPECT_EQ(variable_changed_for_engine().has_value(), false);
+  EXPECT_TRUE(variables_changed_for_engine().empty());
 }
 
 }  // namespace

@@ -4,11 +4,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "base/engine_environment.h"
 #include "tests/platform/test_folder.h"
 
 namespace pommeray::platform {
@@ -127,6 +130,25 @@ TEST(HidingGl, LeavesWhatTheUserSetAlone) {
   ::setenv(kEglFiles, "/etc/mine.json", 1);
   EXPECT_FALSE(hide_gl_while_starting()) << "it hid nothing";
   clear_gl_variables();
+}
+
+TEST(PaintingOnCpu, IsSetForTheEngineAndTheUsersOwnValueStands) {
+  constexpr const char* kSkiaCpu = "WEBKIT_SKIA_ENABLE_CPU_RENDERING";
+  ::unsetenv(kSkiaCpu);
+  paint_on_cpu();
+  EXPECT_EQ(env(kSkiaCpu), "1");
+  const auto changed = base::variables_changed_for_engine();
+  const auto skia = std::find_if(changed.begin(), changed.end(), [&](const auto& v) { return v.name == kSkiaCpu; });
+  ASSERT_NE(skia, changed.end());
+  EXPECT_EQ(skia->value, std::nullopt) << "the user's programs get it unset, as the user had it";
+
+  // A user who asked for GPU painting keeps it.
+  ::setenv(kSkiaCpu, "0", 1);
+  base::leave_to_user(kSkiaCpu);
+  paint_on_cpu();
+  EXPECT_EQ(env(kSkiaCpu), "0");
+  ::unsetenv(kSkiaCpu);
+  base::leave_to_user(kSkiaCpu);
 }
 
 }  // namespace

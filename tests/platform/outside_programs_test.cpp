@@ -1,5 +1,5 @@
 // The user's own programs that the program starts keep the environment the user gave it; only
-// the engine's processes get the heap setting.
+// the engine's processes get the heap setting and the painting on the CPU.
 #include "platform/outside_programs.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "base/memory.h"
+#include "platform/gpu_rendering.h"
 #include "platform/program_launcher.h"
 
 namespace pommeray::platform {
@@ -24,18 +25,23 @@ std::string environment_entry(gchar** environment, const char* name) {
   return value ? value : "(unset)";
 }
 
-TEST(OutsidePrograms, GetTheUsersEnvironmentWithoutTheEnginesHeapSetting) {
+TEST(OutsidePrograms, GetTheUsersEnvironmentWithoutWhatTheEngineWasGiven) {
   setenv("GLIBC_TUNABLES", "glibc.malloc.arena_max=4", 1);
+  unsetenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING");
   base::give_large_blocks_back();
+  paint_on_cpu();
   ASSERT_STREQ(std::getenv("GLIBC_TUNABLES"), "glibc.malloc.arena_max=4:glibc.malloc.mmap_threshold=262144");
+  ASSERT_STREQ(std::getenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING"), "1");
 
   gchar** spawned = outside_environment();
   EXPECT_EQ(environment_entry(spawned, "GLIBC_TUNABLES"), "glibc.malloc.arena_max=4");
+  EXPECT_EQ(environment_entry(spawned, "WEBKIT_SKIA_ENABLE_CPU_RENDERING"), "(unset)");
   g_strfreev(spawned);
 
   GAppLaunchContext* context = outside_launch_context();
   gchar** launched = g_app_launch_context_get_environment(context);
   EXPECT_EQ(environment_entry(launched, "GLIBC_TUNABLES"), "glibc.malloc.arena_max=4");
+  EXPECT_EQ(environment_entry(launched, "WEBKIT_SKIA_ENABLE_CPU_RENDERING"), "(unset)");
   g_strfreev(launched);
   g_object_unref(context);
 
