@@ -1,3 +1,4 @@
+import { availableParallelism } from "node:os";
 import { fileURLToPath } from "node:url";
 import { defineConfig } from "vitest/config";
 
@@ -26,5 +27,10 @@ export default defineConfig({
     // machine that alone can pass the default 5 s.
     testTimeout: 30_000,
     hookTimeout: 30_000,
+    // One worker per core left a two-core machine's cores a third idle (the files wait on
+    // timers and renders): four or more at once, in threads of one process, take 140 s there
+    // instead of 250.
+    pool: "threads",
+    maxWorkers: Math.max(4, availableParallelism()),
   },
 });
