@@ -233,15 +233,20 @@ export function figures({ day, records, steps, seed, endAt: end }) {
   const alertReads = allAlertReads.filter(fromProgram);
   const checks = alertReads.filter((c) => !silentRetry(c));
   const answeredChecks = checks.filter((c) => c.status === 200 && c.outcome === 'answered');
+  // The lists the program was given: a resend's answer, after its first went on a connection
+  // that died, is its check's own.
+  const answeredReads = alertReads
+    .filter((c) => c.status === 200 && c.outcome === 'answered')
+    .sort((a, b) => (a.answeredAt ?? a.at) - (b.answeredAt ?? b.at));
   // An alert on the list a check read while it was new to that run must have been notified.
   const setAt = (at) => {
     let set = day.alertSets[0];
     for (const s of day.alertSets) if (s.at <= at) set = s;
     return set;
   };
-  // A summary stands for every alert on the list its check read: the last one read before it.
+  // A summary stands for every alert on the list its check read: the last one answered before it.
   const summaryCovers = (note, unit) => {
-    const read = answeredChecks.filter((c) => (c.answeredAt ?? c.at) <= note.at + 500).at(-1);
+    const read = answeredReads.filter((c) => (c.answeredAt ?? c.at) <= note.at + 500).at(-1);
     return !!read && setAt(read.answeredAt ?? read.at).keys.some((key) => key.split('|')[0] === unit);
   };
   const shownBy = (unit, run) =>
@@ -249,7 +254,7 @@ export function figures({ day, records, steps, seed, endAt: end }) {
     summaries.some((n) => runAt(n.at)?.n === run && summaryCovers(n, unit));
   let missed = 0;
   const missedSeen = new Set();
-  for (const check of answeredChecks) {
+  for (const check of answeredReads) {
     const run = runAt(check.at);
     if (!run) continue;
     // The list as the service worked the answer out (after any delay armed on it).
