@@ -58,6 +58,10 @@ WebviewHost::WebviewHost(GtkApplication* app, HostOptions options, AssetServer a
                                             nullptr);
   context_ = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
+  // The browser's model keeps a large cache of resources no page uses any more, which the main
+  // page's process filled through a day with answers it never asks for again (twice the growth
+  // of this model's); this moderate one still keeps the map's tiles.
+  webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
   restore_egl();
   startup_mark("web context created");
   downloads_ = std::make_unique<PageDownloads>(context_, [this] { return main_view_; });
