@@ -98,13 +98,13 @@ TEST_P(WithoutSignIn, AsksNothingAndSaysWhy) {
   EXPECT_EQ(log, "");
 }
 
-const std::string kNotSignedIn = "Not signed in on this computer yet, so there is nothing to check.";
+const std::string kNothingToCheck = "Not signed in on this computer yet, so there is nothing to check.";
 const std::string kRunOut =
     "The sign-in saved on this computer has run out. Nothing is being checked until you sign in again.";
 
 INSTANTIATE_TEST_SUITE_P(Table, WithoutSignIn,
-                         ::testing::Values(SignInCase{"no_server", false, true, false, true, kNotSignedIn},
-                                           SignInCase{"no_token", true, false, false, true, kNotSignedIn},
+                         ::testing::Values(SignInCase{"no_server", false, true, false, true, kNothingToCheck},
+                                           SignInCase{"no_token", true, false, false, true, kNothingToCheck},
                                            SignInCase{"no_token_run_out", true, false, true, false, kRunOut}),
                          [](const auto& info) { return info.param.name; });
 

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <future>
 #include <map>
-#include <sstream>
 
 #include "app/credentials.h"
 #include "app/dispatch.h"
@@ -11,6 +10,7 @@
 #include "platform/fakes/fake_secret_store.h"
 #include "platform/fakes/fake_app.h"
 #include "platform/fakes/fake_reply.h"
+#include "tests/support/lines.h"
 
 namespace pommeray::app {
 namespace {
@@ -25,12 +25,7 @@ constexpr const char* kRelease = "com.pommeray.desktop";
 constexpr const char* kDev = "com.pommeray.desktop.dev";
 constexpr const char* kAll = "";  // refuse an operation for every key
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using pommeray::testing::lines_of;
 
 std::string refused_read(const char* key) {
   return std::string("[credentials] could not read '") + key + "': " + FakeSecretStore::kRefusal;

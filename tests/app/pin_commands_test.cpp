@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
 
 #include "app/credentials.h"
 #include "app/dispatch.h"
@@ -11,6 +10,7 @@
 #include "platform/fakes/fake_app.h"
 #include "platform/fakes/fake_reply.h"
 #include "platform/fakes/fake_secret_store.h"
+#include "tests/support/lines.h"
 
 namespace pommeray::app {
 namespace {
@@ -25,12 +25,7 @@ using namespace std::chrono_literals;
 constexpr const char* kId = "com.pommeray.desktop";
 constexpr const char* kAll = "";  // refuse an operation for every key
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using pommeray::testing::lines_of;
 
 std::string refused(const char* verb, const char* key) {
   return std::string("[credentials] could not ") + verb + " '" + key + "': " + FakeSecretStore::kRefusal;

@@ -6,7 +6,6 @@
 
 #include <condition_variable>
 #include <future>
-#include <sstream>
 #include <optional>
 #include <thread>
 
@@ -19,6 +18,7 @@
 #include "platform/fakes/fake_app.h"
 #include "platform/fakes/fake_reply.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/lines.h"
 
 namespace pommeray::app {
 namespace {
@@ -31,12 +31,7 @@ using namespace std::chrono_literals;
 
 constexpr const char* kService = "com.pommeray.desktop";
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using pommeray::testing::lines_of;
 
 int closed_port() {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);

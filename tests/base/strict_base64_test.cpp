@@ -7,13 +7,13 @@
 namespace pommeray::base {
 namespace {
 
-struct Case {
+struct Base64Case {
   const char* name;
   std::string text;
   std::optional<std::string> bytes;  // none: refused
 };
 
-class StrictBase64 : public ::testing::TestWithParam<Case> {};
+class StrictBase64 : public ::testing::TestWithParam<Base64Case> {};
 
 TEST_P(StrictBase64, Decodes) {
   auto decoded = decode_base64(GetParam().text);
@@ -29,16 +29,16 @@ TEST_P(StrictBase64, Decodes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, StrictBase64,
-    ::testing::Values(Case{"empty", "", ""}, Case{"one_byte", "Zg==", "f"}, Case{"two_bytes", "Zm8=", "fo"},
-                      Case{"three_bytes", "Zm9v", "foo"}, Case{"six_bytes", "Zm9vYmFy", "foobar"},
-                      Case{"plus_and_slash", "+/+/", "\xfb\xff\xbf"},
-                      Case{"padding_missing", "Zg", std::nullopt}, Case{"one_pad_of_two", "Zg=", std::nullopt},
-                      Case{"padding_inside", "Zg==Zm8=", std::nullopt}, Case{"pad_before_data", "Z=g=", std::nullopt},
-                      Case{"only_padding", "====", std::nullopt}, Case{"three_pads", "Z===", std::nullopt},
-                      Case{"trailing_bits_one_byte", "Zh==", std::nullopt},
-                      Case{"trailing_bits_two_bytes", "Zm9=", std::nullopt},
-                      Case{"url_alphabet", "-_-_", std::nullopt}, Case{"white_space", "Zm9v Zm9v", std::nullopt},
-                      Case{"line_break", "Zm9v\nZm8=", std::nullopt}, Case{"nul", std::string("Zm\0v", 4), std::nullopt}),
+    ::testing::Values(Base64Case{"empty", "", ""}, Base64Case{"one_byte", "Zg==", "f"}, Base64Case{"two_bytes", "Zm8=", "fo"},
+                      Base64Case{"three_bytes", "Zm9v", "foo"}, Base64Case{"six_bytes", "Zm9vYmFy", "foobar"},
+                      Base64Case{"plus_and_slash", "+/+/", "\xfb\xff\xbf"},
+                      Base64Case{"padding_missing", "Zg", std::nullopt}, Base64Case{"one_pad_of_two", "Zg=", std::nullopt},
+                      Base64Case{"padding_inside", "Zg==Zm8=", std::nullopt}, Base64Case{"pad_before_data", "Z=g=", std::nullopt},
+                      Base64Case{"only_padding", "====", std::nullopt}, Base64Case{"three_pads", "Z===", std::nullopt},
+                      Base64Case{"trailing_bits_one_byte", "Zh==", std::nullopt},
+                      Base64Case{"trailing_bits_two_bytes", "Zm9=", std::nullopt},
+                      Base64Case{"url_alphabet", "-_-_", std::nullopt}, Base64Case{"white_space", "Zm9v Zm9v", std::nullopt},
+                      Base64Case{"line_break", "Zm9v\nZm8=", std::nullopt}, Base64Case{"nul", std::string("Zm\0v", 4), std::nullopt}),
     [](const auto& named_case) { return std::string(named_case.param.name); });
 
 TEST(StrictBase64, EveryByteRoundTrips) {

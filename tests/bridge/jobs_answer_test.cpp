@@ -12,7 +12,7 @@ namespace pommeray::bridge {
 namespace {
 
 const std::string kOutside = "The server asked for Quarro at an address that is not app.quarro.com, so nothing was opened.";
-const std::string kUnreadable = "The server's Quarro jobs could not be read.";
+const std::string kJobsUnreadable = "The server's Quarro jobs could not be read.";
 
 struct Read {
   JobsOutcome outcome;
@@ -67,11 +67,11 @@ INSTANTIATE_TEST_SUITE_P(
     Table, JobsOutcomes,
     ::testing::Values(
         OutcomeCase{"not_enabled_whatever_else", 200, R"({"enabled":false,"orgSlug":7,"intervalSec":"x","jobs":3})", true, ""},
-        OutcomeCase{"enabled_as_string", 200, R"({"enabled":"true","orgSlug":"acme"})", false, kUnreadable},
-        OutcomeCase{"enabled_missing", 200, R"({"orgSlug":"acme"})", false, kUnreadable},
-        OutcomeCase{"not_json", 200, "<html>", false, kUnreadable},
-        OutcomeCase{"a_list", 200, "[]", false, kUnreadable},
-        OutcomeCase{"nested_too_deep", 200, R"({"enabled":true,"orgSlug":"a","x":)" + std::string(100, '[') + std::string(100, ']') + "}", false, kUnreadable},
+        OutcomeCase{"enabled_as_string", 200, R"({"enabled":"true","orgSlug":"acme"})", false, kJobsUnreadable},
+        OutcomeCase{"enabled_missing", 200, R"({"orgSlug":"acme"})", false, kJobsUnreadable},
+        OutcomeCase{"not_json", 200, "<html>", false, kJobsUnreadable},
+        OutcomeCase{"a_list", 200, "[]", false, kJobsUnreadable},
+        OutcomeCase{"nested_too_deep", 200, R"({"enabled":true,"orgSlug":"a","x":)" + std::string(100, '[') + std::string(100, ']') + "}", false, kJobsUnreadable},
         OutcomeCase{"blank_org", 200, R"({"enabled":true,"orgSlug":" \t "})", false,
                     "The server did not say which Quarro organization to read."},
         OutcomeCase{"org_not_a_string", 200, R"({"enabled":true,"orgSlug":5})", false,

@@ -89,7 +89,7 @@ class QuarroServer {
 
  private:
   httplib::Server server_;
-  std::optional<testing::LoopbackListener> listener_;
+  std::optional<pommeray::testing::LoopbackListener> listener_;
   mutable std::mutex mutex_;
   std::deque<Planned> plan_;
   std::vector<Seen> seen_;

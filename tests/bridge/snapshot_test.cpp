@@ -243,15 +243,15 @@ INSTANTIATE_TEST_SUITE_P(
                       AcceptedCase{"two_values", "[1,2]", false}),
     [](const auto& info) { return info.param.name; });
 
-struct RefusalCase {
+struct SnapshotRefusalCase {
   const char* name;
   long status;
   std::string body;
   QuarroLinkState state;
   std::string message;
 };
-void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
-class SnapshotRefusals : public ::testing::TestWithParam<RefusalCase> {};
+void PrintTo(const SnapshotRefusalCase& c, std::ostream* out) { *out << c.name; }
+class SnapshotRefusals : public ::testing::TestWithParam<SnapshotRefusalCase> {};
 
 TEST_P(SnapshotRefusals, GiveTheLinkStateAndMessage) {
   const auto refusal = read_snapshot_refusal(GetParam().status, GetParam().body);
@@ -262,17 +262,17 @@ TEST_P(SnapshotRefusals, GiveTheLinkStateAndMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Table, SnapshotRefusals,
     ::testing::Values(
-        RefusalCase{"not_reader", 409, R"({"reason":"not_reader","message":")" + std::string(250, 'x') + "\"}",
+        SnapshotRefusalCase{"not_reader", 409, R"({"reason":"not_reader","message":")" + std::string(250, 'x') + "\"}",
                     QuarroLinkState::standby, std::string(199, 'x') + "…"},
-        RefusalCase{"reason_with_blank", 409, R"({"reason":"not_reader ","message":"Other company."})",
+        SnapshotRefusalCase{"reason_with_blank", 409, R"({"reason":"not_reader ","message":"Other company."})",
                     QuarroLinkState::wrong_org, "Other company."},
-        RefusalCase{"reason_other_case", 409, R"({"reason":"Not_Reader"})", QuarroLinkState::wrong_org,
+        SnapshotRefusalCase{"reason_other_case", 409, R"({"reason":"Not_Reader"})", QuarroLinkState::wrong_org,
                     "The Vantrelle server answered 409 to the Quarro reading."},
-        RefusalCase{"not_json", 409, "Conflict", QuarroLinkState::wrong_org,
+        SnapshotRefusalCase{"not_json", 409, "Conflict", QuarroLinkState::wrong_org,
                     "The Vantrelle server answered 409 to the Quarro reading."},
-        RefusalCase{"server_error", 500, R"({"message":"Database down."})", QuarroLinkState::server,
+        SnapshotRefusalCase{"server_error", 500, R"({"message":"Database down."})", QuarroLinkState::server,
                     "The Vantrelle server answered 500 to the Quarro reading: Database down."},
-        RefusalCase{"not_reader_on_another_status", 403, R"({"reason":"not_reader"})", QuarroLinkState::server,
+        SnapshotRefusalCase{"not_reader_on_another_status", 403, R"({"reason":"not_reader"})", QuarroLinkState::server,
                     "The Vantrelle server answered 403 to the Quarro reading."}),
     [](const auto& info) { return info.param.name; });
 

@@ -38,7 +38,7 @@ using testing_support::pump_until;
 
 namespace fs = std::filesystem;
 using testing_support::fresh_folder;
-using Json = nlohmann::json;  // compared without regard to key order
+using PlainJson = nlohmann::json;  // compared without regard to key order
 
 TEST(TestPageProxy, OnlyAPlainLoopbackProxyIsTaken) {
   struct Case {
@@ -237,11 +237,11 @@ class DisplayPageWindow : public ::testing::Test {
     return answer->value_or(ScriptDropped{});
   }
   // The page writes the value as JSON text, as the driving scripts do.
-  Json run_for_json(const std::string& expression) {
+  PlainJson run_for_json(const std::string& expression) {
     const ScriptAnswer answer = run("JSON.stringify(" + expression + ")");
     const auto* value = std::get_if<ScriptValue>(&answer);
     EXPECT_NE(value, nullptr) << expression;
-    return value ? Json::parse(value->text, nullptr, false) : Json();
+    return value ? PlainJson::parse(value->text, nullptr, false) : PlainJson();
   }
 
   bool was_asked(const std::string& address) {
@@ -267,11 +267,11 @@ TEST_F(DisplayPageWindow, TheInitScriptRunsInEachFrameInThePagesOwnWorldAndNothi
 
   EXPECT_EQ(run_for_json("({top: window.__initAt, page: window.__pageSaw,"
                          " frame: document.querySelector('iframe').contentWindow.__initAt})"),
-            (Json{{"top", "/top"}, {"page", "/top"}, {"frame", "/frame"}}));
+            (PlainJson{{"top", "/top"}, {"page", "/top"}, {"frame", "/frame"}}));
   EXPECT_EQ(run_for_json("({bridge: typeof window.__DRUVO_DESKTOP__, relay: typeof window.__druvoRelay,"
                          " channel: !!(window.webkit && window.webkit.messageHandlers &&"
                          " window.webkit.messageHandlers.druvo)})"),
-            (Json{{"bridge", "undefined"}, {"relay", "undefined"}, {"channel", false}}));
+            (PlainJson{{"bridge", "undefined"}, {"relay", "undefined"}, {"channel", false}}));
 
   // From a worker, as the bridge asks: it waits while the main loop answers.
   std::optional<std::string> address;
@@ -350,7 +350,7 @@ TEST_F(DisplayPageWindow, ARefusedNavigationOfAnyFrameLeavesThePageWhereItWas) {
 
   EXPECT_EQ(windows_->current_address(kLabel), origin() + "/top");
   EXPECT_EQ(run_for_json("[location.pathname, document.querySelector('iframe').contentWindow.location.pathname]"),
-            (Json{"/top", "/frame"}));
+            (PlainJson{"/top", "/frame"}));
 
   // An allowed navigation after them: whatever they had started would have reached the host by its end.
   EXPECT_EQ(windows_->navigate(kLabel, origin() + "/frame"), std::nullopt);

@@ -35,7 +35,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-constexpr std::uint64_t kStart = 1'700'000'000'000;
+constexpr std::uint64_t kClockStart = 1'700'000'000'000;
 
 // Waits (in short naps, at most 10 s) until done() holds.
 template <class F>
@@ -105,7 +105,7 @@ class Uploader : public ::testing::Test {
 
   bool saved() const { return fs::exists(folder_ / "config" / kQueueFileName); }
 
-  base::fakes::FakeClock clock{kStart};
+  base::fakes::FakeClock clock{kClockStart};
   testing::BatchesServer server;
   fakes::FakeShellLink link{clock, platform::HttpClient::build()};
   QueueState queue{clock};
@@ -195,7 +195,7 @@ TEST_P(UploaderRead, AFileThatIsNotAsQueuedIsNotSent) {
   EXPECT_EQ(item.state, ItemState::failed);
   EXPECT_EQ(item.reason, GetParam().want_reason);
   EXPECT_EQ(item.attempts, 1u);
-  EXPECT_EQ(item.retryAt, GetParam().want_retry ? std::optional(kStart + 30'000) : std::nullopt);
+  EXPECT_EQ(item.retryAt, GetParam().want_retry ? std::optional(kClockStart + 30'000) : std::nullopt);
   EXPECT_TRUE(server.seen().empty());
   EXPECT_EQ(jobs.next_job.load(), 0u);
   EXPECT_TRUE(saved());
@@ -364,7 +364,7 @@ TEST_F(Uploader, TheLoopSleepsUntilTheRetryIsDue) {
   failed.size = bytes.size();
   failed.state = ItemState::failed;
   failed.attempts = 1;
-  failed.retryAt = kStart + 45'000;
+  failed.retryAt = kClockStart + 45'000;
   queue.stored.write(Stored{{failed}, {}, std::nullopt});
 
   std::jthread loop = start_uploader(link, queue, jobs);
