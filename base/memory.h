@@ -12,8 +12,8 @@ namespace pommeray::base {
 // stays resident after they are freed: the program and its web process grew through the day by
 // what they had once held at their busiest. This process takes the setting at once; the web and
 // network processes, which glibc starts afresh, through GLIBC_TUNABLES in the environment they
-// inherit (base/engine_environment.h). A threshold the user set there is left as it is, here too. Call first thing in main(),
-// while the process has one thread.
+// inherit (base/engine_environment.h). A threshold the user set there is left as it is, here
+// too. Call first thing in main(), while the process has one thread.
 void give_large_blocks_back();
 
 // GLIBC_TUNABLES for the engine's processes given the user's value: theirs with the threshold

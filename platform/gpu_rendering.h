@@ -42,8 +42,8 @@ void restore_egl();
 
 // Without a GPU, the engine's processes paint with Skia on the CPU, even where they composite
 // (under WebDriver): Skia's GPU painting through Mesa's software driver held some 300 MiB more in
-// the web process, and its worker threads' exit could abort the process. A value the user set is
-// left alone. Call it before any thread starts.
+// the main page's process, and that process's crashes under load were in the exit of its GPU
+// painting threads. A value the user set is left alone. Call it before any thread starts.
 void paint_on_cpu();
 
 }  // namespace pommeray::platform
