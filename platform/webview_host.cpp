@@ -38,13 +38,9 @@ void add_script(WebKitUserContentManager* manager, std::string_view source, cons
   webkit_user_script_unref(script);
 }
 
-// The window goes blank when the page's process ends: the log says why.
-void log_page_process_end(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer) {
-  const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED                 ? "it crashed"
-                    : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "it ran out of memory"
-                                                                         : "the program ended it";
-  base::log_line(std::string("[window] the main page's process ended: ") + why);
-}
+// Loaded again at most once in this long, so a page that takes its process down as it loads
+// does not do so over and over.
+constexpr std::chrono::seconds kPageReloadSpacing{60};
 
 }  // namespace
 
@@ -105,6 +101,25 @@ WebviewHost::~WebviewHost() {
   if (context_) g_object_unref(context_);
 }
 
+// The window goes blank when the page's process ends: the log says why, and a page whose process
+// crashed or ran out of memory is loaded again in a new one.
+void WebviewHost::on_page_process_end(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer self) {
+  const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED                 ? "it crashed"
+                    : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "it ran out of memory"
+                                                                         : "the program ended it";
+  base::log_line(std::string("[window] the main page's process ended: ") + why);
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+  auto* host = static_cast<WebviewHost*>(self);
+  const auto now = std::chrono::steady_clock::now();
+  if (host->reloaded_after_page_end_ && now - *host->reloaded_after_page_end_ < kPageReloadSpacing) {
+    base::log_line("[window] the main page is not loaded again: its process ended twice within a minute");
+    return;
+  }
+  host->reloaded_after_page_end_ = now;
+  base::log_line("[window] loading the main page again");
+  webkit_web_view_reload(view);
+}
+
 WebKitWebView* WebviewHost::build_main_view(bool controlled_by_automation) {
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager",
                                             main_content_, "settings", settings_, "is-controlled-by-automation",
@@ -112,7 +127,7 @@ WebKitWebView* WebviewHost::build_main_view(bool controlled_by_automation) {
   g_signal_connect(view, "create", G_CALLBACK(on_create), this);
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_main_view_policy), this);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
-  g_signal_connect(view, "web-process-terminated", G_CALLBACK(log_page_process_end), nullptr);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_page_process_end), this);
   if (controlled_by_automation) g_signal_connect(view, "close", G_CALLBACK(on_main_view_close), this);
   return view;
 }

@@ -8,6 +8,7 @@
 #include <webkit2/webkit2.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -108,6 +109,7 @@ class WebviewHost final : public DesktopHost {
   static void on_automation_started(WebKitWebContext* context, WebKitAutomationSession* session, gpointer self);
   static WebKitWebView* on_automation_create_view(WebKitAutomationSession* session, gpointer self);
   static void on_main_view_close(WebKitWebView* view, gpointer self);
+  static void on_page_process_end(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer self);
   void window_built(const std::string& label, GtkWindow* window);
   void begin_exit();
   void end_event_loop();
@@ -128,6 +130,8 @@ class WebviewHost final : public DesktopHost {
   GtkWindow* main_window_ = nullptr;
   GtkWidget* main_box_ = nullptr;
   WebKitWebView* main_view_ = nullptr;
+  // When the main page was last loaded again after its process ended: main thread.
+  std::optional<std::chrono::steady_clock::time_point> reloaded_after_page_end_;
   std::map<std::string, GtkWindow*, std::less<>> windows_;
   int next_popup_ = 1;
   std::vector<std::function<void(std::string_view, GtkWindow*)>> built_listeners_;

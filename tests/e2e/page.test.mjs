@@ -9,6 +9,7 @@ import { mkdir, rm, writeFile } from 'node:fs/promises';
 import http from 'node:http';
 import path from 'node:path';
 import { Scope, freePort, repoRoot, tempDir } from './lib/util.mjs';
+import { processTree } from './lib/processes.mjs';
 import { fileDisplay, hydratedApp } from './lib/suite.mjs';
 import { startStandIn } from './lib/stand-in.mjs';
 import { waitForHydration } from './lib/webdriver.mjs';
@@ -42,6 +43,15 @@ function inlineScriptHashes(html) {
     hashes.push(`'sha256-${createHash('sha256').update(match[2], 'utf8').digest('base64')}'`);
   }
   return hashes;
+}
+
+// A process's name as the kernel keeps it (15 characters at most); empty once it is gone.
+function comm(pid) {
+  try {
+    return readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
+  } catch {
+    return '';
+  }
 }
 
 function pngSize(png) {
@@ -154,6 +164,31 @@ test('a client-side move between routes makes no full page load', { timeout: 120
   await session.waitUntil("location.pathname === '/apply/-/'", { what: 'the route /apply/-/' });
   assert.equal(await session.executeScript('return window.__e2eMarker'), 1, 'the page was loaded anew');
   assert.match(await session.currentUrl(), /^app:\/\/localhost\/apply\/-\/$/);
+});
+
+test('a main page whose process crashed is loaded again, once within a minute', { timeout: 120_000 }, async (t) => {
+  const { session, driver } = await app(t);
+  await session.waitUntil("location.pathname === '/login/'", { what: 'the sign-in page' });
+  const pagesProcess = () => {
+    const found = processTree(driver.proc.pid).filter((pid) => comm(pid) === 'WebKitWebProces');
+    assert.equal(found.length, 1, `one web process under the program: ${found.join(', ')}`);
+    return found[0];
+  };
+  const first = pagesProcess();
+  const before = driver.lines.length;
+  process.kill(first, 'SIGABRT');
+  await driver.waitForLine(/^\[window\] the main page's process ended: it crashed$/, 20_000, { from: before });
+  await driver.waitForLine(/^\[window\] loading the main page again$/, 20_000, { from: before });
+  // The driver's session ends with the page's process; the program's log says the page is back.
+  await driver.waitForLine(/^\[window\] main page loaded: app:\/\/localhost\/login\/$/, 20_000, { from: before });
+  const second = pagesProcess();
+  assert.notEqual(second, first);
+
+  // A page that takes its process down again at once is left blank rather than loaded in a loop.
+  const ended = driver.lines.length;
+  process.kill(second, 'SIGABRT');
+  await driver.waitForLine(/^\[window\] the main page is not loaded again: its process ended twice within a minute$/, 20_000, { from: ended });
+  assert.equal(driver.indexOf(/^\[window\] loading the main page again$/, ended), -1);
 });
 
 test('a page sending the main view to an outside address stays, and the address goes to the browser', { timeout: 120_000 }, async (t) => {
