@@ -1,9 +1,8 @@
 // The hosted service's stand-in as the soak runs it: on one port for the whole day, with a
 // state folder, so it can be stopped and started again and still hold one record of the day;
 // and the faults a real service has, armed at random moments.
-import { spawn } from 'node:child_process';
 import path from 'node:path';
-import { readLines } from '../../tests/e2e/lib/processes.mjs';
+import { Child, readLines } from '../../tests/e2e/lib/processes.mjs';
 import { repoRoot, withTimeout } from '../../tests/e2e/lib/util.mjs';
 
 const SERVER = path.join(repoRoot, 'tools/stand-in-service/server.mjs');
@@ -25,9 +24,8 @@ export class StandInProcess {
   }
 
   async start() {
-    const child = spawn(process.execPath, [SERVER, '--port', String(this.port), ...this.args], {
-      stdio: ['ignore', 'pipe', 'pipe'],
-    });
+    // A Child, so that a soak stopped by a signal ends it too.
+    const child = new Child(process.execPath, [SERVER, '--port', String(this.port), ...this.args], { name: this.name }).proc;
     readLines(child.stderr, (line) => this.log(`${this.name}: ${line}`));
     const first = await withTimeout(
       new Promise((resolve, reject) => {
