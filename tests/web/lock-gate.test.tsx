@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { act } from "react";
+import { act, useLayoutEffect } from "react";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import type { LockStatus } from "@/core/desktop-bridge";
 import { alertText, button, click, field, mount, rerender, settle, text, type, unmount } from "./harness";
@@ -52,11 +52,21 @@ function lockedDesktop(start: Partial<LockStatus>) {
 
 async function mountGate() {
   const { LockGate } = await import("@/core/lock-gate");
+  // What the page is marked with at each render of the route's own content, before any effect
+  // of the gate has run: what a driver of the page may read at that moment.
+  const marks: (string | undefined)[] = [];
+  function Marks() {
+    useLayoutEffect(() => {
+      marks.push(document.querySelector("main")!.parentElement!.dataset.lockCover);
+    });
+    return null;
+  }
   // A new element each time, so that a render after a navigation reaches the gate.
   const page = () => (
     <LockGate>
       <main>
         <button type="button">a page button</button>
+        <Marks />
       </main>
     </LockGate>
   );
@@ -65,7 +75,7 @@ async function mountGate() {
     pathname = to;
     await rerender(page());
   };
-  return { remount: () => mount(page(), pathname), navigate };
+  return { remount: () => mount(page(), pathname), navigate, marks };
 }
 
 const page = () => document.querySelector("main")!.parentElement!;
@@ -169,6 +179,8 @@ describe("the lock screen", () => {
     expect(page().dataset.lockCover).toBe("none");
     status = {};
     await gate.navigate("/");
+    // Even on the new route's first render, before its question has gone out.
+    expect(gate.marks.at(-1)).toBe("asking");
     expect(page().dataset.lockCover).toBe("asking");
     expect(dialog()).toBeNull();
     await act(async () => answerHeld?.());

@@ -66,7 +66,13 @@ export function LockGate({ children }: { children: ReactNode }) {
     if (isDesktop()) track(lockStatus).catch(() => undefined); // the last status stays
   }, [track]);
 
-  useEffect(refresh, [refresh, pathname]);
+  // The route the latest question was asked for: on the first render of a new route, before
+  // its question goes out, the status kept is the last route's.
+  const [askedFor, setAskedFor] = useState<string | null>(null);
+  useEffect(() => {
+    setAskedFor(pathname);
+    refresh();
+  }, [refresh, pathname]);
 
   useEffect(() => {
     if (!isDesktop()) return;
@@ -103,7 +109,7 @@ export function LockGate({ children }: { children: ReactNode }) {
       {/* Covered, the page takes no focus and is hidden from assistive technology. Whether the
           desktop has answered the latest question yet is on the element, for those driving the
           page from outside. */}
-      <div inert={cover !== null} aria-hidden={cover !== null ? true : undefined} data-lock-cover={status && !waiting ? (cover ?? "none") : "asking"}>
+      <div inert={cover !== null} aria-hidden={cover !== null ? true : undefined} data-lock-cover={status && !waiting && askedFor === pathname ? (cover ?? "none") : "asking"}>
         {children}
       </div>
       {cover === "lock" && <LockScreen unlock={(pin) => track(() => unlockApp(pin))} />}
