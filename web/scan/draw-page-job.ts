@@ -1,9 +1,9 @@
-// Draws every page of one page job as a JPEG with the shared PDF.js, one canvas
+// Draws every page of one page job as a JPEG with PDF.js, one canvas
 // at a time, and says what to hand back: the images, or the reason to give up.
 
 import type { PDFDocumentProxy } from "pdfjs-dist";
 import type { PageJob } from "@/core/desktop-bridge";
-import { loadPdfjs, openPdfDocument } from "@/shell/pdfjs";
+import { openPdfDocument, type LoadedPdfjs } from "@/shell/pdfjs";
 import {
   NOT_ONE_PER_PAGE,
   WINDOW_WENT_AWAY,
@@ -24,7 +24,12 @@ export type JobOutcome = { pages: string[] } | { reason: string };
  * Errors that escape (PDF.js does not load, the PDF does not open) are the
  * caller's to report. `gone` tells whether the page that draws went away.
  */
-export async function drawPageJob(job: PageJob, limits: () => Promise<PageLimits>, gone: () => boolean): Promise<JobOutcome> {
+export async function drawPageJob(
+  job: PageJob,
+  loadPdfjs: () => Promise<LoadedPdfjs>,
+  limits: () => Promise<PageLimits>,
+  gone: () => boolean,
+): Promise<JobOutcome> {
   const pdfjs = await loadPdfjs();
   const task = openPdfDocument(pdfjs, bytesFromBase64(job.pdf));
   try {
@@ -48,7 +53,7 @@ export async function drawPageJob(job: PageJob, limits: () => Promise<PageLimits
     try {
       await task.destroy();
     } catch {
-      // closing is best effort; the worker stays shared either way
+      // closing is best effort; the worker is ended apart
     }
   }
 }

@@ -7,11 +7,15 @@
 import { useEffect, useRef } from "react";
 import { apiFetch } from "@/core/api-client";
 import { deliverPages, failPageJob, isDesktop, onPagesWanted, takePageJob, type PageJob } from "@/core/desktop-bridge";
+import { pdfjsLoader } from "@/shell/pdfjs";
 import { drawPageJob } from "./draw-page-job";
 import { failureMessage, pageLimitsLoader, pageNotDrawn } from "./page-drawing";
 
 // Once per page load: a full load is the only thing that forgets them.
 const pageLimits = pageLimitsLoader(() => apiFetch("/documents/batches/summary"));
+// A PDF.js worker of its own, ended each time the queue is empty: the memory a worker takes
+// to draw pages comes back only when it ends, and the page may live for days.
+const drawingPdfjs = pdfjsLoader(() => import("pdfjs-dist"));
 
 export function PageJobRenderer() {
   const running = useRef(false);
@@ -28,7 +32,7 @@ export function PageJobRenderer() {
 
     const drawOne = async (job: PageJob) => {
       try {
-        const outcome = await drawPageJob(job, pageLimits, gone);
+        const outcome = await drawPageJob(job, drawingPdfjs, pageLimits, gone);
         if ("pages" in outcome) await deliverPages(job.id, outcome.pages);
         else await failPageJob(job.id, outcome.reason);
       } catch (error) {
@@ -54,6 +58,7 @@ export function PageJobRenderer() {
         }
       } finally {
         running.current = false;
+        void drawingPdfjs.end();
       }
     };
 

@@ -17,10 +17,25 @@ const pdf = vi.hoisted(() => ({
   hold: null as Promise<void> | null,
   drawing: 0,
   mostAtOnce: 0,
+  /** The drawing worker: whether one runs, how many were started and ended. */
+  worker: { running: false, started: 0, ended: 0 },
 }));
 
 vi.mock("@/shell/pdfjs", () => ({
-  loadPdfjs: async () => ({}),
+  pdfjsLoader: () =>
+    Object.assign(
+      async () => {
+        if (!pdf.worker.running) pdf.worker.started += 1;
+        pdf.worker.running = true;
+        return {};
+      },
+      {
+        end: async () => {
+          if (pdf.worker.running) pdf.worker.ended += 1;
+          pdf.worker.running = false;
+        },
+      },
+    ),
   openPdfDocument: (_pdfjs: unknown, data: Uint8Array) => {
     const name = new TextDecoder().decode(data);
     const found = pdf.documents.get(name) ?? Object.assign(new Error("Invalid PDF structure."), { name: "InvalidPDFException" });
@@ -124,6 +139,7 @@ beforeEach(() => {
   pdf.hold = null;
   pdf.drawing = 0;
   pdf.mostAtOnce = 0;
+  pdf.worker = { running: false, started: 0, ended: 0 };
   encoded.length = 0;
   jpegSizes = () => 1000;
   summary = { pages: 0, batches: 0 };
@@ -290,6 +306,20 @@ describe("draining", () => {
 
     expect(desktop.delivered.map(({ id }) => id)).toEqual(["job-0", "job-1", "job-2"]);
     expect(pdf.mostAtOnce).toBe(1);
+  });
+
+  test("the worker is ended once the queue is empty, and the next job starts another", async () => {
+    for (const name of ["a", "b", "c"]) pdf.documents.set(name, { pages: [[612, 792]] });
+    const desktop = pageJobDesktop([job("job-0", "a"), job("job-1", "b")]);
+    await mountRenderer();
+    expect(pdf.worker).toEqual({ running: false, started: 1, ended: 1 });
+
+    desktop.waiting.push(job("job-2", "c"));
+    desktop.emit("scan://pages-wanted");
+    await settle();
+
+    expect(desktop.delivered.map(({ id }) => id)).toEqual(["job-0", "job-1", "job-2"]);
+    expect(pdf.worker).toEqual({ running: false, started: 2, ended: 2 });
   });
 
   test("a job queued while the empty answer is on its way is still taken", async () => {

@@ -6,7 +6,11 @@ type Lib = Parameters<typeof pdfjsLoader>[0] extends () => Promise<infer L> ? L 
 function fakeLib() {
   const getDocument = vi.fn(() => ({ promise: Promise.resolve({}) }));
   class PDFWorker {
+    destroyed = false;
     constructor(readonly options: unknown) {}
+    destroy() {
+      this.destroyed = true;
+    }
   }
   return { lib: { version: "6.3.289", PDFWorker, getDocument } as unknown as Lib, getDocument };
 }
@@ -42,5 +46,25 @@ describe("the shared PDF.js", () => {
     const first = await load();
     expect(await load()).toBe(first);
     expect(importLib).toHaveBeenCalledTimes(2);
+  });
+
+  test("ending stops the worker PDF.js was handed, and the next load starts another", async () => {
+    const { lib } = fakeLib();
+    const ports: { terminated: boolean }[] = [];
+    const load = pdfjsLoader(async () => lib, () => {
+      const port = { terminated: false, terminate: () => void (port.terminated = true) };
+      ports.push(port);
+      return port as unknown as Worker;
+    });
+    await load.end();
+    expect(ports).toEqual([]);
+
+    const first = await load();
+    await load.end();
+    expect([(first.worker as unknown as { destroyed: boolean }).destroyed, ports[0].terminated]).toEqual([true, true]);
+
+    const second = await load();
+    expect(second).not.toBe(first);
+    expect(ports.map(({ terminated }) => terminated)).toEqual([true, false]);
   });
 });
