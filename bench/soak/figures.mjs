@@ -465,12 +465,16 @@ export function figures({ day, records, steps, seed, endAt: end }) {
     }
     compared += 1;
     const last = samples.at(-1);
-    // Processes by kind and age: web 1 is the main view's, web 2 the Quarro window's.
+    // Processes by kind and age: web 1 is the main view's, web 2 the Quarro window's. Age is the
+    // sample a process first showed in, not its pid: pids wrap, and a long day's Quarro window
+    // can get a lower one than the main view's.
+    const firstSeen = new Map();
+    samples.forEach((s, i) => s.processes.forEach((p) => firstSeen.has(p.pid) || firstSeen.set(p.pid, i)));
     const label = (sample) => {
       const seen = {};
       return sample.processes
         .slice()
-        .sort((a, b) => a.pid - b.pid)
+        .sort((a, b) => firstSeen.get(a.pid) - firstSeen.get(b.pid) || a.pid - b.pid)
         .map((p) => {
           seen[p.kind] = (seen[p.kind] ?? 0) + 1;
           return { ...p, label: `${p.kind} ${seen[p.kind]}` };
