@@ -3,8 +3,10 @@
 
 #include "app/run_app.h"
 #include "base/memory.h"
+#include "base/real_time.h"
 
 int main(int argc, char** argv) {
+  pommeray::base::keep_threads_off_real_time();
   pommeray::base::give_large_blocks_back();
 #ifndef POMMERAY_TEST_HOOKS
   // Any WebKitGTK program opens an unauthenticated remote inspector when these are set.

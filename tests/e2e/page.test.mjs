@@ -4,7 +4,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync, readFileSync, readdirSync } from 'node:fs';
 import { mkdir, rm, writeFile } from 'node:fs/promises';
 import http from 'node:http';
 import path from 'node:path';
@@ -189,6 +189,38 @@ test('a main page whose process crashed is loaded again, once within a minute', 
   process.kill(second, 'SIGABRT');
   await driver.waitForLine(/^\[window\] the main page is not loaded again: its process ended twice within a minute$/, 20_000, { from: ended });
   assert.equal(driver.indexOf(/^\[window\] loading the main page again$/, ended), -1);
+});
+
+// A thread's scheduling policy from its stat line: 1, 2 and 6 are the real-time ones.
+function policy(pid, tid) {
+  try {
+    const stat = readFileSync(`/proc/${pid}/task/${tid}/stat`, 'utf8');
+    return Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[38]);
+  } catch {
+    return 0;
+  }
+}
+
+test('no thread of the program or of the engine’s processes runs at a real-time priority', { timeout: 120_000 }, async (t) => {
+  const { session, driver } = await app(t);
+  await session.waitUntil("location.pathname === '/login/'", { what: 'the sign-in page' });
+  // The tests run as root, where the engine would otherwise raise some of its threads.
+  const processes = processTree(driver.proc.pid).filter((pid) => pid !== driver.proc.pid);
+  const names = processes.map(comm);
+  for (const name of ['pommeray', 'WebKitWebProces', 'WebKitNetworkPr']) assert.ok(names.includes(name), `no ${name} process: ${names}`);
+  const realTime = [];
+  for (const pid of processes) {
+    let tids = [];
+    try {
+      tids = readdirSync(`/proc/${pid}/task`);
+    } catch {
+      continue;
+    }
+    for (const tid of tids) {
+      if ([1, 2, 6].includes(policy(pid, tid))) realTime.push(`${comm(pid)}: ${comm(`${pid}/task/${tid}`)}`);
+    }
+  }
+  assert.deepEqual(realTime, []);
 });
 
 test('a page sending the main view to an outside address stays, and the address goes to the browser', { timeout: 120_000 }, async (t) => {
