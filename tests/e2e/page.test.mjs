@@ -9,7 +9,7 @@ import { mkdir, rm, writeFile } from 'node:fs/promises';
 import http from 'node:http';
 import path from 'node:path';
 import { Scope, freePort, repoRoot, tempDir } from './lib/util.mjs';
-import { processTree } from './lib/processes.mjs';
+import { processTree, statFields } from './lib/processes.mjs';
 import { fileDisplay, hydratedApp } from './lib/suite.mjs';
 import { startStandIn } from './lib/stand-in.mjs';
 import { waitForHydration } from './lib/webdriver.mjs';
@@ -193,12 +193,7 @@ test('a main page whose process crashed is loaded again, once within a minute', 
 
 // A thread's scheduling policy from its stat line: 1, 2 and 6 are the real-time ones.
 function policy(pid, tid) {
-  try {
-    const stat = readFileSync(`/proc/${pid}/task/${tid}/stat`, 'utf8');
-    return Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[38]);
-  } catch {
-    return 0;
-  }
+  return Number(statFields(`/proc/${pid}/task/${tid}/stat`)?.[38] ?? 0);
 }
 
 test('no thread of the program or of the engine’s processes runs at a real-time priority', { timeout: 120_000 }, async (t) => {

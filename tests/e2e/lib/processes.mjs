@@ -328,6 +328,17 @@ export async function visibleWindows(display, title) {
   }
 }
 
+// The fields of a process's or thread's stat line after its name (the state first), or null
+// once it has ended.
+export function statFields(statPath) {
+  try {
+    const stat = readFileSync(statPath, 'utf8');
+    return stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+  } catch {
+    return null;
+  }
+}
+
 // The process and all its descendants, and any process carrying `marker` in its
 // environment (catches helpers that were moved to another parent).
 export function processTree(rootPid, marker) {
@@ -335,14 +346,10 @@ export function processTree(rootPid, marker) {
   const pids = [];
   for (const entry of readdirSync('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      parents.set(Number(entry), Number(fields[1]));
-      pids.push(Number(entry));
-    } catch {
-      // ended meanwhile
-    }
+    const fields = statFields(`/proc/${entry}/stat`);
+    if (!fields) continue; // ended meanwhile
+    parents.set(Number(entry), Number(fields[1]));
+    pids.push(Number(entry));
   }
   const tree = new Set([rootPid]);
   let grew = true;
