@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <regex>
 #include <string>
@@ -270,6 +272,54 @@ TEST_F(Tray, ANewMenuReplacesTheOldOneAndItsItemsAnswerNoMore) {
   if (reply != nullptr) g_variant_unref(reply);
   EXPECT_TRUE(pump_until([&] { return !chosen_.empty(); }));
   EXPECT_EQ(chosen_, std::vector<std::string>{"tray.open-quarro"});
+}
+
+// Keeps GLib's shared worker threads busy until it ends, as the rest of a program may: what
+// waits for one of them (such as the menu server's own lookup of the bus) waits with it.
+class BusyWorkers {
+ public:
+  explicit BusyWorkers(int count) : unfinished_(count) {
+    for (int i = 0; i < count; ++i) {
+      GTask* task = g_task_new(nullptr, nullptr, nullptr, nullptr);
+      g_task_set_task_data(task, this, nullptr);
+      g_task_run_in_thread(task, [](GTask*, gpointer, gpointer self, GCancellable*) {
+        static_cast<BusyWorkers*>(self)->hold();
+      });
+      g_object_unref(task);
+    }
+  }
+  ~BusyWorkers() {
+    std::unique_lock lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+    // Tasks still queued start, see the release and end; none may outlive this.
+    changed_.wait(lock, [this] { return unfinished_ == 0; });
+  }
+  BusyWorkers(const BusyWorkers&) = delete;
+  BusyWorkers& operator=(const BusyWorkers&) = delete;
+
+ private:
+  void hold() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return released_; });
+    --unfinished_;
+    changed_.notify_all();
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int unfinished_;
+  bool released_ = false;
+};
+
+TEST_F(Tray, TheHostIsToldOfTheIconOnlyOnceItsMenuAnswers) {
+  TrayWatcher watcher;
+  // More than the shared pool's threads: it grows by one about every tenth of a second.
+  BusyWorkers busy(16);
+  create();
+  const std::string service = registered_service(watcher);
+  // A host reads the menu as soon as the item registers.
+  EXPECT_TRUE(menu_id(service, "Quit Vantrelle")) << layout(service);
 }
 
 TEST_F(Tray, ChangedTooltipAndIconAreAnnouncedAndRead) {
