@@ -11,7 +11,7 @@ namespace pommeray::platform {
 namespace {
 
 constexpr const char* kItemIdKey = "pommeray-item-id";
-constexpr guint kRetryMs = 200;
+constexpr guint kRetryMs = 100;
 
 DbusmenuMenuitem* new_entry(const TrayMenuEntry& entry) {
   DbusmenuMenuitem* item = dbusmenu_menuitem_new();
@@ -36,7 +36,6 @@ DbusMenu::~DbusMenu() {
     g_object_unref(cancellable_);
   }
   if (retry_id_ != 0) g_source_remove(retry_id_);
-  if (layout_handler_ != 0) g_signal_handler_disconnect(server_, layout_handler_);
   if (bus_ != nullptr) g_object_unref(bus_);
   release_root();
   // Disposing of the server takes its object off the bus.
@@ -47,28 +46,12 @@ void DbusMenu::when_exported(GDBusConnection* bus, std::function<void()> on_expo
   bus_ = G_DBUS_CONNECTION(g_object_ref(bus));
   cancellable_ = g_cancellable_new();
   on_exported_ = std::move(on_exported);
-  // The server tells of a layout right after it put its object on the bus; a slow retry covers
-  // a server that does not.
-  layout_handler_ =
-      g_signal_connect(server_, DBUSMENU_SERVER_SIGNAL_LAYOUT_UPDATED, G_CALLBACK(on_layout_updated), this);
   probe();
 }
 
 void DbusMenu::probe() {
-  if (exported_) return;
-  if (probing_) {
-    probe_again_ = true;
-    return;
-  }
-  const char* own_name = g_dbus_connection_get_unique_name(bus_);
-  if (own_name == nullptr) {
-    // Not a message bus: no host can reach the menu by name, so there is nothing to wait for.
-    exported_ = true;
-    on_exported_();
-    return;
-  }
-  probing_ = true;
-  g_dbus_connection_call(bus_, own_name, path_.c_str(), "org.freedesktop.DBus.Properties", "Get",
+  g_dbus_connection_call(bus_, g_dbus_connection_get_unique_name(bus_), path_.c_str(),
+                         "org.freedesktop.DBus.Properties", "Get",
                          g_variant_new("(ss)", "com.canonical.dbusmenu", "Version"), G_VARIANT_TYPE("(v)"),
                          G_DBUS_CALL_FLAGS_NONE, -1, cancellable_, &DbusMenu::on_probed, this);
 }
@@ -81,22 +64,15 @@ void DbusMenu::on_probed(GObject* source, GAsyncResult* result, gpointer data) {
     return;  // the menu is being destroyed: data is not to be touched
   }
   auto* self = static_cast<DbusMenu*>(data);
-  self->probing_ = false;
-  if (reply != nullptr) {
-    g_variant_unref(reply);
-    self->exported_ = true;
-    if (self->retry_id_ != 0) g_source_remove(self->retry_id_);
-    self->retry_id_ = 0;
-    self->on_exported_();
+  if (reply == nullptr) {
+    // Not there yet: ask again shortly.
+    g_error_free(error);
+    self->retry_id_ = g_timeout_add(kRetryMs, &DbusMenu::on_retry, self);
     return;
   }
-  g_error_free(error);
-  if (self->probe_again_) {
-    self->probe_again_ = false;
-    self->probe();
-  } else if (self->retry_id_ == 0) {
-    self->retry_id_ = g_timeout_add(kRetryMs, &DbusMenu::on_retry, self);
-  }
+  g_variant_unref(reply);
+  self->exported_ = true;
+  self->on_exported_();
 }
 
 gboolean DbusMenu::on_retry(gpointer data) {
@@ -105,8 +81,6 @@ gboolean DbusMenu::on_retry(gpointer data) {
   self->probe();
   return G_SOURCE_REMOVE;
 }
-
-void DbusMenu::on_layout_updated(DbusmenuServer*, guint, gint, gpointer self) { static_cast<DbusMenu*>(self)->probe(); }
 
 void DbusMenu::set_entries(const TrayMenu& menu) {
   DbusmenuMenuitem* root = dbusmenu_menuitem_new();

@@ -29,10 +29,10 @@ class DbusMenu {
   // busy; a host told of the item reads the menu at once. bus must be the process's shared
   // session connection, which the server exports on.
   void when_exported(GDBusConnection* bus, std::function<void()> on_exported);
+  bool exported() const { return exported_; }
 
  private:
   static void on_activated(DbusmenuMenuitem* item, guint timestamp, gpointer self);
-  static void on_layout_updated(DbusmenuServer* server, guint revision, gint parent, gpointer self);
   static void on_probed(GObject* source, GAsyncResult* result, gpointer self);
   static gboolean on_retry(gpointer self);
   void release_root();
@@ -46,10 +46,7 @@ class DbusMenu {
   GDBusConnection* bus_ = nullptr;
   GCancellable* cancellable_ = nullptr;
   std::function<void()> on_exported_;
-  gulong layout_handler_ = 0;
   guint retry_id_ = 0;
-  bool probing_ = false;
-  bool probe_again_ = false;
   bool exported_ = false;
 };
 

@@ -99,10 +99,7 @@ class StatusNotifier final : public Tray {
     });
     menu_->set_entries(spec_.menu);
     // The host reads the menu as soon as it learns of the item, so it learns of it only then.
-    menu_->when_exported(bus_, [this] {
-      menu_exported_ = true;
-      register_with_watcher();
-    });
+    menu_->when_exported(bus_, [this] { register_with_watcher(); });
 
     // The watcher's own signals, from whichever peer owns its name now (checked on arrival).
     signal_id_ = g_dbus_connection_signal_subscribe(bus_, nullptr, kWatcherName, nullptr, kWatcherPath, nullptr,
@@ -179,7 +176,7 @@ class StatusNotifier final : public Tray {
   }
 
   void register_with_watcher() {
-    if (service_.empty() || watcher_owner_.empty() || !menu_exported_) return;
+    if (service_.empty() || watcher_owner_.empty() || !menu_->exported()) return;
     g_dbus_connection_call(bus_, watcher_owner_.c_str(), kWatcherPath, kWatcherName, "RegisterStatusNotifierItem",
                            g_variant_new("(s)", service_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, cancellable_,
                            &StatusNotifier::on_registered, new Pending{this, generation_});
@@ -334,7 +331,6 @@ class StatusNotifier final : public Tray {
   guint own_id_ = 0;
   guint watch_id_ = 0;
   guint signal_id_ = 0;
-  bool menu_exported_ = false;
   bool registered_ = false;
   bool host_present_ = false;
   bool told_no_host_ = false;
